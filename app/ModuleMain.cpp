@@ -1,0 +1,73 @@
+// The module's entries and the settling of its two settings.
+#include "app/ModuleEntry.h"
+#include "app/Settings.h"
+#include "host/HostServices.h"
+#include "host/HostVariables.h"
+#include "pager/ColourPager.h"
+
+int16_t SpeedFactor;
+int16_t ColourClassTable[ColourClassCount];
+char ConfigValueBuffer[ConfigValueLimit + 1];
+
+namespace {
+
+constexpr int16_t DefaultSpeedFactor = 5;
+constexpr int16_t SlowPaceMultiplier = 6;
+constexpr int16_t PlainDisplayMenuFunction = 39;
+
+constexpr const char* ColourClassKeys[ColourClassCount] = {
+    "Color1", "Color2", "Color3", "Color4", "Color5", "Color6", "Color7",
+};
+
+constexpr int16_t DefaultColourClassTable[ColourClassCount] = {7, 15, 11, 9, 8, 3, 7};
+
+// The product keeps its low 16 bits, as 16-bit arithmetic does.
+int16_t MultiplySixteenBit(int16_t value, int16_t factor)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<int32_t>(value) * factor));
+}
+
+void SettleSpeedFactor(int16_t count, char** argumentVector)
+{
+    SpeedFactor = count == 1 ? DefaultSpeedFactor : HostToInt(argumentVector[2]);
+    if (SpeedFactor == 0)
+        SpeedFactor = DefaultSpeedFactor;
+    if (PaceValue() == 0)
+        SpeedFactor = MultiplySixteenBit(SpeedFactor, SlowPaceMultiplier);
+}
+
+void SettleColourClassTable(const char* configName)
+{
+    for (int entry = 0; entry < ColourClassCount; ++entry) {
+        HostReadConfig(configName, ColourClassKeys[entry], ConfigValueBuffer, ConfigValueLimit);
+        ColourClassTable[entry] = HostToInt(ConfigValueBuffer);
+    }
+    // A configuration that sets neither of the first two colours sets none.
+    if (ColourClassTable[ColourClassUpperCase] == 0 && ColourClassTable[ColourClassLowerCase] == 0)
+        for (int entry = 0; entry < ColourClassCount; ++entry)
+            ColourClassTable[entry] = DefaultColourClassTable[entry];
+}
+
+} // namespace
+
+extern "C" int16_t ModuleStartUp()
+{
+    return 0;
+}
+
+extern "C" void ModuleMain(int16_t count, char** argumentVector)
+{
+    if (count < 1)
+        return;
+    SettleSpeedFactor(count, argumentVector);
+    SettleColourClassTable(argumentVector[0]);
+    if (UserFlags() & UserFlagAnsiDisplay)
+        ColourPager(argumentVector[1]);
+    else
+        HostMenuFunction(PlainDisplayMenuFunction, argumentVector[1]);
+}
+
+extern "C" int16_t ModuleExit()
+{
+    return 0;
+}

@@ -1,0 +1,55 @@
+#include "prompts/PressEnterPrompt.h"
+
+#include "host/HostServices.h"
+#include "prompts/PromptTiming.h"
+#include "prompts/data/PressEnterFrames.h"
+#include "term/Terminal.h"
+
+namespace {
+
+// The host's draw count comes from these two calls, made afresh for every
+// comparison; the count is kept within the 16-bit pass counter's reach.
+constexpr int32_t DrawCountQuery = 10;
+constexpr int32_t MostDraws = INT16_MAX;
+
+} // namespace
+
+int16_t ChoosePromptStyle()
+{
+    int16_t style = 0;
+    for (int16_t pass = 0;; ++pass) {
+        int32_t draws = HostCall1(HostCall117(DrawCountQuery));
+        // A count below one at the start still draws once, so a style exists.
+        if (pass == 0 && draws < 1)
+            draws = 1;
+        if (draws > MostDraws)
+            draws = MostDraws;
+        if (static_cast<int32_t>(pass) >= draws)
+            return style;
+        // Read as unsigned so that no host value can pick a style outside the table.
+        style = static_cast<int16_t>(static_cast<uint16_t>(HostRandom()) % PromptStyleCount);
+    }
+}
+
+void PressEnterPrompt(int16_t speedFactor)
+{
+    const PromptStyleFrames& style = PromptStyleTable[ChoosePromptStyle()];
+    const auto frameCount = static_cast<int16_t>(style.frames.size());
+
+    GotoXY(1, PressEnterRow);
+    int16_t frameNumber = 1;
+    int32_t pollCounter = 0;
+    for (;;) {
+        ++pollCounter;
+        if (KeyCode(HostPollKey()) == KeyEnter)
+            return;
+        if (pollCounter > static_cast<int32_t>(FrameThreshold(speedFactor))) {
+            frameNumber = static_cast<int16_t>(frameNumber + 1);
+            pollCounter = 0;
+            GotoXY(style.cursorColumn, PressEnterRow);
+            if (frameNumber > frameCount)
+                frameNumber = 1;
+            HostPrint(style.frames[static_cast<size_t>(frameNumber - 1)]);
+        }
+    }
+}

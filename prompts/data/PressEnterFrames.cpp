@@ -1,0 +1,25 @@
+#include "prompts/data/PressEnterFrames.h"
+
+#include "prompts/data/PressEnterStyle0.h"
+#include "prompts/data/PressEnterStyle1.h"
+#include "prompts/data/PressEnterStyle2.h"
+#include "prompts/data/PressEnterStyle3.h"
+#include "prompts/data/PressEnterStyle4.h"
+#include "prompts/data/PressEnterStyle5.h"
+#include "prompts/data/PressEnterStyle6.h"
+#include "prompts/data/PressEnterStyle7.h"
+#include "prompts/data/PressEnterStyle8.h"
+#include "prompts/data/PressEnterStyle9.h"
+
+const PromptStyleFrames PromptStyleTable[PromptStyleCount] = {
+    {PressEnterStyle0::CursorColumn, PressEnterStyle0::Frames},
+    {PressEnterStyle1::CursorColumn, PressEnterStyle1::Frames},
+    {PressEnterStyle2::CursorColumn, PressEnterStyle2::Frames},
+    {PressEnterStyle3::CursorColumn, PressEnterStyle3::Frames},
+    {PressEnterStyle4::CursorColumn, PressEnterStyle4::Frames},
+    {PressEnterStyle5::CursorColumn, PressEnterStyle5::Frames},
+    {PressEnterStyle6::CursorColumn, PressEnterStyle6::Frames},
+    {PressEnterStyle7::CursorColumn, PressEnterStyle7::Frames},
+    {PressEnterStyle8::CursorColumn, PressEnterStyle8::Frames},
+    {PressEnterStyle9::CursorColumn, PressEnterStyle9::Frames},
+};

@@ -1,0 +1,48 @@
+// Press-Enter style 7: the words "PReSS eNTeR" scroll to the left through colour bands that stand still.
+// Each frame is sent whole after the cursor is placed at the style's column
+// on row 23; the comment above a frame shows the cells it draws (~ left alone).
+#pragma once
+
+#include <cstdint>
+#include <iterator>
+
+namespace PressEnterStyle7 {
+
+inline constexpr int16_t CursorColumn = 35;
+
+// f1   [PReSS eNTeR]
+inline constexpr char F1[] = "\033[1;30;40m[\033[0;31mP\033[1;31mR\033[37me\033[31mS\033[0;31mS e\033[1;31mN\033[37mT\033[31me\033[0;31mR\033[1;30m]";
+// f2   [ReSS eNTeR.]
+inline constexpr char F2[] = "\033[1;30m[\033[0;31mR\033[1me\033[37mS\033[31mS \033[0;31meN\033[1mT\033[37me\033[31mR\033[0;31m.\033[1;30m]";
+// f3   [eSS eNTeR..]
+inline constexpr char F3[] = "\033[1;30m[\033[0;31me\033[1mS\033[37mS \033[0;31meNT\033[1me\033[37mR\033[31m.\033[0;31m.\033[1;30m]";
+// f4   [SS eNTeR...]
+inline constexpr char F4[] = "\033[1;30m[\033[0;31;40mS\033[1;31mS \033[40me\033[0;31mNTe\033[1;31mR\033[37m.\033[31m.\033[0;31m.\033[1;30m]";
+// f5   [S eNTeR...P]
+inline constexpr char F5[] = "\033[1;30m[\033[0;31mS \033[1;37me\033[31mN\033[0;31mTeR\033[1m.\033[37m.\033[31m.\033[0;31mP\033[1;30m]";
+// f6   [ eNTeR...PR]
+inline constexpr char F6[] = "\033[1;30m[ \033[31me\033[37mN\033[31mT\033[0;31meR.\033[1m.\033[37m.\033[31mP\033[0;31mR\033[1;30m]";
+// f7   [eNTeR...PRe]
+inline constexpr char F7[] = "\033[1;30m[\033[0;31me\033[1mN\033[37mT\033[31me\033[0;31mR..\033[1m.\033[37mP\033[31mR\033[0;31me\033[1;30m]";
+// f8   [NTeR...PReS]
+inline constexpr char F8[] = "\033[1;30m[\033[0;31mN\033[1mT\033[37me\033[31mR\033[0;31m...\033[1mP\033[37mR\033[31me\033[0;31mS\033[1;30m]";
+// f9   [TeR...PReSS]
+inline constexpr char F9[] = "\033[1;30m[\033[0;31mT\033[1me\033[37mR\033[31m.\033[0;31m..P\033[1mR\033[37me\033[31mS\033[0;31mS\033[1;30m]";
+// f10  [eR...PReSS ]
+inline constexpr char F10[] = "\033[1;30m[\033[0;31me\033[1mR\033[37m.\033[31m.\033[0;31m.PR\033[1me\033[37mS\033[31mS \033[30m]";
+// f11  [R...PReSS e]
+inline constexpr char F11[] = "\033[1;30m[\033[0;31mR\033[1m.\033[37m.\033[31m.\033[0;31mPRe\033[1mS\033[37mS \033[0;31me\033[1;30m]";
+// f12  [...PReSS eN]
+inline constexpr char F12[] = "\033[1;30m[\033[0;31m.\033[1m.\033[37m.\033[31mP\033[0;31mReS\033[1mS \033[40me\033[0;31mN\033[1;30m]";
+// f13  [..PReSS eNT]
+inline constexpr char F13[] = "\033[1;30m[\033[0;31m.\033[1m.\033[37mP\033[31mR\033[0;31meSS \033[1;37me\033[31mN\033[0;31mT\033[1;30m]";
+// f14  [.PReSS eNTe]
+inline constexpr char F14[] = "\033[1;30m[\033[0;31m.\033[1mP\033[37mR\033[31me\033[0;31mSS \033[1me\033[37mN\033[31mT\033[0;31me\033[1;30m]";
+
+// In drawing order f1 to f14; repeated names are frames the cycle shows twice.
+inline constexpr const char* Frames[] = {
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, F13, F14,
+};
+static_assert(std::size(Frames) == 14);
+
+} // namespace PressEnterStyle7

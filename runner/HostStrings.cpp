@@ -1,0 +1,82 @@
+#include "runner/HostStrings.h"
+
+#include <cstring>
+
+namespace colourpager {
+
+int16_t TextToInt16(const char* text)
+{
+    const char* p = text;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    uint16_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        value = static_cast<uint16_t>(value * 10u + static_cast<uint16_t>(*p - '0'));
+    if (negative)
+        value = static_cast<uint16_t>(0u - value);
+    return static_cast<int16_t>(value);
+}
+
+void CopyText(char* destination, const char* source)
+{
+    std::strcpy(destination, source);
+}
+
+void AppendText(char* destination, const char* source, int16_t count)
+{
+    if (count < 0)
+        count = 0;
+    std::strncat(destination, source, static_cast<size_t>(count));
+}
+
+uint16_t TextLength16(const char* text)
+{
+    return static_cast<uint16_t>(std::strlen(text));
+}
+
+std::string FormatText(const char* format, va_list arguments)
+{
+    va_list copy;
+    va_copy(copy, arguments);
+    std::string out;
+    for (const char* p = format; *p != '\0'; ++p) {
+        if (*p != '%') {
+            out += *p;
+            continue;
+        }
+        switch (p[1]) {
+        case 'd':
+            out += std::to_string(va_arg(copy, int));
+            ++p;
+            break;
+        case 's': {
+            const char* text = va_arg(copy, const char*);
+            out += text != nullptr ? text : "";
+            ++p;
+            break;
+        }
+        case '%':
+            out += '%';
+            ++p;
+            break;
+        default:
+            out += '%';
+            break;
+        }
+    }
+    va_end(copy);
+    return out;
+}
+
+void FormatIntoBuffer(char* buffer, int limit, const char* format, va_list arguments)
+{
+    const std::string text = FormatText(format, arguments);
+    const size_t length = text.size() < static_cast<size_t>(limit) ? text.size() : static_cast<size_t>(limit);
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
+}
+
+} // namespace colourpager
