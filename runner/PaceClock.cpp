@@ -1,0 +1,29 @@
+#include "runner/PaceClock.h"
+
+#include <algorithm>
+
+namespace colourpager {
+
+PaceClock::PaceClock(Duration perPoll, Duration slice) : perPoll_(perPoll), slice_(slice) {}
+
+void PaceClock::CountPoll()
+{
+    owed_ += perPoll_;
+}
+
+bool PaceClock::WaitDue() const
+{
+    return perPoll_ > Duration::zero() && owed_ >= slice_;
+}
+
+PaceClock::Duration PaceClock::Owed() const
+{
+    return owed_;
+}
+
+void PaceClock::Pay(Duration elapsed)
+{
+    owed_ = std::max(owed_ - elapsed, -slice_);
+}
+
+} // namespace colourpager

@@ -1,0 +1,39 @@
+// The pace of key polling: every poll owes the time one poll should take, and
+// the owed time is paid off in waits of a few milliseconds, so a prompt's
+// frames come at the intended pace without a system call per poll.
+#pragma once
+
+#include <chrono>
+
+namespace colourpager {
+
+class PaceClock {
+public:
+    using Duration = std::chrono::nanoseconds;
+
+    // perPoll: the average length of one poll; slice: how much time must be
+    // owed before a wait is worth a system call.
+    PaceClock(Duration perPoll, Duration slice);
+
+    // One more poll: its time is owed.
+    void CountPoll();
+
+    // Whether enough time is owed for a wait.
+    bool WaitDue() const;
+
+    // The time owed now: the length of the wait to make when one is due.
+    Duration Owed() const;
+
+    // A wait took this long (it may end early, when a key comes, or late, as
+    // the scheduler pleases): exactly that much is paid off, and the rest is
+    // carried. A wait that overran is carried as a debt of at most one slice,
+    // so a process stopped for a while does not rush its animations after.
+    void Pay(Duration elapsed);
+
+private:
+    Duration perPoll_;
+    Duration slice_;
+    Duration owed_{0};
+};
+
+} // namespace colourpager
