@@ -106,7 +106,7 @@ int32_t FakeCall117(int32_t value)
 {
     ++state->call117Calls;
     Log("HostCall117(" + std::to_string(value) + ")");
-    return value;
+    return state->call117Answer.value_or(value);
 }
 
 int32_t FakeCall1(int32_t value)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,9 +50,11 @@ struct HostState {
 
     // HostRandom answers these in turn (the last one repeats); HostCall1
     // answers drawCounts in turn (the last one repeats) and HostCall117
-    // hands its argument on.
+    // hands its argument on, or answers call117Answer when that is set (so a
+    // test sees whether HostCall1 gets HostCall117's result).
     std::vector<int16_t> randomNumbers = {0};
     std::vector<int32_t> drawCounts = {1};
+    std::optional<int32_t> call117Answer;
 
     // Called before every poll with the number of polls made so far in the run.
     std::function<void(int64_t)> beforePoll;
