@@ -58,6 +58,17 @@ inline std::vector<Drawing> Drawings(const recording::HostState& host, size_t fr
     return drawings;
 }
 
+// The index of the call after the first one logged as `line` (the end of
+// the log when there is none), for reading the drawings of a prompt that
+// follows other output.
+inline size_t After(const recording::HostState& host, const std::string& line)
+{
+    for (size_t i = 0; i < host.calls.size(); ++i)
+        if (host.calls[i].line == line)
+            return i + 1;
+    return host.calls.size();
+}
+
 inline std::vector<int64_t> Passes(const std::vector<Drawing>& drawings)
 {
     std::vector<int64_t> passes;
