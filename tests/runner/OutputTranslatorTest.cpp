@@ -1,0 +1,67 @@
+// The output rules: a line feed goes out as CR LF, every erase-display is
+// followed by a cursor-home, and code page 437 bytes become UTF-8 on request.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runner/OutputBuffer.h"
+
+namespace {
+
+using colourpager::Charset;
+using colourpager::OutputTranslator;
+
+struct TranslateCase {
+    const char* name;
+    Charset charset;
+    std::string moduleBytes;
+    std::string terminalBytes;
+};
+
+std::string Translated(Charset charset, std::string_view bytes)
+{
+    OutputTranslator translator(charset);
+    std::string out;
+    translator.Translate(bytes, out);
+    return out;
+}
+
+// The pager sends a file's bytes one call at a time: the rules must hold
+// across calls just as within one.
+std::string TranslatedByteByByte(Charset charset, std::string_view bytes)
+{
+    OutputTranslator translator(charset);
+    std::string out;
+    for (const char byte : bytes)
+        translator.Translate(std::string_view{&byte, 1}, out);
+    return out;
+}
+
+class OutputRules : public testing::TestWithParam<TranslateCase> {};
+
+TEST_P(OutputRules, InOneCall)
+{
+    EXPECT_EQ(Translated(GetParam().charset, GetParam().moduleBytes), GetParam().terminalBytes);
+}
+
+TEST_P(OutputRules, ByteByByte)
+{
+    EXPECT_EQ(TranslatedByteByByte(GetParam().charset, GetParam().moduleBytes), GetParam().terminalBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputRules,
+    testing::Values(
+        TranslateCase{"LineFeedGoesOutAsCrLf", Charset::Cp437, "a\nb\n", "a\r\nb\r\n"},
+        TranslateCase{"CarriageReturnAlone", Charset::Cp437, "a\rb", "a\rb"},
+        TranslateCase{"EraseDisplayHomesTheCursor", Charset::Cp437, "\033[2Jtext", "\033[2J\033[Htext"},
+        TranslateCase{"EveryEraseDisplay", Charset::Utf8, "\033[2J\033[2J", "\033[2J\033[H\033[2J\033[H"},
+        TranslateCase{"EraseAfterAnEscape", Charset::Cp437, "\033\033[2J", "\033\033[2J\033[H"},
+        TranslateCase{"OtherErasesUntouched", Charset::Cp437, "\033[2K\033[J\033[1J\033[22J", "\033[2K\033[J\033[1J\033[22J"},
+        TranslateCase{"ColourInsideTheSequenceBreaksIt", Charset::Cp437, "\033[\033[0;36m2J", "\033[\033[0;36m2J"},
+        TranslateCase{"Cp437BytesAsTheyAre", Charset::Cp437, "\x82\xc4\xb3", "\x82\xc4\xb3"},
+        TranslateCase{"Utf8LookAlikes", Charset::Utf8, "caf\x82 \xc4\xb3\xfa", "caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x82\xc2\xb7"},
+        TranslateCase{"Utf8LeavesAsciiAndSequences", Charset::Utf8, "\033[1;37mA\n", "\033[1;37mA\r\n"}),
+    [](const testing::TestParamInfo<TranslateCase>& param) { return std::string{param.param.name}; });
+
+} // namespace

@@ -1,0 +1,89 @@
+// Text-mode reading as the module's platform does it: CR LF folds to LF,
+// Ctrl-Z ends the text, and the end is known before the last character is taken.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "runner/TextFile.h"
+
+namespace {
+
+using colourpager::TextFile;
+
+// A text file over the bytes, in an anonymous temporary file.
+TextFile FileOf(const std::string& bytes)
+{
+    std::FILE* stream = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::rewind(stream);
+    return TextFile(stream);
+}
+
+// Everything the module would read: ReadChar while AtEnd says something is left.
+std::string ReadAll(TextFile& file)
+{
+    std::string text;
+    while (!file.AtEnd())
+        text += static_cast<char>(file.ReadChar());
+    return text;
+}
+
+struct ReadCase {
+    const char* name;
+    std::string bytes;
+    std::string text;
+};
+
+class TextModeReading : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(TextModeReading, GivesTheTextTheModuleSees)
+{
+    TextFile file = FileOf(GetParam().bytes);
+    EXPECT_EQ(ReadAll(file), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextModeReading,
+    testing::Values(ReadCase{"Empty", "", ""},
+                    ReadCase{"CrLfFoldsToLf", "one\r\ntwo\r\n", "one\ntwo\n"},
+                    ReadCase{"LoneCrStays", "a\rb\r", "a\rb\r"},
+                    ReadCase{"CrBeforeCrLf", "a\r\r\nb", "a\r\nb"},
+                    ReadCase{"LfCrStaysAsItIs", "a\n\rb", "a\n\rb"},
+                    ReadCase{"CtrlZEndsTheText", "shown\x1ahidden\r\n", "shown"},
+                    ReadCase{"CtrlZFirst", std::string("\x1a", 1) + "all hidden", ""},
+                    ReadCase{"CrBeforeCtrlZStays", "end\r\x1a", "end\r"},
+                    ReadCase{"ZeroByteIsACharacter", std::string("a\0b", 3), std::string("a\0b", 3)},
+                    ReadCase{"HighBytesPassUnchanged", "\x82\xc4\xff", "\x82\xc4\xff"}),
+    [](const testing::TestParamInfo<ReadCase>& param) { return std::string{param.param.name}; });
+
+TEST(TextFile, AtEndAnswersBeforeTheLastCharacterIsTaken)
+{
+    TextFile file = FileOf("x\r\n\x1a");
+    EXPECT_FALSE(file.AtEnd());
+    EXPECT_EQ(file.ReadChar(), 'x');
+    EXPECT_FALSE(file.AtEnd());
+    EXPECT_EQ(file.ReadChar(), '\n');
+    EXPECT_TRUE(file.AtEnd());
+}
+
+TEST(TextFile, ReadingPastTheEndGivesZero)
+{
+    TextFile file = FileOf("a");
+    EXPECT_EQ(file.ReadChar(), 'a');
+    EXPECT_EQ(file.ReadChar(), 0);
+    EXPECT_EQ(file.ReadChar(), 0);
+    EXPECT_TRUE(file.AtEnd());
+    EXPECT_FALSE(file.ReadError());
+}
+
+TEST(TextFile, OpenNamesTheReasonItFailed)
+{
+    std::string error;
+    EXPECT_EQ(TextFile::Open("/nonexistent/colourpager-test", error), nullptr);
+    EXPECT_EQ(error, "No such file or directory");
+    EXPECT_EQ(TextFile::Open("/", error), nullptr);
+    EXPECT_EQ(error, "Is a directory");
+}
+
+} // namespace
