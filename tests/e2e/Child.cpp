@@ -1,0 +1,292 @@
+#include "tests/e2e/Child.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<char*> ArgumentVector(std::vector<std::string>& texts)
+{
+    std::vector<char*> vector;
+    for (auto& text : texts)
+        vector.push_back(text.data());
+    vector.push_back(nullptr);
+    return vector;
+}
+
+// In the child, after its descriptors are set up: becomes colourpager.
+[[noreturn]] void ExecColourPager(const std::vector<std::string>& arguments,
+                                  const std::vector<std::string>& environment)
+{
+    for (const auto& entry : environment)
+        ::putenv(::strdup(entry.c_str()));
+    std::vector<std::string> texts{COLOURPAGER_BINARY};
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    auto vector = ArgumentVector(texts);
+    ::execv(COLOURPAGER_BINARY, vector.data());
+    ::_exit(127);
+}
+
+// Appends what the descriptor holds; false at its end (or error).
+bool ReadInto(int descriptor, std::string& out)
+{
+    char chunk[4096];
+    const ssize_t count = ::read(descriptor, chunk, sizeof chunk);
+    if (count > 0) {
+        out.append(chunk, static_cast<size_t>(count));
+        return true;
+    }
+    return count < 0 && errno == EINTR;
+}
+
+void Check(bool ok, const char* what)
+{
+    if (!ok)
+        throw std::runtime_error(std::string{what} + ": " + std::strerror(errno));
+}
+
+} // namespace
+
+int ShellStatus(int waitStatus)
+{
+    if (WIFEXITED(waitStatus))
+        return WEXITSTATUS(waitStatus);
+    if (WIFSIGNALED(waitStatus))
+        return 128 + WTERMSIG(waitStatus);
+    return -1;
+}
+
+TempFile::TempFile(const std::string& contents, const std::string& name)
+{
+    char pattern[] = "/tmp/colourpager-e2e-XXXXXX";
+    Check(::mkdtemp(pattern) != nullptr, "mkdtemp");
+    directory_ = pattern;
+    path_ = directory_ + "/" + name;
+    const int descriptor = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    Check(descriptor >= 0, "open");
+    Check(::write(descriptor, contents.data(), contents.size()) == static_cast<ssize_t>(contents.size()), "write");
+    ::close(descriptor);
+}
+
+TempFile::~TempFile()
+{
+    ::unlink(path_.c_str());
+    ::rmdir(directory_.c_str());
+}
+
+PtyChild::PtyChild(const std::vector<std::string>& arguments, Feed feed, const PtySetup& setup)
+    : feed_(feed), screen_(setup.screenRows > 0 ? setup.screenRows : setup.rows, 80)
+{
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(setup.rows);
+    size.ws_col = 80;
+    // No mode given: the kernel's usual cooked mode (echo, line editing, signal keys).
+    Check(::openpty(&master_, &slave_, nullptr, nullptr, &size) == 0, "openpty");
+    ::tcgetattr(slave_, &modeBefore_);
+    int errorPipe[2];
+    Check(::pipe2(errorPipe, O_CLOEXEC) == 0, "pipe2");
+    pid_ = ::fork();
+    Check(pid_ >= 0, "fork");
+    if (pid_ == 0) {
+        ::setsid();
+        ::ioctl(slave_, TIOCSCTTY, 0);
+        ::dup2(slave_, STDIN_FILENO);
+        ::dup2(slave_, STDOUT_FILENO);
+        ::dup2(errorPipe[1], STDERR_FILENO);
+        ::close(master_);
+        ::close(slave_);
+        ExecColourPager(arguments, setup.environment);
+    }
+    ::close(errorPipe[1]);
+    errors_fd_ = errorPipe[0];
+}
+
+PtyChild::~PtyChild()
+{
+    if (!status_ && pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    for (const int descriptor : {master_, slave_, errors_fd_})
+        if (descriptor >= 0)
+            ::close(descriptor);
+}
+
+void PtyChild::ReadAvailable(std::chrono::milliseconds timeout)
+{
+    pollfd ready[2] = {{master_, POLLIN, 0}, {errors_fd_, POLLIN, 0}};
+    if (::poll(ready, 2, static_cast<int>(timeout.count())) <= 0)
+        return;
+    if (ready[0].revents != 0) {
+        std::string bytes;
+        if (ReadInto(master_, bytes)) {
+            output_ += bytes;
+            if (feed_ == Feed::Utf8)
+                screen_.FeedUtf8(bytes);
+            else
+                screen_.FeedCp437(bytes);
+        }
+    }
+    if (ready[1].revents != 0 && !ReadInto(errors_fd_, errors_)) {
+        ::close(errors_fd_);
+        errors_fd_ = -1;
+    }
+}
+
+bool PtyChild::WaitFor(const std::function<bool(const screen::Screen&)>& condition)
+{
+    const auto end = Clock::now() + Deadline;
+    while (Clock::now() < end) {
+        if (condition(screen_))
+            return true;
+        ReadAvailable(20ms);
+    }
+    return condition(screen_);
+}
+
+void PtyChild::Type(const std::string& keys)
+{
+    Check(::write(master_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size()), "write");
+}
+
+std::optional<int> PtyChild::WaitForExit()
+{
+    const auto end = Clock::now() + Deadline;
+    while (!status_ && Clock::now() < end) {
+        ReadAvailable(20ms);
+        int waitStatus = 0;
+        if (::waitpid(pid_, &waitStatus, WNOHANG) == pid_)
+            status_ = ShellStatus(waitStatus);
+    }
+    // What the child wrote before it ended is still in the terminal's queue.
+    if (status_) {
+        const size_t before = output_.size();
+        ReadAvailable(0ms);
+        while (output_.size() != before) {
+            const size_t now = output_.size();
+            ReadAvailable(0ms);
+            if (output_.size() == now)
+                break;
+        }
+    }
+    return status_;
+}
+
+void PtyChild::HangUp()
+{
+    ::close(master_);
+    master_ = -1;
+}
+
+void PtyChild::Signal(int signal)
+{
+    ::kill(pid_, signal);
+}
+
+void PtyChild::Resize(int rows, int columns)
+{
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
+termios PtyChild::Mode() const
+{
+    termios mode{};
+    ::tcgetattr(slave_, &mode);
+    return mode;
+}
+
+namespace {
+
+PipeRun RunPiped(const std::vector<std::string>& arguments, const std::string& input,
+                 const std::optional<std::string>& awaitedOutput)
+{
+    int in[2], out[2], err[2];
+    Check(::pipe2(in, O_CLOEXEC) == 0 && ::pipe2(out, O_CLOEXEC) == 0 && ::pipe2(err, O_CLOEXEC) == 0, "pipe2");
+    const pid_t pid = ::fork();
+    Check(pid >= 0, "fork");
+    if (pid == 0) {
+        ::dup2(in[0], STDIN_FILENO);
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(err[1], STDERR_FILENO);
+        ExecColourPager(arguments, {});
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    // The tests' inputs are small: the pipe takes them whole before the child reads.
+    Check(::write(in[1], input.data(), input.size()) == static_cast<ssize_t>(input.size()), "write");
+    int inputEnd = in[1];
+    if (!awaitedOutput) {
+        ::close(inputEnd);
+        inputEnd = -1;
+    }
+
+    PipeRun run;
+    int outputEnd = out[0], errorEnd = err[0];
+    const auto end = Clock::now() + Deadline;
+    while ((outputEnd >= 0 || errorEnd >= 0) && Clock::now() < end) {
+        pollfd ready[2] = {{outputEnd, POLLIN, 0}, {errorEnd, POLLIN, 0}};
+        if (::poll(ready, 2, 20) <= 0)
+            continue;
+        if (ready[0].revents != 0 && !ReadInto(outputEnd, run.output)) {
+            ::close(outputEnd);
+            outputEnd = -1;
+        }
+        if (ready[1].revents != 0 && !ReadInto(errorEnd, run.errors)) {
+            ::close(errorEnd);
+            errorEnd = -1;
+        }
+        if (inputEnd >= 0 && run.output.find(*awaitedOutput) != std::string::npos) {
+            ::close(inputEnd);
+            inputEnd = -1;
+        }
+    }
+    const bool timedOut = outputEnd >= 0 || errorEnd >= 0;
+    for (const int descriptor : {inputEnd, outputEnd, errorEnd})
+        if (descriptor >= 0)
+            ::close(descriptor);
+    if (timedOut)
+        ::kill(pid, SIGKILL);
+    int waitStatus = 0;
+    ::waitpid(pid, &waitStatus, 0);
+    if (!timedOut)
+        run.status = ShellStatus(waitStatus);
+    return run;
+}
+
+} // namespace
+
+std::string RenderedText(const std::string& output, int rows)
+{
+    screen::Screen screen(rows, 80);
+    screen.FeedCp437(output);
+    return screen.Text();
+}
+
+PipeRun RunWithPipes(const std::vector<std::string>& arguments, const std::string& input)
+{
+    return RunPiped(arguments, input, std::nullopt);
+}
+
+PipeRun RunClosingInputAfter(const std::vector<std::string>& arguments, const std::string& awaitedOutput)
+{
+    return RunPiped(arguments, "", awaitedOutput);
+}
+
+} // namespace e2e

@@ -1,0 +1,118 @@
+// colourpager run as a child process for the end-to-end tests: under a
+// pseudo-terminal of 80 by 25 (keys typed on the master, the screen read
+// through the screen helper), or between pipes (every byte captured).
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <termios.h>
+#include <vector>
+
+#include "tests/support/Screen.h"
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+// Every wait of these tests ends at the condition it waits for, or fails
+// after this long: generous, so a slow machine is only slower.
+inline constexpr std::chrono::seconds Deadline{10};
+
+// The exit status as a shell reports it: the code, or 128 + the signal.
+int ShellStatus(int waitStatus);
+
+// A file in a fresh temporary directory, removed with it.
+class TempFile {
+public:
+    explicit TempFile(const std::string& contents, const std::string& name = "text.txt");
+    ~TempFile();
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string directory_;
+    std::string path_;
+};
+
+enum class Feed { Cp437, Utf8 };
+
+struct PtySetup {
+    int rows = 25;                        // of the window, 80 columns wide
+    int screenRows = 0;                   // of the screen helper; 0: as the window
+    std::vector<std::string> environment; // entries "NAME=value" added for the child
+};
+
+class PtyChild {
+public:
+    // Runs colourpager with the arguments on a new pseudo-terminal in the
+    // usual cooked mode.
+    PtyChild(const std::vector<std::string>& arguments, Feed feed, const PtySetup& setup = {});
+    ~PtyChild();
+    PtyChild(const PtyChild&) = delete;
+    PtyChild& operator=(const PtyChild&) = delete;
+
+    // Reads the child's output into the screen until the condition holds;
+    // false when the deadline passed first.
+    bool WaitFor(const std::function<bool(const screen::Screen&)>& condition);
+
+    // Types the keys on the master.
+    void Type(const std::string& keys);
+
+    // The exit status (ShellStatus), reading output all the while; nothing
+    // when the deadline passed first.
+    std::optional<int> WaitForExit();
+
+    // Ends the line from the caller's side: the master is closed.
+    void HangUp();
+
+    void Signal(int signal);
+    void Resize(int rows, int columns);
+
+    // The mode of the terminal as the child sees it, now and as it was
+    // before the child started.
+    termios Mode() const;
+    const termios& ModeBefore() const { return modeBefore_; }
+
+    const screen::Screen& Screen() const { return screen_; }
+    const std::string& Output() const { return output_; }
+    const std::string& Errors() const { return errors_; }
+
+private:
+    // Takes what the child has written, waiting at most the timeout.
+    void ReadAvailable(std::chrono::milliseconds timeout);
+
+    Feed feed_;
+    screen::Screen screen_;
+    int master_ = -1;
+    int slave_ = -1; // kept open, so the mode can be read before and after
+    int errors_fd_ = -1;
+    termios modeBefore_{};
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    std::string output_;
+    std::string errors_;
+};
+
+struct PipeRun {
+    std::string output;
+    std::string errors;
+    int status = -1; // ShellStatus, -1 when the deadline passed
+};
+
+// Runs colourpager with standard input, output and error on pipes. The input
+// is written at once and the pipe closed after it.
+PipeRun RunWithPipes(const std::vector<std::string>& arguments, const std::string& input = "");
+
+// Like RunWithPipes, but standard input stays open until the output holds
+// the text; then it is closed.
+PipeRun RunClosingInputAfter(const std::vector<std::string>& arguments, const std::string& awaitedOutput);
+
+// What a caller would see of captured cp437 output on a screen of the rows
+// colourpager assumes when standard output is not a terminal.
+std::string RenderedText(const std::string& output, int rows = 24);
+
+} // namespace e2e

@@ -1,0 +1,153 @@
+// A caller's session under a pseudo-terminal: pages in class colours, the
+// animated More prompt and its keys, the Press-Enter prompt, the screen
+// length and the charset as the terminal gives them.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/Child.h"
+#include "tests/e2e/Texts.h"
+
+namespace e2e {
+namespace {
+
+constexpr int MoreRow = 25;         // the bottom row of the 25-row window
+constexpr int MoreColumn = 33;      // the More prompt's first cell
+constexpr int PointerColumn = 41;   // its swinging pointer
+constexpr std::string_view SessionEnd = "\033[0m\r\n";
+
+bool ShowsMore(const screen::Screen& screen, int row)
+{
+    return screen.RowText(row).find("MoRe", MoreColumn - 1) != std::string::npos;
+}
+
+// Every cell of the row that is not a blank shows the character of the text
+// in the colour of its class.
+void ExpectInClassColours(const screen::Screen& screen, int row, const std::string& text)
+{
+    SCOPED_TRACE("row " + std::to_string(row));
+    ASSERT_EQ(screen.RowText(row), text);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto character = static_cast<uint8_t>(text[i]);
+        if (character == ' ')
+            continue;
+        EXPECT_EQ(screen.At(row, static_cast<int>(i) + 1).colour, DefaultClassColour(character))
+            << "column " << i + 1 << " '" << text[i] << "'";
+    }
+}
+
+// Fast frames (SPEED 1: a frame every 101 polls of 50 us) keep the tests short.
+std::vector<std::string> FastRun(const std::string& path)
+{
+    return {"--charset", "cp437", "--poll-us", "50", path, "1"};
+}
+
+TEST(PagerSession, PagesGoOnWithYAndEnterAndEndAtThePressEnterPrompt)
+{
+    TempFile text(NumberedLines(60));
+    PtyChild child(FastRun(text.Path()), Feed::Cp437);
+
+    ASSERT_TRUE(child.WaitFor([](const screen::Screen& screen) { return ShowsMore(screen, MoreRow); }))
+        << child.Screen().Text();
+    for (int row = 1; row < MoreRow; ++row)
+        ExpectInClassColours(child.Screen(), row, NumberedLine(row));
+
+    const uint8_t pointer = child.Screen().At(MoreRow, PointerColumn).glyph;
+    EXPECT_TRUE(child.WaitFor(
+        [pointer](const screen::Screen& screen) { return screen.At(MoreRow, PointerColumn).glyph != pointer; }))
+        << "the More prompt does not animate";
+
+    child.Type("y");
+    ASSERT_TRUE(child.WaitFor([](const screen::Screen& screen) {
+        return screen.RowText(24) == NumberedLine(48) && ShowsMore(screen, MoreRow);
+    })) << child.Screen().Text();
+    ExpectInClassColours(child.Screen(), 1, NumberedLine(25));
+
+    child.Type("\r");
+    ASSERT_TRUE(child.WaitFor([&child](const screen::Screen& screen) {
+        const size_t prompt = child.Output().find("\033[23;1H");
+        return screen.RowText(24) == NumberedLine(60) && prompt != std::string::npos &&
+               child.Output().find("\033[23;", prompt + 1) != std::string::npos;
+    })) << child.Screen().Text();
+    EXPECT_NE(child.Screen().RowText(23), NumberedLine(59)) << "no Press-Enter frame on row 23";
+    EXPECT_EQ(child.Screen().RowText(MoreRow), "") << "the More prompt is not blanked";
+
+    child.Type("\r");
+    EXPECT_EQ(child.WaitForExit(), 0);
+    EXPECT_TRUE(child.Output().ends_with(SessionEnd));
+}
+
+TEST(PagerSession, NStopsAtTheMorePrompt)
+{
+    TempFile text(NumberedLines(60));
+    PtyChild child(FastRun(text.Path()), Feed::Cp437);
+    ASSERT_TRUE(child.WaitFor([](const screen::Screen& screen) { return ShowsMore(screen, MoreRow); }));
+
+    child.Type("n");
+    EXPECT_EQ(child.WaitForExit(), 0);
+    // The closing CR LF has moved everything up a row, the shell's prompt
+    // coming up below.
+    EXPECT_EQ(child.Screen().RowText(23), NumberedLine(24));
+    EXPECT_TRUE(ShowsMore(child.Screen(), MoreRow - 1)) << "the last frame does not stay";
+    EXPECT_EQ(child.Output().find("\033[23;1H"), std::string::npos) << "a Press-Enter prompt ran";
+}
+
+TEST(PagerSession, ScreenLengthFollowsTheWindowSize)
+{
+    TempFile text(NumberedLines(60));
+    constexpr int TallerRows = 30;
+    // The screen helper has room for the taller window from the start; the
+    // first page, 24 lines and the prompt, never reaches past row 25.
+    PtyChild child(FastRun(text.Path()), Feed::Cp437, {.rows = 25, .screenRows = TallerRows, .environment = {}});
+    ASSERT_TRUE(child.WaitFor([](const screen::Screen& screen) { return ShowsMore(screen, MoreRow); }));
+    child.Resize(TallerRows, 80);
+    EXPECT_TRUE(child.WaitFor([](const screen::Screen& screen) { return ShowsMore(screen, TallerRows); }))
+        << child.Screen().Text();
+    child.Type("n");
+    EXPECT_EQ(child.WaitForExit(), 0);
+}
+
+TEST(PagerSession, AFixedScreenLengthIgnoresTheWindow)
+{
+    TempFile text(NumberedLines(60));
+    std::vector<std::string> arguments = FastRun(text.Path());
+    arguments.insert(arguments.begin(), {"--screen-length", "20"});
+    PtyChild child(arguments, Feed::Cp437);
+    ASSERT_TRUE(child.WaitFor([](const screen::Screen& screen) { return ShowsMore(screen, 20); }))
+        << child.Screen().Text();
+    EXPECT_EQ(child.Screen().RowText(19), NumberedLine(19));
+    EXPECT_EQ(child.Screen().RowText(MoreRow), "");
+    child.Type("n");
+    EXPECT_EQ(child.WaitForExit(), 0);
+}
+
+struct LocaleCase {
+    const char* name;
+    const char* locale;
+    Feed feed;
+    std::string eAcute; // how the text's byte 0x82 reaches the terminal
+};
+
+class CharsetByLocale : public testing::TestWithParam<LocaleCase> {};
+
+// Without --charset, a terminal with a UTF-8 locale gets UTF-8, any other the
+// code page 437 bytes as they are.
+TEST_P(CharsetByLocale, ChoosesWhatTheTerminalExpects)
+{
+    TempFile text(NumberedLines(3));
+    PtyChild child({"--poll-us", "50", text.Path(), "1"}, GetParam().feed,
+                   {.rows = 25, .screenRows = 0, .environment = {std::string{"LC_ALL="} + GetParam().locale}});
+    ASSERT_TRUE(child.WaitFor([](const screen::Screen& screen) { return screen.RowText(3) == NumberedLine(3); }))
+        << child.Screen().Text();
+    // The e acute, in the colour of bytes above 127.
+    EXPECT_NE(child.Output().find("\033[0;37m" + GetParam().eAcute), std::string::npos);
+    EXPECT_EQ(child.Screen().At(1, 38).glyph, 0x82);
+    child.Type("\r");
+    EXPECT_EQ(child.WaitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CharsetByLocale,
+                         testing::Values(LocaleCase{"Utf8Locale", "C.UTF-8", Feed::Utf8, "\xc3\xa9"},
+                                         LocaleCase{"PlainLocale", "C", Feed::Cp437, "\x82"}),
+                         [](const testing::TestParamInfo<LocaleCase>& param) { return std::string{param.param.name}; });
+
+} // namespace
+} // namespace e2e
