@@ -40,12 +40,27 @@ TEST(ModuleMainCount, BelowOneCallsNoHostOperation)
     }
 }
 
+TEST(ModuleEntries, StartUpAndExitDoNothingAndGiveZero)
+{
+    auto& host = recording::Install();
+    EXPECT_EQ(ModuleStartUp(), 0);
+    EXPECT_EQ(ModuleExit(), 0);
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_EQ(host.polls, 0);
+}
+
 struct SpeedCase {
     const char* name;
     std::vector<std::string> arguments;
     uint32_t paceValue;
     int16_t speedFactor;
 };
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const SpeedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ModuleMainSpeed : public ::testing::TestWithParam<SpeedCase> {};
 
@@ -87,6 +102,12 @@ struct ColourCase {
     bool missingKeyLeavesBuffer;
     ColourTable table;
 };
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const ColourCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ModuleMainColours : public ::testing::TestWithParam<ColourCase> {};
 
@@ -137,6 +158,12 @@ struct DisplayCase {
     uint32_t userFlags;
     bool ownDisplay;
 };
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const DisplayCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ModuleMainDisplay : public ::testing::TestWithParam<DisplayCase> {};
 

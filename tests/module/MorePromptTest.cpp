@@ -24,6 +24,12 @@ struct DecisionCase {
     int16_t answer;
 };
 
+// Failures name the case rather than dump its bytes.
+void PrintTo(const DecisionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class MoreDecision : public ::testing::TestWithParam<DecisionCase> {};
 
 TEST_P(MoreDecision, AnsweredInTheFirstPassSendsNothing)
@@ -89,12 +95,17 @@ TEST(MoreFrameOrder, StartsAtM2AndCyclesThroughM11M0M1AtColumn33OfTheBottomRow)
     EXPECT_EQ(MorePrompt(0), MoreGoOn);
 
     std::vector<std::string> expected;
+    std::vector<std::string> formats;
     for (int drawing = 1; drawing <= drawings; ++drawing) {
+        const int frame = (drawing + 1) % MoreFrameCount;
         expected.push_back("HostFormat(\"" + At(33, 24) + "\")");
         expected.push_back("HostPrint(\"" + At(33, 24) + "\")");
-        expected.push_back("HostPrint(\"" + FrameText((drawing + 1) % MoreFrameCount) + "\")");
+        expected.push_back("HostPrint(\"" + FrameText(frame) + "\")");
+        formats.insert(formats.end(), {"%s", MoreFrames[frame]});
     }
     EXPECT_EQ(recording::CallLines(), expected);
+    // Each frame is the format itself.
+    EXPECT_EQ(host.printFormats, formats);
     // The frames carry their own colours; the pager's cache is not touched.
     EXPECT_EQ(CurrentColour, 12);
 }

@@ -68,12 +68,17 @@ TEST_P(PressEnterFrameOrder, ParksTheCursorThenDrawsF2OnwardsAndWrapsAfterTheLas
     PressEnterPrompt(0);
 
     std::vector<std::string> expected = ChoiceLines(1, 10);
+    std::vector<std::string> formats = {"%s"};
     AppendGoto(expected, 1, 23);
     for (int drawing = 1; drawing <= drawings; ++drawing) {
+        const int frame = drawing % frameCount + 1;
         AppendGoto(expected, column, 23);
-        expected.push_back(PrintLine(FrameText(style, drawing % frameCount + 1)));
+        expected.push_back(PrintLine(FrameText(style, frame)));
+        formats.insert(formats.end(), {"%s", PromptStyleTable[style].frames[static_cast<size_t>(frame - 1)]});
     }
     EXPECT_EQ(recording::CallLines(), expected);
+    // Each frame is the format itself.
+    EXPECT_EQ(host.printFormats, formats);
     // The frames carry their own colours; the pager's cache is not touched.
     EXPECT_EQ(CurrentColour, 5);
 }
@@ -169,6 +174,12 @@ struct ChoiceCase {
     int draws;
     int style;
 };
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const ChoiceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class PressEnterStyleChoice : public ::testing::TestWithParam<ChoiceCase> {};
 

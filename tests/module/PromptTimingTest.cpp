@@ -22,6 +22,12 @@ struct TimingCase {
     std::vector<int64_t> drawingPasses;
 };
 
+// Failures name the case rather than dump its bytes.
+void PrintTo(const TimingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 const TimingCase TimingCases[] = {
     {"Speed5", 5, 1504, {501, 1002, 1503}},
     {"Speed5EnterWhenTheSecondFallsDue", 5, 1002, {501}},

@@ -15,6 +15,12 @@ struct ColourRunCase {
     const char* sent;               // every byte those calls send
 };
 
+// Failures name the case rather than dump its bytes.
+void PrintTo(const ColourRunCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class SetColourCache : public ::testing::TestWithParam<ColourRunCase> {};
 
 TEST_P(SetColourCache, SendsOnlyWhatChangesTheCachedColour)
@@ -59,6 +65,8 @@ TEST(SetColourTexts, EveryColourHasItsIntensityAndAnsiForeground)
         SetColour(-1);
         SetColour(index);
         EXPECT_EQ(recording::CallLines(), std::vector<std::string>{"HostPrint(\"" + recording::Escape(expected[index]) + "\")"});
+        // The text is the format itself, with nothing to insert.
+        EXPECT_EQ(recording::Host().printFormats, std::vector<std::string>{expected[index]});
     }
 }
 
@@ -80,6 +88,12 @@ struct GotoCase {
     const char* sequence;
 };
 
+// Failures name the case rather than dump its bytes.
+void PrintTo(const GotoCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class GotoXYSequence : public ::testing::TestWithParam<GotoCase> {};
 
 TEST_P(GotoXYSequence, FormatsRowThenColumnUnchangedAndSendsTheText)
@@ -91,6 +105,8 @@ TEST_P(GotoXYSequence, FormatsRowThenColumnUnchangedAndSendsTheText)
     EXPECT_EQ(recording::CallLines(),
               (std::vector<std::string>{"HostFormat(\"" + escaped + "\")", "HostPrint(\"" + escaped + "\")"}));
     EXPECT_EQ(host.output, c.sequence);
+    // The formatted text goes out through "%s", never read as a format itself.
+    EXPECT_EQ(host.printFormats, std::vector<std::string>{"%s"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,6 +123,7 @@ TEST(ClearScreen, SendsEraseDisplayAlone)
     recording::Install();
     ClearScreen();
     EXPECT_EQ(recording::CallLines(), std::vector<std::string>{"HostPrint(\"\\e[2J\")"});
+    EXPECT_EQ(recording::Host().printFormats, std::vector<std::string>{"\033[2J"});
 }
 
 } // namespace

@@ -55,6 +55,7 @@ void FakePrint(const char* format, ...)
     const std::string text = colourpager::FormatText(format, arguments);
     va_end(arguments);
     state->output += text;
+    state->printFormats.push_back(format);
     Log("HostPrint(" + Quoted(text) + ")");
 }
 
@@ -133,7 +134,8 @@ int16_t FakeReadChar(HostFileHandle handle)
         ++state->readsPastEnd;
         return 0;
     }
-    return static_cast<uint8_t>(file->contents[file->position++]);
+    const auto character = static_cast<uint8_t>(file->contents[file->position++]);
+    return static_cast<int16_t>(character | state->readCharHighBits);
 }
 
 int16_t FakeAtEnd(HostFileHandle handle)

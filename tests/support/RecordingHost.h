@@ -56,12 +56,17 @@ struct HostState {
     std::vector<int32_t> drawCounts = {1};
     std::optional<int32_t> call117Answer;
 
+    // HostReadChar sets these bits above the character's low 8 bits, for a
+    // test that the module uses only the low 8.
+    uint16_t readCharHighBits = 0;
+
     // Called before every poll with the number of polls made so far in the run.
     std::function<void(int64_t)> beforePoll;
 
     // What happened.
     std::vector<Call> calls;  // every call but HostPollKey, in order
     std::string output;       // the bytes sent: HostPrint formatted, HostPutChar raw
+    std::vector<std::string> printFormats; // the format each HostPrint call was given, unformatted
     int64_t polls = 0;
     int64_t pollsSinceKey = 0;
     size_t nextKey = 0;
