@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "tests/e2e/Child.h"
 
@@ -15,6 +16,12 @@ struct BadUseCase {
     int status;
     std::string named; // what the message must name
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const BadUseCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 class BadUse : public testing::TestWithParam<BadUseCase> {};
 

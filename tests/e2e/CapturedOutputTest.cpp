@@ -3,6 +3,7 @@
 // charset asked for.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 
 #include "tests/e2e/Child.h"
@@ -85,6 +86,12 @@ struct CharsetCase {
     std::vector<std::string> option;
     std::string shown; // how "caf\x82 \xc4\xb3" goes out
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const CharsetCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 class Charsets : public testing::TestWithParam<CharsetCase> {};
 

@@ -3,6 +3,8 @@
 // length and the charset as the terminal gives them.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/e2e/Child.h"
 #include "tests/e2e/Texts.h"
 
@@ -125,6 +127,12 @@ struct LocaleCase {
     Feed feed;
     std::string eAcute; // how the text's byte 0x82 reaches the terminal
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const LocaleCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 class CharsetByLocale : public testing::TestWithParam<LocaleCase> {};
 

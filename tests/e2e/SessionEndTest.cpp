@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <functional>
+#include <ostream>
 
 #include "tests/e2e/Child.h"
 #include "tests/e2e/Texts.h"
@@ -33,6 +34,12 @@ struct EndCase {
     std::function<void(PtyChild&)> end;
     int status;
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const EndCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 class SessionEnding : public testing::TestWithParam<EndCase> {};
 
@@ -77,6 +84,12 @@ struct InputEndCase {
     int lines;
     std::string awaited; // the prompt is running once the output holds this
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const InputEndCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 class InputEnd : public testing::TestWithParam<InputEndCase> {};
 

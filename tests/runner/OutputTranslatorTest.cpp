@@ -2,6 +2,7 @@
 // followed by a cursor-home, and code page 437 bytes become UTF-8 on request.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "runner/OutputBuffer.h"
@@ -17,6 +18,12 @@ struct TranslateCase {
     std::string moduleBytes;
     std::string terminalBytes;
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const TranslateCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 std::string Translated(Charset charset, std::string_view bytes)
 {

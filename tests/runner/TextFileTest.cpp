@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "runner/TextFile.h"
@@ -34,6 +35,12 @@ struct ReadCase {
     std::string bytes;
     std::string text;
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const ReadCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 class TextModeReading : public testing::TestWithParam<ReadCase> {};
 
