@@ -49,17 +49,18 @@ int RunColourPager(int argc, char** argv)
         }
     }
 
-    // Checked before the terminal is touched, so that a file that cannot be
+    // Opened before the terminal is touched, so that a file that cannot be
     // opened leaves nothing at all on standard output.
     std::string error;
-    if (!TextFile::Open(options.file, error)) {
+    auto file = TextFile::Open(options.file, error);
+    if (!file) {
         std::cerr << "colourpager: " << options.file << ": " << error << '\n';
         return ExitFileProblem;
     }
 
     const Charset charset = ChooseCharset(options);
     InstallSignalHandlers();
-    Session session(options, std::move(config), charset);
+    Session session(options, std::move(config), charset, std::move(file));
     return session.Run();
 }
 

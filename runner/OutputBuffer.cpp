@@ -83,7 +83,8 @@ void OutputBuffer::Flush()
             // Someone made the descriptor non-blocking: wait until it takes more.
             pollfd ready{descriptor_, POLLOUT, 0};
             ::poll(&ready, 1, -1);
-        } else if (errno == EPIPE || errno == EIO) {
+        } else if (errno == EPIPE || errno == EIO || errno == ECONNRESET) {
+            // A closed pipe, a hung-up terminal line, a dropped connection.
             callerGone_ = true;
         } else {
             writeError_ = std::strerror(errno);

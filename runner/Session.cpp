@@ -53,7 +53,8 @@ int ExitStatusAfter(int signal)
 
 } // namespace
 
-Session::Session(const Options& options, std::optional<ConfigFile> config, Charset charset)
+Session::Session(const Options& options, std::optional<ConfigFile> config, Charset charset,
+                 std::unique_ptr<TextFile> fileOpenedAhead)
     : options_(options),
       config_(std::move(config)),
       outputIsTerminal_(IsTerminal(STDOUT_FILENO)),
@@ -61,7 +62,8 @@ Session::Session(const Options& options, std::optional<ConfigFile> config, Chars
       output_(STDOUT_FILENO, charset, [] { return StopSignal() == 0; }),
       keys_(STDIN_FILENO, options.keyDelayPolls),
       pace_(std::chrono::microseconds{options.pollMicroseconds}, WaitSlice),
-      random_(SeedOf(options))
+      random_(SeedOf(options)),
+      fileOpenedAhead_(std::move(fileOpenedAhead))
 {
 }
 
@@ -189,7 +191,14 @@ HostFileHandle Session::OpenFile(const char* name, const char* mode)
     if (std::strpbrk(mode, "wa+") != nullptr)
         return nullptr;
     std::string error;
-    auto file = TextFile::Open(name, error);
+    // The file the command line names was opened before the session began,
+    // so that a failure could be told before the terminal was touched; that
+    // open serves the module's (a named pipe can be opened only once).
+    std::unique_ptr<TextFile> file;
+    if (fileOpenedAhead_ && name == options_.file)
+        file = std::move(fileOpenedAhead_);
+    else
+        file = TextFile::Open(name, error);
     if (!file) {
         problems_.push_back(std::string{name} + ": " + error);
         fileNotOpened_ = true;

@@ -30,8 +30,10 @@ inline constexpr int ExitUsage = 2;
 class Session {
 public:
     // Takes over the terminal: raw mode on standard input (when it is one)
-    // until the session ends.
-    Session(const Options& options, std::optional<ConfigFile> config, Charset charset);
+    // until the session ends. The file to show, opened already, serves the
+    // module's first open of it.
+    Session(const Options& options, std::optional<ConfigFile> config, Charset charset,
+            std::unique_ptr<TextFile> fileOpenedAhead);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -77,6 +79,7 @@ private:
         std::unique_ptr<TextFile> file;
     };
     std::map<HostFileHandle, OpenTextFile> openFiles_;
+    std::unique_ptr<TextFile> fileOpenedAhead_; // until the module opens it
     std::vector<std::string> problems_; // named on standard error at the end
     bool fileNotOpened_ = false;
     bool finished_ = false;
