@@ -164,6 +164,7 @@ int16_t Session::PollKey()
         FollowWindowSize();
     pace_.CountPoll();
     if (options_.pollMicroseconds == 0) {
+        // No pace to keep: every poll only looks for input and signals.
         output_.Flush();
         keys_.Wait(std::chrono::nanoseconds::zero());
     } else if (pace_.WaitDue()) {
