@@ -42,7 +42,8 @@ void SettleColourClassTable(const char* configName)
         HostReadConfig(configName, ColourClassKeys[entry], ConfigValueBuffer, ConfigValueLimit);
         ColourClassTable[entry] = HostToInt(ConfigValueBuffer);
     }
-    // A configuration that sets neither of the first two colours sets none.
+    // The first two colours both 0, whether given as 0 or missing, stand for
+    // a configuration without colours: all seven take the defaults.
     if (ColourClassTable[ColourClassUpperCase] == 0 && ColourClassTable[ColourClassLowerCase] == 0)
         for (int entry = 0; entry < ColourClassCount; ++entry)
             ColourClassTable[entry] = DefaultColourClassTable[entry];
