@@ -6,6 +6,7 @@ More prompt animate for a while and measures:
   - the CPU the process used while it waited (goal: at most 0.2% of one core);
   - drawings per second against the nominal rate, 1e6 / (poll-us * (speed*100 + 1))
     (goal: within 5%);
+  - the shortest and longest gap between two drawings (how even the animation is);
   - the delay from a key ("y") to the program's reaction, the blanking of the
     prompt (goal: at most 10 ms).
 
@@ -108,6 +109,7 @@ def main():
         for when, data in chunks:
             times += [when] * len(FRAME_AT.findall(data))
         rate = (len(times) - 1) / (times[-1] - times[0]) if len(times) > 1 else 0.0
+        gaps = [1000 * (b - a) for a, b in zip(times, times[1:])] or [0.0]
         nominal = 1e6 / (args.poll_us * (speed * 100 + 1))
 
         delays = []
@@ -126,6 +128,7 @@ def main():
     print(f"idle prompt, {wall:.1f} s at --poll-us {args.poll_us}, speed {speed}")
     print(f"  CPU used:         {100 * cpu / wall:.3f}% of one core   (goal: at most 0.2%)")
     print(f"  drawings per s:   {rate:.3f}, nominal {nominal:.3f}, off by {100 * (rate / nominal - 1):+.2f}%   (goal: within 5%)")
+    print(f"  gap between drawings: {min(gaps):.1f} to {max(gaps):.1f} ms, nominal {1000 / nominal:.1f} ms")
     print(f"  key to reaction:  median {statistics.median(delays):.2f} ms, worst {max(delays):.2f} ms over {len(delays)} keys   (goal: at most 10 ms)")
 
 

@@ -28,6 +28,9 @@ public:
     // key read before the end has been taken: the caller is gone.
     bool Exhausted() const { return ended_ && queue_.empty(); }
 
+    // Whether keys are read and waiting to be handed out.
+    bool HasQueued() const { return !queue_.empty(); }
+
 private:
     static constexpr size_t QueueCapacity = 256;
 

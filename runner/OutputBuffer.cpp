@@ -53,6 +53,7 @@ OutputBuffer::~OutputBuffer()
 
 void OutputBuffer::Send(std::string_view moduleBytes)
 {
+    moduleBytesSent_ += moduleBytes.size();
     translator_.Translate(moduleBytes, pending_);
     FlushIfFull();
 }

@@ -3,6 +3,7 @@
 // only before a wait, when much has gathered, and at the end.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -55,6 +56,10 @@ public:
     // Writes everything gathered.
     void Flush();
 
+    // How many of the module's bytes have been sent so far: tells whether
+    // the module sent anything between two moments.
+    uint64_t ModuleBytesSent() const { return moduleBytesSent_; }
+
     // Whether the terminal went away (a closed pipe, a hung-up line): what
     // is sent from then on is dropped.
     bool CallerGone() const { return callerGone_; }
@@ -72,6 +77,7 @@ private:
     OutputTranslator translator_;
     KeepWriting keepWriting_;
     std::string pending_;
+    uint64_t moduleBytesSent_ = 0;
     bool callerGone_ = false;
     std::optional<std::string> writeError_;
 };

@@ -21,9 +21,9 @@ PaceClock::Duration PaceClock::Owed() const
     return owed_;
 }
 
-void PaceClock::Pay(Duration elapsed)
+void PaceClock::Pay(Duration elapsed, Duration aheadOfPolls)
 {
-    owed_ = std::max(owed_ - elapsed, -slice_);
+    owed_ = std::max(owed_ - elapsed, -(slice_ + aheadOfPolls));
 }
 
 } // namespace colourpager

@@ -24,11 +24,16 @@ public:
     // The time owed now: the length of the wait to make when one is due.
     Duration Owed() const;
 
+    Duration PerPoll() const { return perPoll_; }
+
     // A wait took this long (it may end early, when a key comes, or late, as
     // the scheduler pleases): exactly that much is paid off, and the rest is
-    // carried. A wait that overran is carried as a debt of at most one slice,
-    // so a process stopped for a while does not rush its animations after.
-    void Pay(Duration elapsed);
+    // carried. A wait may also have been planned longer than the time owed,
+    // by aheadOfPolls, to cover polls still to come: they are then made at
+    // once. A wait that overran is carried as a credit of at most one slice
+    // beyond what was planned, so a process stopped for a while does not
+    // rush its animations after.
+    void Pay(Duration elapsed, Duration aheadOfPolls = Duration::zero());
 
 private:
     Duration perPoll_;

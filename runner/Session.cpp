@@ -19,6 +19,9 @@ namespace {
 // A waiting prompt makes one system call per slice, not one per poll.
 constexpr std::chrono::milliseconds WaitSlice{4};
 
+// The longest wait through the quiet polls before a prompt's next frame.
+constexpr std::chrono::seconds LongestQuietWait{1};
+
 // The caller's screen length when standard output tells none.
 constexpr int16_t DefaultScreenLength = 24;
 
@@ -162,22 +165,36 @@ int16_t Session::PollKey()
     LeaveIfStopped();
     if (TakeWindowChange())
         FollowWindowSize();
+    cadence_.CountPoll(output_.ModuleBytesSent() != bytesSentAtLastPoll_);
+    bytesSentAtLastPoll_ = output_.ModuleBytesSent();
     pace_.CountPoll();
     if (options_.pollMicroseconds == 0) {
-        // No pace to keep: every poll only looks for input and signals.
         output_.Flush();
         keys_.Wait(std::chrono::nanoseconds::zero());
     } else if (pace_.WaitDue()) {
-        output_.Flush();
-        const auto start = Now();
-        keys_.Wait(pace_.Owed());
-        pace_.Pay(Now() - start);
+        WaitOwedTime();
     }
     LeaveIfStopped();
     const uint8_t key = keys_.Poll();
     if (key == 0 && keys_.Exhausted())
         Leave(ExitNormal);
     return key;
+}
+
+// While a prompt's frames come in a steady rhythm, the polls up to its next
+// frame can change nothing on the screen, so the wait also covers them and
+// they are made at once after it, just as their time has come. Keys already
+// read may end the rhythm at any poll, so with keys waiting only the time
+// owed is waited.
+void Session::WaitOwedTime()
+{
+    output_.Flush();
+    auto ahead = std::chrono::nanoseconds::zero();
+    if (const auto polls = cadence_.PollsUntilNextOutput(); polls && !keys_.HasQueued())
+        ahead = std::min(pace_.PerPoll() * static_cast<int64_t>(*polls), std::chrono::nanoseconds{LongestQuietWait});
+    const auto start = Now();
+    keys_.Wait(pace_.Owed() + ahead);
+    pace_.Pay(Now() - start, ahead);
 }
 
 int16_t Session::Random()

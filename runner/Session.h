@@ -16,6 +16,7 @@
 #include "runner/KeyInput.h"
 #include "runner/Options.h"
 #include "runner/OutputBuffer.h"
+#include "runner/OutputCadence.h"
 #include "runner/PaceClock.h"
 #include "runner/Terminal.h"
 #include "runner/TextFile.h"
@@ -65,6 +66,9 @@ private:
     void LeaveIfStopped();
     void FollowWindowSize();
 
+    // Pays off the time owed in one wait that ends early when a key comes.
+    void WaitOwedTime();
+
     Options options_;
     std::optional<ConfigFile> config_;
     bool outputIsTerminal_;
@@ -72,6 +76,8 @@ private:
     OutputBuffer output_;
     KeyInput keys_;
     PaceClock pace_;
+    OutputCadence cadence_;
+    uint64_t bytesSentAtLastPoll_ = 0;
     std::mt19937 random_;
     uint8_t userRecord_[UserRecordSize] = {};
     struct OpenTextFile {
