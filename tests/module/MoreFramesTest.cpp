@@ -5,10 +5,7 @@
 
 #include "prompts/MorePrompt.h"
 #include "prompts/data/MoreFrames.h"
-#include "tests/support/FrameGrids.h"
-#include "tests/support/GridCheck.h"
-#include "tests/support/RecordingHost.h"
-#include "tests/support/Screen.h"
+#include "tests/module/DrawingCheck.h"
 
 namespace {
 
@@ -19,6 +16,11 @@ struct IntensityCase {
     const char* colourBefore; // the last colour the terminal got before the prompt
     bool bright;
 };
+
+void PrintTo(const IntensityCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class MoreFramesOnScreen : public ::testing::TestWithParam<IntensityCase> {};
 
@@ -37,27 +39,17 @@ TEST_P(MoreFramesOnScreen, EveryDrawingInCycleOrderMatchesItsGrid)
     screen::Screen screen;
     screen.FeedModuleOutput(std::string("\033[24;1H") + intensity.colourBefore + std::string(79, 'x'));
     grids::RowSnapshot before = grids::SnapshotRow(screen, BottomRow);
-    size_t fed = 0;
     int checked = 0;
-    host.beforePoll = [&](int64_t polls) {
-        screen.FeedModuleOutput(std::string_view(host.output).substr(fed));
-        fed = host.output.size();
-        if (polls == 0)
-            return;
-        const int drawing = static_cast<int>(polls);
+    WatchEachDrawing(host, screen, [&](int drawing) {
         grids::GridFrame frame = grid.frames[(drawing + 1) % MoreFrameCount];
         // The first drawing's bracketed word takes the intensity left before the prompt.
         if (drawing == 1 && intensity.bright)
             for (size_t cell = 0; cell < 6; ++cell)
                 frame.cells[cell].colour += 8;
         SCOPED_TRACE("drawing " + std::to_string(drawing) + " shows " + frame.label);
-        EXPECT_EQ(grids::ActualRow(screen, BottomRow, frame, grid.column),
-                  grids::ExpectedRow(before, frame, grid.column));
-        EXPECT_TRUE(grids::WrittenCellsOnBlack(screen, BottomRow, frame, grid.column));
-        EXPECT_EQ(screen.CursorColumn(), grid.column + static_cast<int>(frame.cells.size()));
-        before = grids::SnapshotRow(screen, BottomRow);
+        ExpectDrawing(screen, BottomRow, frame, grid.column, before);
         ++checked;
-    };
+    });
 
     EXPECT_EQ(MorePrompt(0), MoreStop);
     EXPECT_EQ(checked, drawings);

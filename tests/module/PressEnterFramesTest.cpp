@@ -7,10 +7,7 @@
 
 #include "prompts/PressEnterPrompt.h"
 #include "prompts/data/PressEnterFrames.h"
-#include "tests/support/FrameGrids.h"
-#include "tests/support/GridCheck.h"
-#include "tests/support/RecordingHost.h"
-#include "tests/support/Screen.h"
+#include "tests/module/DrawingCheck.h"
 
 namespace {
 
@@ -35,25 +32,14 @@ TEST_P(PressEnterStyleFrames, EveryDrawingInCycleOrderMatchesItsGrid)
     screen::Screen screen;
     screen.FeedModuleOutput(RowBeforePrompt);
     grids::RowSnapshot before = grids::SnapshotRow(screen, 23);
-    size_t fed = 0;
     int checked = 0;
-    host.beforePoll = [&](int64_t polls) {
-        screen.FeedModuleOutput(std::string_view(host.output).substr(fed));
-        fed = host.output.size();
-        if (polls == 0)
-            return;
-        const int drawing = static_cast<int>(polls);
+    WatchEachDrawing(host, screen, [&](int drawing) {
         const grids::GridFrame& frame = grid.frames[drawing % frameCount];
         SCOPED_TRACE("style " + std::to_string(style) + " drawing " + std::to_string(drawing) + " shows " + frame.label);
-        EXPECT_EQ(grids::ActualRow(screen, 23, frame, grid.column), grids::ExpectedRow(before, frame, grid.column));
-        EXPECT_TRUE(grids::WrittenCellsOnBlack(screen, 23, frame, grid.column));
-        EXPECT_EQ(screen.CursorRow(), 23);
-        EXPECT_EQ(screen.CursorColumn(), grid.column + static_cast<int>(frame.cells.size()));
-        before = grids::SnapshotRow(screen, 23);
+        ExpectDrawing(screen, 23, frame, grid.column, before);
         ++checked;
-    };
+    });
 
-    // A speed of 0 draws a frame in every pass.
     PressEnterPrompt(0);
 
     EXPECT_EQ(checked, drawings);
