@@ -12,6 +12,7 @@
 #include "pager/ColourPager.h"
 #include "prompts/data/MoreFrames.h"
 #include "term/Terminal.h"
+#include "tests/module/NamedCases.h"
 #include "tests/module/PromptLog.h"
 #include "tests/support/Screen.h"
 
@@ -159,11 +160,6 @@ struct PagingCase {
     std::string transcript;
 };
 
-// Failures name the case rather than dump its bytes.
-void PrintTo(const PagingCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class ColourPagerPaging : public ::testing::TestWithParam<PagingCase> {};
 
@@ -219,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "] @33,2 blank @1,2 enter @1,23 poll close"},
         PagingCase{"StopWhileACharacterIsHeld", 2, 5, "a\n" + Pattern(0, 81), Keys({GoOn, Stop}),
                    "open clear [a] poll @33,2 blank @1,2 [" + Pattern(0, 80) + "] poll close"}),
-    [](const ::testing::TestParamInfo<PagingCase>& c) { return std::string(c.param.name); });
+    CaseName());
 
 TEST(ColourPagerFailure, AFileThatCannotBeOpenedSendsNothing)
 {
@@ -278,11 +274,6 @@ struct LinesCase {
     std::vector<std::string> lines;
 };
 
-// Failures name the case rather than dump its bytes.
-void PrintTo(const LinesCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class ColourPagerLines : public ::testing::TestWithParam<LinesCase> {};
 
@@ -315,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"AHeldZeroByteStartsTheNextLine", Pattern(0, 80) + std::string(1, '\0') + "b\n", {Pattern(0, 80), "b"}},
         LinesCase{"AHeldZeroByteAtTheEndIsAnEmptyLine", Pattern(0, 80) + std::string(1, '\0'), {Pattern(0, 80), ""}},
         LinesCase{"AZeroByteAloneIsAnEmptyLine", std::string(1, '\0'), {""}}),
-    [](const ::testing::TestParamInfo<LinesCase>& c) { return std::string(c.param.name); });
+    CaseName());
 
 TEST(ColourPagerLines, OnlyTheLowEightBitsOfAReadCharacterCount)
 {
@@ -352,11 +343,6 @@ struct ColourCase {
     std::string sent;
 };
 
-// Failures name the case rather than dump its bytes.
-void PrintTo(const ColourCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class ColourPagerColours : public ::testing::TestWithParam<ColourCase> {};
 
@@ -382,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{"TheCacheCarriesAcrossLines", 0, "AB\nCD\n", "\033[0;37mAB\nCD\n"},
         ColourCase{"AFirstCharacterInTheCachedColourSendsNone", 7, "A\n", "A\n"},
         ColourCase{"BracketsAndHighBytes", 0, "(x)\xb3", "\033[1;30m(\033[1;37mx\033[1;30m)\033[0;37m\xb3\n"}),
-    [](const ::testing::TestParamInfo<ColourCase>& c) { return std::string(c.param.name); });
+    CaseName());
 
 TEST(ColourPagerColours, EveryByteHasTheColourOfItsClass)
 {

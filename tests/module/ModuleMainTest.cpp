@@ -8,6 +8,7 @@
 
 #include "app/ModuleEntry.h"
 #include "app/Settings.h"
+#include "tests/module/NamedCases.h"
 #include "tests/module/PromptLog.h"
 
 namespace {
@@ -56,11 +57,6 @@ struct SpeedCase {
     int16_t speedFactor;
 };
 
-// Failures name the case rather than dump its bytes.
-void PrintTo(const SpeedCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class ModuleMainSpeed : public ::testing::TestWithParam<SpeedCase> {};
 
@@ -92,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SpeedCase{"SixfoldJustAboveTheWrap", {"cfg", "a.txt", "5462"}, 0, -32764},
                       SpeedCase{"AnyNonZeroPaceCounts", {"cfg", "a.txt", "4"}, 0x80000000u, 4},
                       SpeedCase{"ElementsAfterTheSpeedAreIgnored", {"cfg", "a.txt", "7", "9"}, 1, 7}),
-    [](const ::testing::TestParamInfo<SpeedCase>& c) { return std::string(c.param.name); });
+    CaseName());
 
 using ColourTable = std::array<int16_t, 7>;
 
@@ -103,11 +99,6 @@ struct ColourCase {
     ColourTable table;
 };
 
-// Failures name the case rather than dump its bytes.
-void PrintTo(const ColourCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class ModuleMainColours : public ::testing::TestWithParam<ColourCase> {};
 
@@ -151,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {4, 4, 9, 9, 9, 1, 1}},
         ColourCase{"TheBufferStartsEmpty", {{"Color2", "2"}, {"Color5", "14"}}, true, {0, 2, 2, 2, 14, 14, 14}},
         ColourCase{"ALeftOverZeroStillGivesTheDefaults", {{"Color1", "0"}, {"Color4", "5"}}, true, Defaults}),
-    [](const ::testing::TestParamInfo<ColourCase>& c) { return std::string(c.param.name); });
+    CaseName());
 
 struct DisplayCase {
     const char* name;
@@ -159,11 +150,6 @@ struct DisplayCase {
     bool ownDisplay;
 };
 
-// Failures name the case rather than dump its bytes.
-void PrintTo(const DisplayCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class ModuleMainDisplay : public ::testing::TestWithParam<DisplayCase> {};
 
@@ -187,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, ModuleMainDisplay,
                          ::testing::Values(DisplayCase{"NoFlags", 0, false}, DisplayCase{"OtherBitsOnly", ~AnsiDisplay, false},
                                            DisplayCase{"BitZeroIsNotIt", 1, false}, DisplayCase{"AnsiFlag", AnsiDisplay, true},
                                            DisplayCase{"AnsiFlagAmongOthers", 0x80000103u, true}),
-                         [](const ::testing::TestParamInfo<DisplayCase>& c) { return std::string(c.param.name); });
+                         CaseName());
 
 TEST(ModuleMainDisplay, ThePagerGetsTheSettledSpeedAndColours)
 {

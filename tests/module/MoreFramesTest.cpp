@@ -6,6 +6,7 @@
 #include "prompts/MorePrompt.h"
 #include "prompts/data/MoreFrames.h"
 #include "tests/module/DrawingCheck.h"
+#include "tests/module/NamedCases.h"
 
 namespace {
 
@@ -17,10 +18,6 @@ struct IntensityCase {
     bool bright;
 };
 
-void PrintTo(const IntensityCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class MoreFramesOnScreen : public ::testing::TestWithParam<IntensityCase> {};
 
@@ -60,7 +57,7 @@ TEST_P(MoreFramesOnScreen, EveryDrawingInCycleOrderMatchesItsGrid)
 INSTANTIATE_TEST_SUITE_P(Intensity, MoreFramesOnScreen,
                          ::testing::Values(IntensityCase{"Normal", "\033[0;32m", false},
                                            IntensityCase{"Bright", "\033[1;32m", true}),
-                         [](const ::testing::TestParamInfo<IntensityCase>& c) { return std::string(c.param.name); });
+                         CaseName());
 
 TEST(MoreFrameTexts, EveryTextIsByteForByte)
 {

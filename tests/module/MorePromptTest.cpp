@@ -7,6 +7,7 @@
 #include "prompts/MorePrompt.h"
 #include "prompts/data/MoreFrames.h"
 #include "term/Terminal.h"
+#include "tests/module/NamedCases.h"
 #include "tests/module/PromptLog.h"
 
 namespace {
@@ -24,11 +25,6 @@ struct DecisionCase {
     int16_t answer;
 };
 
-// Failures name the case rather than dump its bytes.
-void PrintTo(const DecisionCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class MoreDecision : public ::testing::TestWithParam<DecisionCase> {};
 
@@ -69,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, MoreDecision,
                                            DecisionCase{"EnterWithHighBitsSet", 256 + 13, MoreGoOn},
                                            DecisionCase{"YInTheLowByte", static_cast<int16_t>(0xff79), MoreGoOn},
                                            DecisionCase{"NInTheLowByte", 512 + 'N', MoreStop}),
-                         [](const ::testing::TestParamInfo<DecisionCase>& c) { return std::string(c.param.name); });
+                         CaseName());
 
 TEST(MoreKeys, EveryOtherKeyIsIgnored)
 {

@@ -9,6 +9,7 @@
 #include "prompts/PressEnterPrompt.h"
 #include "prompts/data/PressEnterFrames.h"
 #include "term/Terminal.h"
+#include "tests/module/NamedCases.h"
 #include "tests/module/PromptLog.h"
 
 namespace {
@@ -175,11 +176,6 @@ struct ChoiceCase {
     int style;
 };
 
-// Failures name the case rather than dump its bytes.
-void PrintTo(const ChoiceCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class PressEnterStyleChoice : public ::testing::TestWithParam<ChoiceCase> {};
 
@@ -223,6 +219,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"ACountThatRisesDrawsOn", {1, 5, 5, 2}, {10, 21, 39, 40}, 3, 9},
                       ChoiceCase{"ACountAboveTheLimitDraws32767Times", {100000}, {0, 1, 5}, 32767, 5},
                       ChoiceCase{"TheLargestCountDraws32767Times", {INT32_MAX}, {6}, 32767, 6}),
-    [](const ::testing::TestParamInfo<ChoiceCase>& c) { return std::string(c.param.name); });
+    CaseName());
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "prompts/MorePrompt.h"
 #include "prompts/PressEnterPrompt.h"
+#include "tests/module/NamedCases.h"
 #include "tests/module/PromptLog.h"
 
 namespace {
@@ -22,11 +23,6 @@ struct TimingCase {
     std::vector<int64_t> drawingPasses;
 };
 
-// Failures name the case rather than dump its bytes.
-void PrintTo(const TimingCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const TimingCase TimingCases[] = {
     {"Speed5", 5, 1504, {501, 1002, 1503}},

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "term/Terminal.h"
+#include "tests/module/NamedCases.h"
 #include "tests/support/RecordingHost.h"
 
 namespace {
@@ -15,11 +16,6 @@ struct ColourRunCase {
     const char* sent;               // every byte those calls send
 };
 
-// Failures name the case rather than dump its bytes.
-void PrintTo(const ColourRunCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class SetColourCache : public ::testing::TestWithParam<ColourRunCase> {};
 
@@ -50,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         ColourRunCase{"BrightRedAfterRedSetsBold", {4, 12}, "\033[0;31m\033[1;31m"},
         ColourRunCase{"RedAfterBrightRedResetsBold", {12, 4}, "\033[1;31m\033[0;31m"},
         ColourRunCase{"OnlyChangesAreSent", {3, 3, 11, 11, 3, 0, 0}, "\033[0;36m\033[1;36m\033[0;36m\033[0;30m"}),
-    [](const ::testing::TestParamInfo<ColourRunCase>& c) { return std::string(c.param.name); });
+    CaseName());
 
 TEST(SetColourTexts, EveryColourHasItsIntensityAndAnsiForeground)
 {
@@ -88,11 +84,6 @@ struct GotoCase {
     const char* sequence;
 };
 
-// Failures name the case rather than dump its bytes.
-void PrintTo(const GotoCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 class GotoXYSequence : public ::testing::TestWithParam<GotoCase> {};
 
@@ -116,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GotoCase{"ZeroStaysZero", 0, 0, "\033[0;0H"},
                       GotoCase{"NegativeValuesAreNotClipped", -5, -7, "\033[-7;-5H"},
                       GotoCase{"LargeValuesAreNotClipped", 32767, 1000, "\033[1000;32767H"}),
-    [](const ::testing::TestParamInfo<GotoCase>& c) { return std::string(c.param.name); });
+    CaseName());
 
 TEST(ClearScreen, SendsEraseDisplayAlone)
 {
