@@ -7,12 +7,12 @@
 #include <langinfo.h>
 #include <unistd.h>
 
-#include "runner/ConfigFile.h"
-#include "runner/Options.h"
-#include "runner/Session.h"
-#include "runner/Signals.h"
-#include "runner/Terminal.h"
-#include "runner/TextFile.h"
+#include "runner/config/ConfigFile.h"
+#include "runner/cli/Options.h"
+#include "runner/session/Session.h"
+#include "runner/signals/Signals.h"
+#include "runner/connection/Terminal.h"
+#include "runner/text/TextFile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "runner/ConfigFile.h"
+#include "runner/config/ConfigFile.h"
 
 namespace {
 

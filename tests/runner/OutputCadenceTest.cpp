@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "runner/OutputCadence.h"
-#include "runner/PaceClock.h"
+#include "runner/pace/OutputCadence.h"
+#include "runner/pace/PaceClock.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "runner/OutputBuffer.h"
+#include "runner/output/OutputBuffer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The pacing arithmetic: time owed per poll, paid off in waits of a slice.
 #include <gtest/gtest.h>
 
-#include "runner/PaceClock.h"
+#include "runner/pace/PaceClock.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "runner/TextFile.h"
+#include "runner/text/TextFile.h"
 
 namespace {
 

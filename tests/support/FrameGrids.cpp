@@ -4,7 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "runner/Cp437.h"
+#include "runner/text/Cp437.h"
 
 namespace grids {
 

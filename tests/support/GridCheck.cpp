@@ -1,6 +1,6 @@
 #include "tests/support/GridCheck.h"
 
-#include "runner/Cp437.h"
+#include "runner/text/Cp437.h"
 
 namespace grids {
 

@@ -9,7 +9,7 @@
 #include "host/HostServices.h"
 #include "host/HostVariables.h"
 #include "pager/ColourPager.h"
-#include "runner/HostStrings.h"
+#include "runner/operations/HostStrings.h"
 #include "term/Terminal.h"
 
 namespace recording {

@@ -4,7 +4,7 @@ extern "C" {
 #include <vterm.h>
 }
 
-#include "runner/Cp437.h"
+#include "runner/text/Cp437.h"
 
 namespace screen {
 

@@ -1,11 +1,11 @@
-#include "runner/OutputBuffer.h"
+#include "runner/output/OutputBuffer.h"
 
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
 #include <unistd.h>
 
-#include "runner/Cp437.h"
+#include "runner/text/Cp437.h"
 
 namespace colourpager {
 

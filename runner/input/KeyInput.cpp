@@ -1,11 +1,11 @@
-#include "runner/KeyInput.h"
+#include "runner/input/KeyInput.h"
 
 #include <cerrno>
 #include <csignal>
 #include <poll.h>
 #include <unistd.h>
 
-#include "runner/Signals.h"
+#include "runner/signals/Signals.h"
 
 namespace colourpager {
 

@@ -1,4 +1,4 @@
-#include "runner/Terminal.h"
+#include "runner/connection/Terminal.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "runner/Options.h"
+#include "runner/cli/Options.h"
 
 #include <CLI/CLI.hpp>
 #include <charconv>

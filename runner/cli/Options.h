@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "runner/OutputBuffer.h"
+#include "runner/output/OutputBuffer.h"
 
 namespace colourpager {
 

@@ -1,4 +1,4 @@
-#include "runner/Session.h"
+#include "runner/session/Session.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,8 +9,8 @@
 
 #include "app/ModuleEntry.h"
 #include "host/HostServices.h"
-#include "runner/HostOperations.h"
-#include "runner/Signals.h"
+#include "runner/operations/HostOperations.h"
+#include "runner/signals/Signals.h"
 
 namespace colourpager {
 

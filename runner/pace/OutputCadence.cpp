@@ -1,4 +1,4 @@
-#include "runner/OutputCadence.h"
+#include "runner/pace/OutputCadence.h"
 
 namespace colourpager {
 

@@ -1,4 +1,4 @@
-#include "runner/Cp437.h"
+#include "runner/text/Cp437.h"
 
 #include <array>
 

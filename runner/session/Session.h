@@ -12,14 +12,14 @@
 
 #include "host/HostServices.h"
 #include "host/HostVariables.h"
-#include "runner/ConfigFile.h"
-#include "runner/KeyInput.h"
-#include "runner/Options.h"
-#include "runner/OutputBuffer.h"
-#include "runner/OutputCadence.h"
-#include "runner/PaceClock.h"
-#include "runner/Terminal.h"
-#include "runner/TextFile.h"
+#include "runner/config/ConfigFile.h"
+#include "runner/input/KeyInput.h"
+#include "runner/cli/Options.h"
+#include "runner/output/OutputBuffer.h"
+#include "runner/pace/OutputCadence.h"
+#include "runner/pace/PaceClock.h"
+#include "runner/connection/Terminal.h"
+#include "runner/text/TextFile.h"
 
 namespace colourpager {
 

@@ -1,4 +1,4 @@
-#include "runner/PaceClock.h"
+#include "runner/pace/PaceClock.h"
 
 #include <algorithm>
 

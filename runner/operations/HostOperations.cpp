@@ -1,10 +1,10 @@
-#include "runner/HostOperations.h"
+#include "runner/operations/HostOperations.h"
 
 #include <cstdarg>
 
 #include "host/HostServices.h"
-#include "runner/HostStrings.h"
-#include "runner/Session.h"
+#include "runner/operations/HostStrings.h"
+#include "runner/session/Session.h"
 
 namespace colourpager {
 

@@ -1,4 +1,4 @@
-#include "runner/HostStrings.h"
+#include "runner/operations/HostStrings.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "runner/TextFile.h"
+#include "runner/text/TextFile.h"
 
 #include <cerrno>
 #include <cstring>

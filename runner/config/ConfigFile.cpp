@@ -1,4 +1,4 @@
-#include "runner/ConfigFile.h"
+#include "runner/config/ConfigFile.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "runner/Signals.h"
+#include "runner/signals/Signals.h"
 
 namespace colourpager {
 
