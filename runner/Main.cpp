@@ -1,8 +1,10 @@
 // colourpager: the host program that runs the display module for one caller
 // on the terminal it runs in.
+#include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <iostream>
 #include <langinfo.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include "runner/cli/Options.h"
 #include "runner/session/Session.h"
 #include "runner/signals/Signals.h"
+#include "runner/connection/LocalConnection.h"
 #include "runner/connection/Terminal.h"
 #include "runner/text/TextFile.h"
 
@@ -28,8 +31,28 @@ Charset ChooseCharset(const Options& options)
     return IsTerminal(STDOUT_FILENO) && utf8Locale ? Charset::Utf8 : Charset::Cp437;
 }
 
+// A standard descriptor that came closed is given /dev/null, before anything
+// else is opened: otherwise the first file opened would take its number, and
+// the text to show would be read as the caller's keys (or written to).
+void ReserveStandardDescriptors()
+{
+    for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int opened = ::open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != descriptor) {
+            ::dup2(opened, descriptor);
+            ::close(opened);
+        }
+    }
+}
+
 int RunColourPager(int argc, char** argv)
 {
+    ReserveStandardDescriptors();
+    // Before any wait (a configuration or a file on a named pipe), so a stop
+    // signal ends it.
+    InstallSignalHandlers();
     const CommandLine commandLine = ParseCommandLine(argc, argv);
     if (!commandLine.options)
         return commandLine.exitStatus;
@@ -50,17 +73,20 @@ int RunColourPager(int argc, char** argv)
     }
 
     // Opened before the terminal is touched, so that a file that cannot be
-    // opened leaves nothing at all on standard output.
+    // opened leaves nothing at all on standard output. A named pipe's open
+    // waits for its writer; a stop signal ends that wait.
     std::string error;
-    auto file = TextFile::Open(options.file, error);
+    auto file = TextFile::Open(options.file, error, [] { return StopSignal() == 0; });
+    if (StopSignal() != 0)
+        return ExitStatusAfter(StopSignal());
     if (!file) {
         std::cerr << "colourpager: " << options.file << ": " << error << '\n';
         return ExitFileProblem;
     }
 
     const Charset charset = ChooseCharset(options);
-    InstallSignalHandlers();
-    Session session(options, std::move(config), charset, std::move(file));
+    auto connection = std::make_unique<LocalConnection>(STDIN_FILENO, STDOUT_FILENO, SignalKeys::Keep);
+    Session session(options, std::move(config), charset, std::move(file), std::move(connection));
     return session.Run();
 }
 

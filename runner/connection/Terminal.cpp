@@ -3,19 +3,14 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "runner/signals/Signals.h"
+
 namespace colourpager {
 
-RawMode::RawMode(int descriptor) : descriptor_(descriptor)
+RawMode::RawMode(int descriptor, SignalKeys signalKeys)
+    : descriptor_(descriptor), signalKeys_(signalKeys), isTerminal_(colourpager::IsTerminal(descriptor))
 {
-    termios mode{};
-    if (::tcgetattr(descriptor_, &mode) != 0)
-        return;
-    saved_ = mode;
-    ::cfmakeraw(&mode);
-    mode.c_cc[VMIN] = 1;
-    mode.c_cc[VTIME] = 0;
-    // TCSANOW rather than TCSAFLUSH: keys typed ahead are not thrown away.
-    ::tcsetattr(descriptor_, TCSANOW, &mode);
+    Take();
 }
 
 RawMode::~RawMode()
@@ -23,13 +18,46 @@ RawMode::~RawMode()
     Restore();
 }
 
-void RawMode::Restore()
+bool RawMode::Take()
+{
+    if (!isTerminal_ || finished_)
+        return false;
+    termios mode{};
+    if (::tcgetattr(descriptor_, &mode) != 0)
+        return false;
+    saved_ = mode;
+    ArmTerminalRescue(descriptor_, mode);
+    ::cfmakeraw(&mode);
+    if (signalKeys_ == SignalKeys::Keep)
+        mode.c_lflag |= ISIG;
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
+    // TCSANOW rather than TCSAFLUSH: keys typed ahead are not thrown away.
+    ::tcsetattr(descriptor_, TCSANOW, &mode);
+    return true;
+}
+
+void RawMode::Suspend()
 {
     if (!saved_)
         return;
-    // TCSANOW: a terminal that no longer reads its output must not hold the end up.
+    // TCSANOW: a terminal that no longer reads its output must not hold this up.
     ::tcsetattr(descriptor_, TCSANOW, &*saved_);
     saved_.reset();
+    DisarmTerminalRescue();
+}
+
+void RawMode::Resume()
+{
+    if (saved_ || !isTerminal_ || ::tcgetpgrp(descriptor_) != ::getpgrp())
+        return;
+    Take();
+}
+
+void RawMode::Restore()
+{
+    Suspend();
+    finished_ = true;
 }
 
 bool IsTerminal(int descriptor)

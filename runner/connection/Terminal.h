@@ -1,5 +1,5 @@
-// The caller's terminal as the session finds it: raw mode on standard input
-// while the session runs, and the window size of standard output.
+// The caller's terminal as the session finds it: raw mode on the input
+// terminal while the session runs, and the window size.
 #pragma once
 
 #include <optional>
@@ -7,22 +7,46 @@
 
 namespace colourpager {
 
-// Holds standard input in raw mode (no echo, no line editing, no signal
-// keys, Enter arriving as 13) from construction until Restore or
-// destruction; does nothing when standard input is not a terminal.
+// What the terminal's signal keys (Ctrl-C, Ctrl-\, Ctrl-Z) do in raw mode.
+enum class SignalKeys {
+    Keep,   // a local user: they interrupt, quit and suspend as usual
+    AsKeys, // a door's caller: they are keys like any other
+};
+
+// Holds a terminal in raw mode (no echo, no line editing, Enter arriving as
+// 13) from construction until Restore or destruction; does nothing when the
+// descriptor is not a terminal. A fault that ends the process puts the mode
+// back too (see ArmTerminalRescue).
 class RawMode {
 public:
-    explicit RawMode(int descriptor);
+    RawMode(int descriptor, SignalKeys signalKeys);
     ~RawMode();
     RawMode(const RawMode&) = delete;
     RawMode& operator=(const RawMode&) = delete;
 
+    // Hands the terminal back for a while (the process is about to stop).
+    void Suspend();
+
+    // Takes raw mode again after a suspension, from the mode the terminal has
+    // now (the shell may have changed it meanwhile), but only while the
+    // process is in the terminal's foreground: in the background the shell
+    // owns the terminal, and the next resumption in the foreground takes it.
+    void Resume();
+
     // Puts back the mode found at construction; later calls do nothing.
     void Restore();
 
+    bool IsTerminal() const { return isTerminal_; }
+
 private:
+    // Saves the terminal's mode and switches to raw; false when it cannot.
+    bool Take();
+
     int descriptor_;
-    std::optional<termios> saved_; // the mode to put back, while it is owed
+    SignalKeys signalKeys_;
+    bool isTerminal_;
+    bool finished_ = false;
+    std::optional<termios> saved_; // the mode to put back, while raw mode is on
 };
 
 bool IsTerminal(int descriptor);

@@ -1,10 +1,12 @@
-// The caller's keys: standard input read, only in waits, into a small queue
-// that the key polls take from.
+// The caller's keys: read from the connection in blocks, only at the wait
+// point, into a queue that the key polls take from one key per poll.
 #pragma once
 
-#include <chrono>
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
+
+#include "runner/connection/Connection.h"
 
 namespace colourpager {
 
@@ -12,34 +14,36 @@ class KeyInput {
 public:
     // keyDelayPolls: each key is held back until that many polls in a row
     // have found none (0 for a caller at a keyboard).
-    KeyInput(int descriptor, uint32_t keyDelayPolls);
+    KeyInput(Connection& connection, uint32_t keyDelayPolls);
 
-    // Waits up to the timeout (0: only looks) for input or a followed signal
-    // and reads what arrived. A stop signal that came before the wait ends it
-    // at once: the signals are blocked from the look at StopSignal until the
-    // wait lets them in, so none slips in between to be noticed a wait late.
-    void Wait(std::chrono::nanoseconds timeout);
+    // Reads what has arrived, up to the queue's room; the number of keys
+    // taken (keys only: a telnet command is none).
+    size_t ReadAvailable();
 
     // What this poll finds: the next key, once it has been held back long
     // enough, else 0.
     uint8_t Poll();
 
+    // Whether the input should be watched: only while no key is queued (keys
+    // queued are answered first, at the pace of the polls) and it has not ended.
+    bool WantsInput() const { return count_ == 0 && !ended_; }
+
     // Whether input has ended (end of file, hang-up, a read error) and every
     // key read before the end has been taken: the caller is gone.
-    bool Exhausted() const { return ended_ && queue_.empty(); }
+    bool Exhausted() const { return ended_ && count_ == 0; }
 
-    // Whether keys are read and waiting to be handed out.
-    bool HasQueued() const { return !queue_.empty(); }
+    bool HasQueued() const { return count_ != 0; }
 
 private:
-    static constexpr size_t QueueCapacity = 256;
+    // One read takes at most this much: a flood is read in blocks, not a byte at a time.
+    static constexpr size_t QueueCapacity = 4096;
 
-    void ReadAvailable();
-
-    int descriptor_;
+    Connection& connection_;
     uint32_t keyDelayPolls_;
     uint32_t quietPolls_ = 0; // polls in a row that found no key
-    std::deque<uint8_t> queue_;
+    std::array<uint8_t, QueueCapacity> queue_{};
+    size_t first_ = 0; // where the next key to hand out is
+    size_t count_ = 0; // keys queued
     bool ended_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "runner/operations/HostOperations.h"
 
 #include <cstdarg>
+#include <cstring>
 
 #include "host/HostServices.h"
 #include "runner/operations/HostStrings.h"
@@ -19,19 +20,26 @@ constexpr int16_t PlainDisplayMenuFunction = 39;
 
 extern "C" {
 
+// The module's texts are mostly fixed (frames, colour texts, a line feed)
+// or a formatted text inserted whole ("%s"): both go out without formatting.
 void ServePrint(const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    const std::string text = FormatText(format, arguments);
+    if (std::strchr(format, '%') == nullptr) {
+        servedSession->Send(format);
+    } else if (std::strcmp(format, "%s") == 0) {
+        const char* text = va_arg(arguments, const char*);
+        servedSession->Send(text != nullptr ? text : "");
+    } else {
+        servedSession->Send(FormatText(format, arguments));
+    }
     va_end(arguments);
-    servedSession->Send(text);
 }
 
 void ServePutChar(int16_t byte)
 {
-    const char text = static_cast<char>(byte & 0xff);
-    servedSession->Send(std::string_view{&text, 1});
+    servedSession->SendByte(static_cast<uint8_t>(byte & 0xff));
 }
 
 void ServeFormat(char* buffer, const char* format, ...)

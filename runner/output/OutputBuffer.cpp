@@ -1,9 +1,6 @@
 #include "runner/output/OutputBuffer.h"
 
-#include <cerrno>
 #include <cstring>
-#include <poll.h>
-#include <unistd.h>
 
 #include "runner/text/Cp437.h"
 
@@ -16,82 +13,89 @@ constexpr std::string_view CursorHome = "\033[H";
 
 } // namespace
 
-OutputTranslator::OutputTranslator(Charset charset) : charset_(charset) {}
-
-void OutputTranslator::Translate(std::string_view moduleBytes, std::string& out)
+OutputTranslator::OutputTranslator(Charset charset, bool doubleIac)
 {
-    for (const char byte : moduleBytes) {
+    for (size_t byte = 0; byte < expansions_.size(); ++byte) {
+        Expansion& expansion = expansions_[byte];
+        std::string bytes;
         if (byte == '\n')
-            out += "\r\n";
-        else if (charset_ == Charset::Utf8)
-            AppendUtf8(out, Cp437ToUnicode(static_cast<uint8_t>(byte)));
+            bytes = "\r\n";
+        else if (charset == Charset::Utf8)
+            AppendUtf8(bytes, Cp437ToUnicode(static_cast<uint8_t>(byte)));
+        else if (byte == 0xff && doubleIac)
+            bytes = "\xff\xff";
         else
-            out += byte;
-
-        // "\e[2J" has no proper prefix that is also its suffix, so a mismatch
-        // restarts the match at this byte.
-        if (byte == EraseDisplay[eraseMatched_])
-            ++eraseMatched_;
-        else
-            eraseMatched_ = byte == EraseDisplay[0] ? 1 : 0;
-        if (eraseMatched_ == EraseDisplay.size()) {
-            out += CursorHome;
-            eraseMatched_ = 0;
-        }
+            bytes = std::string(1, static_cast<char>(byte));
+        std::memcpy(expansion.bytes, bytes.data(), bytes.size());
+        expansion.length = static_cast<uint8_t>(bytes.size());
     }
 }
 
-OutputBuffer::OutputBuffer(int descriptor, Charset charset, KeepWriting keepWriting)
-    : descriptor_(descriptor), translator_(charset), keepWriting_(std::move(keepWriting))
+char* OutputTranslator::FollowErase(uint8_t byte, char* out)
 {
+    // "\e[2J" has no proper prefix that is also its suffix, so a mismatch
+    // restarts the match at this byte.
+    if (byte == static_cast<uint8_t>(EraseDisplay[eraseMatched_]))
+        ++eraseMatched_;
+    else
+        eraseMatched_ = byte == '\033' ? 1 : 0;
+    if (eraseMatched_ == EraseDisplay.size()) {
+        std::memcpy(out, CursorHome.data(), CursorHome.size());
+        out += CursorHome.size();
+        eraseMatched_ = 0;
+    }
+    return out;
 }
 
-OutputBuffer::~OutputBuffer()
+void OutputTranslator::Translate(std::string_view moduleBytes, std::string& out)
 {
-    Flush();
+    char piece[MostBytesPerByte];
+    for (const char byte : moduleBytes) {
+        const char* end = Translate(static_cast<uint8_t>(byte), piece);
+        out.append(piece, static_cast<size_t>(end - piece));
+    }
+}
+
+OutputBuffer::OutputBuffer(Charset charset, bool doubleIac, MakeRoom makeRoom)
+    : translator_(charset, doubleIac),
+      makeRoom_(std::move(makeRoom)),
+      storage_(new char[Capacity]),
+      start_(storage_.get()),
+      end_(storage_.get())
+{
 }
 
 void OutputBuffer::Send(std::string_view moduleBytes)
 {
-    moduleBytesSent_ += moduleBytes.size();
-    translator_.Translate(moduleBytes, pending_);
-    FlushIfFull();
+    for (const char byte : moduleBytes)
+        SendByte(static_cast<uint8_t>(byte));
 }
 
 void OutputBuffer::SendRaw(std::string_view terminalBytes)
 {
-    pending_ += terminalBytes;
-    FlushIfFull();
-}
-
-void OutputBuffer::FlushIfFull()
-{
-    if (pending_.size() >= FlushThreshold)
-        Flush();
-}
-
-void OutputBuffer::Flush()
-{
-    size_t written = 0;
-    while (written < pending_.size() && !callerGone_ && !writeError_) {
-        const ssize_t count = ::write(descriptor_, pending_.data() + written, pending_.size() - written);
-        if (count >= 0) {
-            written += static_cast<size_t>(count);
-        } else if (errno == EINTR) {
-            if (!keepWriting_())
-                break;
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            // Someone made the descriptor non-blocking: wait until it takes more.
-            pollfd ready{descriptor_, POLLOUT, 0};
-            ::poll(&ready, 1, -1);
-        } else if (errno == EPIPE || errno == EIO || errno == ECONNRESET) {
-            // A closed pipe, a hung-up terminal line, a dropped connection.
-            callerGone_ = true;
-        } else {
-            writeError_ = std::strerror(errno);
+    while (!terminalBytes.empty()) {
+        size_t room = static_cast<size_t>(storage_.get() + Capacity - end_);
+        if (room == 0) {
+            makeRoom_();
+            room = static_cast<size_t>(storage_.get() + Capacity - end_);
         }
+        const size_t piece = std::min(room, terminalBytes.size());
+        std::memcpy(end_, terminalBytes.data(), piece);
+        end_ += piece;
+        terminalBytes.remove_prefix(piece);
     }
-    pending_.clear();
+}
+
+void OutputBuffer::Consume(size_t written)
+{
+    start_ += written;
+    if (start_ == end_)
+        start_ = end_ = storage_.get();
+}
+
+void OutputBuffer::Discard()
+{
+    start_ = end_ = storage_.get();
 }
 
 } // namespace colourpager

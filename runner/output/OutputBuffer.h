@@ -1,11 +1,14 @@
-// The way out to the caller's terminal: the module's bytes translated by the
-// host's output rules, gathered in a buffer and written to standard output
-// only before a wait, when much has gathered, and at the end.
+// The way out to the caller: the module's bytes translated by the host's
+// output rules into one preallocated buffer, which the session writes out
+// before a wait, when it is full, and at the end.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,7 +17,7 @@ namespace colourpager {
 // What the module's bytes become on the way out.
 enum class Charset {
     Cp437, // the bytes exactly as the module sends them
-    Utf8,  // bytes from 0x80 up as the UTF-8 form of their code page 437 glyph
+    Utf8,  // each byte as the UTF-8 form of the glyph code page 437 shows for it
 };
 
 // The host's output rules, applied to the module's byte stream as a whole (a
@@ -22,64 +25,88 @@ enum class Charset {
 // a line feed goes out as CR LF, since a line feed starts the next line at
 // the left; every erase-display "\e[2J" is followed by a cursor-home "\e[H",
 // since the module expects the terminals of its day, which homed the cursor
-// on erasing; and the charset's translation.
+// on erasing; the charset's translation; and on a telnet connection every
+// 0xFF byte of the data doubled, so it is not taken for a command.
 class OutputTranslator {
 public:
-    explicit OutputTranslator(Charset charset);
+    // The most bytes one module byte can become (a UTF-8 glyph of three, or
+    // the J that completes an erase-display, and the cursor-home after it).
+    static constexpr size_t MostBytesPerByte = 6;
+
+    explicit OutputTranslator(Charset charset, bool doubleIac = false);
+
+    // Translates one byte to out, which has room for MostBytesPerByte; the
+    // end of what was written.
+    char* Translate(uint8_t byte, char* out)
+    {
+        const Expansion& expansion = expansions_[byte];
+        std::memcpy(out, expansion.bytes, sizeof expansion.bytes);
+        out += expansion.length;
+        if (eraseMatched_ != 0 || byte == '\033')
+            out = FollowErase(byte, out);
+        return out;
+    }
 
     // Appends the translation of the module's bytes to out.
     void Translate(std::string_view moduleBytes, std::string& out);
 
 private:
-    Charset charset_;
-    size_t eraseMatched_ = 0; // how much of "\e[2J" the latest bytes were
+    struct Expansion {
+        char bytes[4];
+        uint8_t length;
+    };
+
+    // Tracks how much of "\e[2J" the latest bytes were; after the whole of
+    // it, the cursor-home.
+    char* FollowErase(uint8_t byte, char* out);
+
+    std::array<Expansion, 256> expansions_{};
+    size_t eraseMatched_ = 0;
 };
 
 class OutputBuffer {
 public:
-    // Asked, when a write is interrupted by a signal, whether to go on
-    // writing (false abandons what is left, so a stop signal is never held
-    // up by a terminal that does not read).
-    using KeepWriting = std::function<bool()>;
+    // Called when the buffer has no room left: it must write out what is
+    // pending (or end the session).
+    using MakeRoom = std::function<void()>;
 
-    OutputBuffer(int descriptor, Charset charset, KeepWriting keepWriting);
-    ~OutputBuffer();
-    OutputBuffer(const OutputBuffer&) = delete;
-    OutputBuffer& operator=(const OutputBuffer&) = delete;
+    OutputBuffer(Charset charset, bool doubleIac, MakeRoom makeRoom);
 
     // The module's bytes, under the output rules.
     void Send(std::string_view moduleBytes);
 
+    void SendByte(uint8_t byte)
+    {
+        if (static_cast<size_t>(storage_.get() + Capacity - end_) < OutputTranslator::MostBytesPerByte)
+            makeRoom_();
+        end_ = translator_.Translate(byte, end_);
+        ++moduleBytesSent_;
+    }
+
     // Bytes of the host's own, sent as they are.
     void SendRaw(std::string_view terminalBytes);
 
-    // Writes everything gathered.
-    void Flush();
+    // What is waiting to be written, and the acknowledgement that some of it was.
+    std::string_view Pending() const { return {start_, static_cast<size_t>(end_ - start_)}; }
+    void Consume(size_t written);
+
+    // Drops what is waiting: the session is ending and the rest is not to go out.
+    void Discard();
 
     // How many of the module's bytes have been sent so far: tells whether
     // the module sent anything between two moments.
     uint64_t ModuleBytesSent() const { return moduleBytesSent_; }
 
-    // Whether the terminal went away (a closed pipe, a hung-up line): what
-    // is sent from then on is dropped.
-    bool CallerGone() const { return callerGone_; }
-
-    // The reason writing failed, for failures other than a caller who left.
-    const std::optional<std::string>& WriteError() const { return writeError_; }
-
 private:
-    // Past this much, the buffer is written out without waiting for a wait.
-    static constexpr size_t FlushThreshold = 64 * 1024;
+    // Room for this much before it must be written out.
+    static constexpr size_t Capacity = 64 * 1024;
 
-    void FlushIfFull();
-
-    int descriptor_;
     OutputTranslator translator_;
-    KeepWriting keepWriting_;
-    std::string pending_;
+    MakeRoom makeRoom_;
+    std::unique_ptr<char[]> storage_;
+    char* start_; // the first byte not yet written
+    char* end_;   // just after the last byte
     uint64_t moduleBytesSent_ = 0;
-    bool callerGone_ = false;
-    std::optional<std::string> writeError_;
 };
 
 } // namespace colourpager

@@ -21,6 +21,11 @@ PaceClock::Duration PaceClock::Owed() const
     return owed_;
 }
 
+PaceClock::Duration PaceClock::MinimumWait() const
+{
+    return std::max(owed_ - slice_, Duration::zero());
+}
+
 void PaceClock::Pay(Duration elapsed, Duration aheadOfPolls)
 {
     owed_ = std::max(owed_ - elapsed, -(slice_ + aheadOfPolls));

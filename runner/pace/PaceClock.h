@@ -26,6 +26,11 @@ public:
 
     Duration PerPoll() const { return perPoll_; }
 
+    // How much of a wait is made whatever comes: the time owed beyond one
+    // slice. A wait that a key ends early thus leaves at most a slice owed,
+    // so the polls can never run ahead of their pace by more than that.
+    Duration MinimumWait() const;
+
     // A wait took this long (it may end early, when a key comes, or late, as
     // the scheduler pleases): exactly that much is paid off, and the rest is
     // carried. A wait may also have been planned longer than the time owed,

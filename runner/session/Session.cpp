@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <time.h>
-#include <unistd.h>
 
 #include "app/ModuleEntry.h"
 #include "host/HostServices.h"
@@ -22,22 +20,19 @@ constexpr std::chrono::milliseconds WaitSlice{4};
 // The longest wait through the quiet polls before a prompt's next frame.
 constexpr std::chrono::seconds LongestQuietWait{1};
 
-// The caller's screen length when standard output tells none.
+// The caller's screen length when nothing tells it.
 constexpr int16_t DefaultScreenLength = 24;
 
-// Puts the caller's shell prompt back in the terminal's usual colour, at the
-// left of a line of its own.
+// Puts the caller's terminal back in its usual colour, at the left of a line
+// of its own, so the shell's prompt (or the BBS's menu) comes up as it should.
 constexpr std::string_view SessionEnd = "\033[0m\r\n";
 
 // A plain display hands the file on in pieces of this size.
 constexpr size_t PlainDisplayPiece = 4096;
 
-std::chrono::nanoseconds Now()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::chrono::seconds{now.tv_sec} + std::chrono::nanoseconds{now.tv_nsec};
-}
+// Writes in a row that take nothing, without the output saying it is full,
+// before the output is given up as broken.
+constexpr uint32_t MostEmptyWrites = 16;
 
 uint32_t SeedOf(const Options& options)
 {
@@ -47,27 +42,26 @@ uint32_t SeedOf(const Options& options)
     return source();
 }
 
-// A hang-up is the caller leaving; the other stop signals end the run as
-// signals do.
+} // namespace
+
 int ExitStatusAfter(int signal)
 {
     return signal == SIGHUP ? ExitNormal : 128 + signal;
 }
 
-} // namespace
-
 Session::Session(const Options& options, std::optional<ConfigFile> config, Charset charset,
-                 std::unique_ptr<TextFile> fileOpenedAhead)
+                 std::unique_ptr<TextFile> fileOpenedAhead, std::unique_ptr<Connection> connection)
     : options_(options),
       config_(std::move(config)),
-      outputIsTerminal_(IsTerminal(STDOUT_FILENO)),
-      rawMode_(STDIN_FILENO),
-      output_(STDOUT_FILENO, charset, [] { return StopSignal() == 0; }),
-      keys_(STDIN_FILENO, options.keyDelayPolls),
+      connection_(std::move(connection)),
+      output_(charset, connection_->DoublesIac(), [this] { FlushOutput(); }),
+      keys_(*connection_, options.keyDelayPolls),
       pace_(std::chrono::microseconds{options.pollMicroseconds}, WaitSlice),
       random_(SeedOf(options)),
       fileOpenedAhead_(std::move(fileOpenedAhead))
 {
+    if (fileOpenedAhead_)
+        fileOpenedAhead_->SetReadGate([this](int descriptor) { return AwaitFileData(descriptor); });
 }
 
 Session::~Session()
@@ -104,18 +98,29 @@ int Session::Finish(int status)
 {
     if (finished_)
         return finalStatus_;
-    finished_ = true;
-    if (outputIsTerminal_ && !fileNotOpened_)
+    finishing_ = true;
+    // A stop cuts the page short: what the caller has not taken yet is
+    // dropped, and the closing reset goes out only if it can at once.
+    const bool stopped = StopSignal() != 0;
+    if (stopped)
+        output_.Discard();
+    else
+        FlushOutput();
+    if (connection_->OutputIsTerminal() && !fileNotOpened_ && !callerGone_ && !outputFailed_) {
         output_.SendRaw(SessionEnd);
-    output_.Flush();
-    rawMode_.Restore();
+        if (StopSignal() != 0)
+            FlushWithoutWaiting();
+        else
+            FlushOutput();
+    }
+    output_.Discard();
+    connection_->Restore();
     openFiles_.clear();
-    if (output_.WriteError())
-        problems_.push_back("writing standard output: " + *output_.WriteError());
     for (const auto& problem : problems_)
         std::cerr << "colourpager: " << problem << '\n';
     if (!problems_.empty() && status == ExitNormal)
         status = ExitFileProblem;
+    finished_ = true;
     finalStatus_ = status;
     return status;
 }
@@ -133,12 +138,28 @@ void Session::Leave(int status)
     std::exit(Finish(status));
 }
 
-void Session::LeaveIfStopped()
+void Session::HandleSignalNotes()
 {
-    if (const int signal = StopSignal())
+    if (const int signal = StopSignal(); signal != 0 && !finishing_)
         Leave(ExitStatusAfter(signal));
-    if (output_.CallerGone())
-        Leave(ExitNormal);
+    if (TakeSuspendRequest())
+        Suspend();
+    if (TakeContinuation())
+        connection_->Resume();
+    if (TakeWindowChange())
+        FollowWindowSize();
+}
+
+// The terminal is handed back before the process stops, and taken again
+// when it goes on, so a shell in between finds it as it left it.
+void Session::Suspend()
+{
+    FlushWithoutWaiting();
+    connection_->Suspend();
+    SuspendProcess();
+    TakeContinuation();
+    connection_->Resume();
+    FollowWindowSize();
 }
 
 void Session::FollowWindowSize()
@@ -146,14 +167,64 @@ void Session::FollowWindowSize()
     int16_t lines = DefaultScreenLength;
     if (options_.screenLength)
         lines = *options_.screenLength;
-    else if (const auto rows = outputIsTerminal_ ? TerminalRows(STDOUT_FILENO) : std::nullopt)
+    else if (const auto rows = connection_->Rows())
         lines = static_cast<int16_t>(std::min(*rows, static_cast<int>(INT16_MAX)));
     StoreScreenLength(userRecord_, lines);
 }
 
-void Session::Send(std::string_view moduleBytes)
+void Session::FlushOutput()
 {
-    output_.Send(moduleBytes);
+    while (!output_.Pending().empty()) {
+        if (callerGone_ || outputFailed_ || (finishing_ && StopSignal() != 0)) {
+            output_.Discard();
+            return;
+        }
+        const WriteOutcome outcome = connection_->Write(output_.Pending());
+        if (outcome.error != 0) {
+            OutputFailed(outcome.error);
+            continue;
+        }
+        if (outcome.written != 0) {
+            emptyWrites_ = 0;
+            output_.Consume(outcome.written);
+            continue;
+        }
+        if (!outcome.full && ++emptyWrites_ >= MostEmptyWrites) {
+            problems_.push_back("writing to the caller: the output takes no bytes");
+            outputFailed_ = true;
+            if (!finishing_)
+                Leave(ExitFileProblem);
+            continue;
+        }
+        WaitFor({.input = -1, .output = connection_->OutputDescriptor(), .timeout = std::nullopt});
+        HandleSignalNotes();
+    }
+}
+
+void Session::FlushWithoutWaiting()
+{
+    while (!output_.Pending().empty()) {
+        const WriteOutcome outcome = connection_->Write(output_.Pending());
+        if (outcome.error != 0 || outcome.written == 0)
+            break;
+        output_.Consume(outcome.written);
+    }
+    output_.Discard();
+}
+
+void Session::OutputFailed(int error)
+{
+    output_.Discard();
+    if (connection_->MeansCallerGone(error)) {
+        callerGone_ = true;
+        if (!finishing_)
+            Leave(ExitNormal);
+        return;
+    }
+    problems_.push_back(std::string{"writing to the caller: "} + std::strerror(error));
+    outputFailed_ = true;
+    if (!finishing_)
+        Leave(ExitFileProblem);
 }
 
 // Most polls return at once: they only add their time to what is owed. Once
@@ -162,39 +233,91 @@ void Session::Send(std::string_view moduleBytes)
 // stays right on average.
 int16_t Session::PollKey()
 {
-    LeaveIfStopped();
-    if (TakeWindowChange())
-        FollowWindowSize();
+    HandleSignalNotes();
     cadence_.CountPoll(output_.ModuleBytesSent() != bytesSentAtLastPoll_);
     bytesSentAtLastPoll_ = output_.ModuleBytesSent();
     pace_.CountPoll();
     if (options_.pollMicroseconds == 0) {
-        output_.Flush();
-        keys_.Wait(std::chrono::nanoseconds::zero());
+        // Without a pace, every poll looks for input that has come.
+        FlushOutput();
+        if (keys_.WantsInput())
+            AwaitInput(Clock::duration::zero());
     } else if (pace_.WaitDue()) {
         WaitOwedTime();
     }
-    LeaveIfStopped();
+    HandleSignalNotes();
     const uint8_t key = keys_.Poll();
     if (key == 0 && keys_.Exhausted())
         Leave(ExitNormal);
     return key;
 }
 
+bool Session::AwaitInput(std::optional<Clock::duration> timeout)
+{
+    const Wake wake = WaitFor({.input = connection_->InputDescriptor(), .output = -1, .timeout = timeout});
+    if (wake == Wake::Input)
+        keys_.ReadAvailable();
+    if (const std::string protocol = connection_->TakeProtocolBytes(); !protocol.empty()) {
+        output_.SendRaw(protocol);
+        FlushOutput();
+    }
+    HandleSignalNotes();
+    return keys_.HasQueued();
+}
+
+// The wait pays off what the polls owe. While no key is queued, a key that
+// comes ends it early, so the caller is answered at once; but the part of
+// the time owed beyond one slice is waited in any case, so a flood of keys
+// can never put the polls (and with them the frames) ahead of their pace by
+// more than a slice. A signal that does not end the session is dealt with
+// and the wait goes on.
+//
 // While a prompt's frames come in a steady rhythm, the polls up to its next
 // frame can change nothing on the screen, so the wait also covers them and
-// they are made at once after it, just as their time has come. Keys already
-// read may end the rhythm at any poll, so with keys waiting only the time
-// owed is waited.
+// they are made at once after it, just as their time has come. A key may end
+// the rhythm at any poll, so with keys queued only the time owed is waited,
+// and a key that comes ends the rest of the wait.
 void Session::WaitOwedTime()
 {
-    output_.Flush();
-    auto ahead = std::chrono::nanoseconds::zero();
+    FlushOutput();
+    auto ahead = Clock::duration::zero();
     if (const auto polls = cadence_.PollsUntilNextOutput(); polls && !keys_.HasQueued())
-        ahead = std::min(pace_.PerPoll() * static_cast<int64_t>(*polls), std::chrono::nanoseconds{LongestQuietWait});
-    const auto start = Now();
-    keys_.Wait(pace_.Owed() + ahead);
-    pace_.Pay(Now() - start, ahead);
+        ahead = std::min<Clock::duration>(pace_.PerPoll() * static_cast<int64_t>(*polls), LongestQuietWait);
+    const auto start = Clock::now();
+    const auto unconditionalEnd = start + pace_.MinimumWait();
+    const auto plannedEnd = start + pace_.Owed() + ahead;
+    for (;;) {
+        const auto now = Clock::now();
+        if (now >= plannedEnd)
+            break;
+        const bool watchInput = keys_.WantsInput() && now >= unconditionalEnd;
+        const auto until = watchInput ? plannedEnd : std::min(plannedEnd, unconditionalEnd);
+        const Wake wake = WaitFor({.input = watchInput ? connection_->InputDescriptor() : -1,
+                                   .output = -1,
+                                   .timeout = until - now});
+        HandleSignalNotes();
+        if (wake == Wake::Input) {
+            keys_.ReadAvailable();
+            if (const std::string protocol = connection_->TakeProtocolBytes(); !protocol.empty()) {
+                output_.SendRaw(protocol);
+                FlushOutput();
+            }
+            if (keys_.HasQueued() || keys_.Exhausted())
+                break;
+        }
+    }
+    pace_.Pay(Clock::now() - start, ahead);
+}
+
+bool Session::AwaitFileData(int descriptor)
+{
+    for (;;) {
+        HandleSignalNotes();
+        if (finishing_ && StopSignal() != 0)
+            return false;
+        if (WaitFor({.input = descriptor, .output = -1, .timeout = std::nullopt}) == Wake::Input)
+            return true;
+    }
 }
 
 int16_t Session::Random()
@@ -222,21 +345,10 @@ HostFileHandle Session::OpenFile(const char* name, const char* mode)
         fileNotOpened_ = true;
         return nullptr;
     }
+    file->SetReadGate([this](int descriptor) { return AwaitFileData(descriptor); });
     HostFileHandle handle = file.get();
     openFiles_[handle] = OpenTextFile{name, std::move(file)};
     return handle;
-}
-
-int16_t Session::ReadChar(HostFileHandle file)
-{
-    const auto found = openFiles_.find(file);
-    return found == openFiles_.end() ? 0 : found->second.file->ReadChar();
-}
-
-int16_t Session::AtEnd(HostFileHandle file)
-{
-    const auto found = openFiles_.find(file);
-    return found == openFiles_.end() || found->second.file->AtEnd() ? 1 : 0;
 }
 
 void Session::CloseFile(HostFileHandle file)
@@ -246,6 +358,8 @@ void Session::CloseFile(HostFileHandle file)
         return;
     if (const auto& error = found->second.file->ReadError())
         problems_.push_back(found->second.name + ": " + *error);
+    if (lastFile_ == file)
+        lastFile_ = nullptr;
     openFiles_.erase(found);
 }
 
@@ -264,17 +378,12 @@ void Session::ShowPlainly(const char* name)
     HostFileHandle handle = OpenFile(name, "rt");
     if (handle == nullptr)
         return;
-    TextFile& file = *openFiles_[handle].file;
-    std::string piece;
+    TextFile& file = *FileOf(handle);
     while (!file.AtEnd()) {
-        piece += static_cast<char>(file.ReadChar());
-        if (piece.size() == PlainDisplayPiece) {
-            Send(piece);
-            piece.clear();
-            LeaveIfStopped();
-        }
+        for (size_t count = 0; count < PlainDisplayPiece && !file.AtEnd(); ++count)
+            output_.SendByte(file.ReadChar());
+        HandleSignalNotes();
     }
-    Send(piece);
     CloseFile(handle);
 }
 

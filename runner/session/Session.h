@@ -12,14 +12,15 @@
 
 #include "host/HostServices.h"
 #include "host/HostVariables.h"
-#include "runner/config/ConfigFile.h"
-#include "runner/input/KeyInput.h"
 #include "runner/cli/Options.h"
+#include "runner/config/ConfigFile.h"
+#include "runner/connection/Connection.h"
+#include "runner/input/KeyInput.h"
 #include "runner/output/OutputBuffer.h"
 #include "runner/pace/OutputCadence.h"
 #include "runner/pace/PaceClock.h"
-#include "runner/connection/Terminal.h"
 #include "runner/text/TextFile.h"
+#include "runner/wait/WaitPoint.h"
 
 namespace colourpager {
 
@@ -28,13 +29,16 @@ inline constexpr int ExitNormal = 0;      // a normal end, and a caller who left
 inline constexpr int ExitFileProblem = 1; // FILE could not be opened or read, or output failed
 inline constexpr int ExitUsage = 2;
 
+// A hang-up is the caller leaving; the other stop signals end the run as
+// signals do.
+int ExitStatusAfter(int signal);
+
 class Session {
 public:
-    // Takes over the terminal: raw mode on standard input (when it is one)
-    // until the session ends. The file to show, opened already, serves the
-    // module's first open of it.
+    // Takes over the caller's connection until the session ends. The file
+    // to show, opened already, serves the module's first open of it.
     Session(const Options& options, std::optional<ConfigFile> config, Charset charset,
-            std::unique_ptr<TextFile> fileOpenedAhead);
+            std::unique_ptr<TextFile> fileOpenedAhead, std::unique_ptr<Connection> connection);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -43,36 +47,77 @@ public:
     int Run();
 
     // The host operations, as the call table's functions serve them.
-    void Send(std::string_view moduleBytes);
+    void Send(std::string_view moduleBytes) { output_.Send(moduleBytes); }
+    void SendByte(uint8_t byte) { output_.SendByte(byte); }
     int16_t PollKey();
     int16_t Random();
     HostFileHandle OpenFile(const char* name, const char* mode);
-    int16_t ReadChar(HostFileHandle file);
-    int16_t AtEnd(HostFileHandle file);
+    int16_t ReadChar(HostFileHandle file)
+    {
+        TextFile* text = FileOf(file);
+        return text == nullptr ? 0 : text->ReadChar();
+    }
+    int16_t AtEnd(HostFileHandle file)
+    {
+        TextFile* text = FileOf(file);
+        return text == nullptr || text->AtEnd() ? 1 : 0;
+    }
     void CloseFile(HostFileHandle file);
     void ReadConfig(const char* key, char* buffer, int16_t limit);
     void ShowPlainly(const char* name);
 
 private:
     // The one way out, on every path: output flushed (with the closing reset
-    // when standard output is a terminal), the terminal restored, problems
-    // named on standard error. Later calls do nothing. The exit status.
+    // where it belongs), the terminal restored, problems named on standard
+    // error. Later calls do nothing. The exit status.
     int Finish(int status);
 
-    // Ends the process from inside the module (see PollKey).
+    // Ends the process from inside the module (see Leave in Session.cpp).
     [[noreturn]] void Leave(int status);
 
-    // Ends the session if a stop signal came or the caller is gone.
-    void LeaveIfStopped();
+    // Acts on what the signal handlers noted: a stop ends the session (or,
+    // while it is ending, cuts its output short), a suspension hands the
+    // terminal back while the process is stopped, a new window size is taken.
+    void HandleSignalNotes();
+    void Suspend();
     void FollowWindowSize();
+
+    // Writes out everything pending, waiting for room as long as it takes;
+    // a stop, a caller gone or a write error ends the session (or, while it
+    // is ending, drops what is left).
+    void FlushOutput();
+
+    // Writes what the output takes without waiting; the rest is dropped.
+    void FlushWithoutWaiting();
+
+    // A failed write: the caller gone, or a fault that ends the session.
+    void OutputFailed(int error);
 
     // Pays off the time owed in one wait that ends early when a key comes.
     void WaitOwedTime();
 
+    // Waits for the caller's input (or a signal) for at most the time given;
+    // whether keys are queued after it.
+    bool AwaitInput(std::optional<Clock::duration> timeout);
+
+    // Waits until the descriptor of the file being read has something (a
+    // FIFO's writer may pause); false when the session is ending.
+    bool AwaitFileData(int descriptor);
+
+    TextFile* FileOf(HostFileHandle file)
+    {
+        if (file != nullptr && file == lastFile_)
+            return static_cast<TextFile*>(file);
+        const auto found = openFiles_.find(file);
+        if (found == openFiles_.end())
+            return nullptr;
+        lastFile_ = file;
+        return found->second.file.get();
+    }
+
     Options options_;
     std::optional<ConfigFile> config_;
-    bool outputIsTerminal_;
-    RawMode rawMode_;
+    std::unique_ptr<Connection> connection_;
     OutputBuffer output_;
     KeyInput keys_;
     PaceClock pace_;
@@ -85,9 +130,14 @@ private:
         std::unique_ptr<TextFile> file;
     };
     std::map<HostFileHandle, OpenTextFile> openFiles_;
+    HostFileHandle lastFile_ = nullptr;  // the file read last, looked up without the map
     std::unique_ptr<TextFile> fileOpenedAhead_; // until the module opens it
     std::vector<std::string> problems_; // named on standard error at the end
+    uint32_t emptyWrites_ = 0;          // writes in a row that took nothing without saying why
     bool fileNotOpened_ = false;
+    bool callerGone_ = false;
+    bool outputFailed_ = false;
+    bool finishing_ = false;
     bool finished_ = false;
     int finalStatus_ = ExitNormal;
 };

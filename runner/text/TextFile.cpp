@@ -8,11 +8,32 @@
 
 namespace colourpager {
 
-TextFile::TextFile(std::FILE* stream) : stream_(stream) {}
+namespace {
 
-std::unique_ptr<TextFile> TextFile::Open(const std::string& name, std::string& error)
+bool MayWait(int descriptor)
 {
-    const int descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        return false;
+    return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || S_ISCHR(status.st_mode);
+}
+
+} // namespace
+
+TextFile::TextFile(int descriptor) : descriptor_(descriptor), mayWait_(MayWait(descriptor)) {}
+
+TextFile::~TextFile()
+{
+    ::close(descriptor_);
+}
+
+std::unique_ptr<TextFile> TextFile::Open(const std::string& name, std::string& error,
+                                         const std::function<bool()>& keepTrying)
+{
+    int descriptor = -1;
+    do
+        descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    while (descriptor < 0 && errno == EINTR && (!keepTrying || keepTrying()));
     if (descriptor < 0) {
         error = std::strerror(errno);
         return nullptr;
@@ -23,50 +44,99 @@ std::unique_ptr<TextFile> TextFile::Open(const std::string& name, std::string& e
         error = std::strerror(EISDIR);
         return nullptr;
     }
-    std::FILE* stream = ::fdopen(descriptor, "rb");
-    if (stream == nullptr) {
-        error = std::strerror(errno);
-        ::close(descriptor);
-        return nullptr;
-    }
-    return std::make_unique<TextFile>(stream);
+    return std::make_unique<TextFile>(descriptor);
 }
 
-void TextFile::LookAhead()
+bool TextFile::ReadStored()
 {
-    if (next_ != NoCharacter || ended_)
-        return;
-    int character = std::getc(stream_.get());
-    if (character == '\r') {
-        const int following = std::getc(stream_.get());
-        if (following == '\n')
-            character = '\n';
-        else if (following != EOF)
-            std::ungetc(following, stream_.get());
+    if (storedEnded_)
+        return false;
+    if (storedStart_ == storedEnd_)
+        storedStart_ = storedEnd_ = 0;
+    for (;;) {
+        if (mayWait_ && gate_ && !gate_(descriptor_)) {
+            cutShort_ = true;
+            storedEnded_ = true;
+            return false;
+        }
+        const ssize_t count = ::read(descriptor_, stored_.data() + storedEnd_, stored_.size() - storedEnd_);
+        if (count > 0) {
+            storedEnd_ += static_cast<size_t>(count);
+            return true;
+        }
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
+            if (!mayWait_ && gate_ && !gate_(descriptor_)) {
+                cutShort_ = true;
+                storedEnded_ = true;
+                return false;
+            }
+            continue;
+        }
+        if (count < 0)
+            readError_ = std::strerror(errno);
+        storedEnded_ = true;
+        return false;
     }
-    if (character == EOF && std::ferror(stream_.get()))
-        readError_ = std::strerror(errno);
-    if (character == EOF || character == EndOfFileMark) {
-        ended_ = true;
-        return;
-    }
-    next_ = character;
 }
 
-bool TextFile::AtEnd()
+std::string_view TextFile::Head(size_t limit)
 {
-    LookAhead();
-    return next_ == NoCharacter;
+    if (limit > stored_.size())
+        limit = stored_.size();
+    while (storedEnd_ - storedStart_ < limit && storedStart_ == 0 && ReadStored()) {
+    }
+    const size_t length = std::min(limit, storedEnd_ - storedStart_);
+    return {stored_.data() + storedStart_, length};
 }
 
-unsigned char TextFile::ReadChar()
+// The text-mode rules, over one block of stored bytes: CR LF becomes LF (a
+// CR at the end of a block waits for the next block's first byte), and a
+// Ctrl-Z ends the text, a CR before it kept.
+bool TextFile::Refill()
 {
-    LookAhead();
-    if (next_ == NoCharacter)
-        return 0;
-    const auto character = static_cast<unsigned char>(next_);
-    next_ = NoCharacter;
-    return character;
+    if (textEnded_)
+        return false;
+    char* out = text_.data();
+    char* const outEnd = out + text_.size();
+    while (out == text_.data()) {
+        if (storedStart_ == storedEnd_ && !ReadStored()) {
+            if (pendingCr_) {
+                *out++ = '\r';
+                pendingCr_ = false;
+            }
+            textEnded_ = true;
+            break;
+        }
+        const char* in = stored_.data() + storedStart_;
+        const char* const inEnd = stored_.data() + storedEnd_;
+        // One stored byte may give two of text (a held CR and itself).
+        while (in != inEnd && outEnd - out >= 2) {
+            const char byte = *in++;
+            if (pendingCr_) {
+                pendingCr_ = false;
+                if (byte == '\n') {
+                    *out++ = '\n';
+                    continue;
+                }
+                *out++ = '\r';
+            }
+            if (byte == '\r') {
+                pendingCr_ = true;
+            } else if (byte == EndOfFileMark) {
+                textEnded_ = true;
+                storedEnded_ = true;
+                break;
+            } else {
+                *out++ = byte;
+            }
+        }
+        storedStart_ = static_cast<size_t>(in - stored_.data());
+        if (textEnded_)
+            break;
+    }
+    next_ = text_.data();
+    end_ = out;
+    return next_ != end_;
 }
 
 } // namespace colourpager

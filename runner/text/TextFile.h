@@ -1,48 +1,92 @@
 // A file read the way the module's platform reads a file opened in text
 // mode: a CR LF pair reads as one LF, and a Ctrl-Z ends the text, so whatever
 // is stored after it (editor or upload metadata) is never shown.
+//
+// The text is made a block at a time into a buffer, so that the module's
+// character-by-character reading costs a few instructions per character.
 #pragma once
 
-#include <cstdio>
+#include <array>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace colourpager {
 
 class TextFile {
 public:
-    // Takes ownership of an open stream, read from its current position.
-    explicit TextFile(std::FILE* stream);
+    // Asked before a read that may wait (a pipe, a terminal: a FIFO's writer
+    // may pause for as long as it likes) and after a read cut short by a
+    // signal, with the descriptor. It waits until the descriptor is readable
+    // and says whether to read on; false ends the text there (the session is
+    // ending). Without a gate every read is made at once and retried after
+    // a signal.
+    using ReadGate = std::function<bool(int descriptor)>;
+
+    // Takes ownership of an open descriptor, read from its current position.
+    explicit TextFile(int descriptor);
+    ~TextFile();
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
 
     // Opens the named file read-only. On failure, returns nothing and sets
-    // error to the reason (a directory counts as a failure, as reading it would).
-    static std::unique_ptr<TextFile> Open(const std::string& name, std::string& error);
+    // error to the reason (a directory counts as a failure, as reading it
+    // would). An open that a signal interrupts (a named pipe's open waits for
+    // its writer) is made again while keepTrying says so.
+    static std::unique_ptr<TextFile> Open(const std::string& name, std::string& error,
+                                          const std::function<bool()>& keepTrying = {});
+
+    void SetReadGate(ReadGate gate) { gate_ = std::move(gate); }
+
+    // The file's first bytes as they are stored, up to limit (fewer when the
+    // file is shorter), for telling what kind of text it is; reading the text
+    // starts from the beginning all the same.
+    std::string_view Head(size_t limit);
 
     // Whether no character of the text is left.
-    bool AtEnd();
+    bool AtEnd() { return next_ == end_ && !Refill(); }
 
     // The next character of the text; 0 once none is left.
-    unsigned char ReadChar();
+    unsigned char ReadChar()
+    {
+        if (next_ == end_ && !Refill())
+            return 0;
+        return static_cast<unsigned char>(*next_++);
+    }
 
     // The reason a read failed, if one did; the text ends at the failure.
     const std::optional<std::string>& ReadError() const { return readError_; }
 
+    // Whether the gate ended the text before the file did.
+    bool CutShort() const { return cutShort_; }
+
 private:
-    static constexpr int EndOfFileMark = 0x1a; // Ctrl-Z
-    static constexpr int NoCharacter = -1;
+    static constexpr size_t BlockSize = 64 * 1024;
+    static constexpr char EndOfFileMark = 0x1a; // Ctrl-Z
 
-    // Reads ahead one character of the text into next_, unless it is there
-    // already or the text has ended: the look-ahead lets AtEnd answer before
-    // a CR LF pair is folded or a Ctrl-Z is met.
-    void LookAhead();
+    // Makes the next block of text; false once the text has ended.
+    bool Refill();
 
-    struct Closer {
-        void operator()(std::FILE* stream) const { std::fclose(stream); }
-    };
-    std::unique_ptr<std::FILE, Closer> stream_;
-    int next_ = NoCharacter;
-    bool ended_ = false;
+    // Appends to the stored bytes what one read gives; false at the end of
+    // the file, an error, or when the gate says to stop.
+    bool ReadStored();
+
+    int descriptor_;
+    bool mayWait_;            // a pipe or terminal: reads go through the gate
+    ReadGate gate_;
+    std::array<char, BlockSize> stored_{}; // bytes as read, not yet made text
+    size_t storedStart_ = 0;
+    size_t storedEnd_ = 0;
+    std::array<char, BlockSize> text_{};   // the text the module reads
+    const char* next_ = text_.data();
+    const char* end_ = text_.data();
+    bool pendingCr_ = false;  // a CR whose next byte decides whether it is half of CR LF
+    bool storedEnded_ = false; // the file has no more bytes
+    bool textEnded_ = false;   // a Ctrl-Z, the file's end or a failure ended the text
+    bool cutShort_ = false;
     std::optional<std::string> readError_;
 };
 

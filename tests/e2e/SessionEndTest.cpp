@@ -52,7 +52,8 @@ TEST_P(SessionEnding, RestoresTheTerminalMode)
     ASSERT_TRUE(child.WaitFor(ShowsMore)) << child.Screen().Text();
 
     const termios during = child.Mode();
-    EXPECT_FALSE(during.c_lflag & (ICANON | ECHO | ISIG)) << "not in raw mode during the session";
+    EXPECT_FALSE(during.c_lflag & (ICANON | ECHO)) << "not in raw mode during the session";
+    EXPECT_TRUE(during.c_lflag & ISIG) << "a local user's Ctrl-C, Ctrl-\\ and Ctrl-Z no longer work";
     EXPECT_FALSE(during.c_iflag & ICRNL) << "Enter would not arrive as 13";
 
     GetParam().end(child);

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <ostream>
+#include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "runner/text/TextFile.h"
 
@@ -13,12 +15,15 @@ namespace {
 using colourpager::TextFile;
 
 // A text file over the bytes, in an anonymous temporary file.
-TextFile FileOf(const std::string& bytes)
+std::unique_ptr<TextFile> FileOf(const std::string& bytes)
 {
     std::FILE* stream = std::tmpfile();
     std::fwrite(bytes.data(), 1, bytes.size(), stream);
-    std::rewind(stream);
-    return TextFile(stream);
+    std::fflush(stream);
+    const int descriptor = ::dup(::fileno(stream));
+    std::fclose(stream);
+    ::lseek(descriptor, 0, SEEK_SET);
+    return std::make_unique<TextFile>(descriptor);
 }
 
 // Everything the module would read: ReadChar while AtEnd says something is left.
@@ -46,8 +51,8 @@ class TextModeReading : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(TextModeReading, GivesTheTextTheModuleSees)
 {
-    TextFile file = FileOf(GetParam().bytes);
-    EXPECT_EQ(ReadAll(file), GetParam().text);
+    const auto file = FileOf(GetParam().bytes);
+    EXPECT_EQ(ReadAll(*file), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,22 +71,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TextFile, AtEndAnswersBeforeTheLastCharacterIsTaken)
 {
-    TextFile file = FileOf("x\r\n\x1a");
-    EXPECT_FALSE(file.AtEnd());
-    EXPECT_EQ(file.ReadChar(), 'x');
-    EXPECT_FALSE(file.AtEnd());
-    EXPECT_EQ(file.ReadChar(), '\n');
-    EXPECT_TRUE(file.AtEnd());
+    const auto file = FileOf("x\r\n\x1a");
+    EXPECT_FALSE(file->AtEnd());
+    EXPECT_EQ(file->ReadChar(), 'x');
+    EXPECT_FALSE(file->AtEnd());
+    EXPECT_EQ(file->ReadChar(), '\n');
+    EXPECT_TRUE(file->AtEnd());
 }
 
 TEST(TextFile, ReadingPastTheEndGivesZero)
 {
-    TextFile file = FileOf("a");
-    EXPECT_EQ(file.ReadChar(), 'a');
-    EXPECT_EQ(file.ReadChar(), 0);
-    EXPECT_EQ(file.ReadChar(), 0);
-    EXPECT_TRUE(file.AtEnd());
-    EXPECT_FALSE(file.ReadError());
+    const auto file = FileOf("a");
+    EXPECT_EQ(file->ReadChar(), 'a');
+    EXPECT_EQ(file->ReadChar(), 0);
+    EXPECT_EQ(file->ReadChar(), 0);
+    EXPECT_TRUE(file->AtEnd());
+    EXPECT_FALSE(file->ReadError());
 }
 
 TEST(TextFile, OpenNamesTheReasonItFailed)

@@ -1,0 +1,60 @@
+// Where the caller's bytes come from and where the session's go: chosen once
+// at start-up, so nothing else asks which kind it is.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runner/connection/NonBlockingWriter.h"
+
+namespace colourpager {
+
+enum class ReadOutcome {
+    Keys,    // keys were read (or only protocol bytes: none may have been taken)
+    Nothing, // nothing was there after all
+    Ended,   // the input ended: end of file, a hang-up, a closed connection
+};
+
+class Connection {
+public:
+    virtual ~Connection() = default;
+
+    // The descriptors to watch for the caller's input and for room on the
+    // way out.
+    virtual int InputDescriptor() const = 0;
+    virtual int OutputDescriptor() const = 0;
+
+    // Reads what has arrived, never waiting, and appends at most room keys.
+    virtual ReadOutcome Read(uint8_t* keys, size_t room, size_t& taken) = 0;
+
+    // Writes what the output takes now, never waiting.
+    virtual WriteOutcome Write(std::string_view bytes) = 0;
+
+    // Whether a failed write's error means the caller is gone rather than a
+    // fault of the output.
+    virtual bool MeansCallerGone(int error) const = 0;
+
+    // Bytes of the connection's own protocol waiting to be sent, taken once.
+    virtual std::string TakeProtocolBytes() { return {}; }
+
+    // The caller's screen rows when the connection knows them (a terminal's
+    // window, a telnet client's report); RowsChanged tells of a new report.
+    virtual std::optional<int> Rows() const { return std::nullopt; }
+
+    // Whether 0xFF bytes of the data must be doubled on the way out (telnet).
+    virtual bool DoublesIac() const { return false; }
+
+    // Whether the output is a terminal someone sits at.
+    virtual bool OutputIsTerminal() const { return false; }
+
+    // The terminal's mode handed back while the process is stopped, taken
+    // again after, and handed back for good at the end.
+    virtual void Suspend() {}
+    virtual void Resume() {}
+    virtual void Restore() {}
+};
+
+} // namespace colourpager

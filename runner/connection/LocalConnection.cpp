@@ -1,0 +1,59 @@
+#include "runner/connection/LocalConnection.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace colourpager {
+
+namespace {
+
+bool IsSocket(int descriptor)
+{
+    struct stat status {};
+    return ::fstat(descriptor, &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
+} // namespace
+
+LocalConnection::LocalConnection(int input, int output, SignalKeys signalKeys)
+    : input_(input),
+      output_(output),
+      outputIsTerminal_(IsTerminal(output)),
+      outputIsSocket_(IsSocket(output)),
+      rawMode_(input, signalKeys),
+      writer_(output)
+{
+}
+
+// Called once the input reported something: data, an end, a hang-up or an
+// error. Reading tells which; data still queued in a pipe whose writer has
+// gone comes before its end.
+ReadOutcome LocalConnection::Read(uint8_t* keys, size_t room, size_t& taken)
+{
+    taken = 0;
+    const ssize_t count = ::read(input_, keys, room);
+    if (count > 0) {
+        taken = static_cast<size_t>(count);
+        return ReadOutcome::Keys;
+    }
+    if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+        return ReadOutcome::Nothing;
+    return ReadOutcome::Ended;
+}
+
+// A closed pipe, a dropped connection; EIO is a hung-up line only on a
+// terminal or a socket; on a file it is a fault of the disk.
+bool LocalConnection::MeansCallerGone(int error) const
+{
+    if (error == EPIPE || error == ECONNRESET)
+        return true;
+    return error == EIO && (outputIsTerminal_ || outputIsSocket_);
+}
+
+std::optional<int> LocalConnection::Rows() const
+{
+    return outputIsTerminal_ ? TerminalRows(output_) : std::nullopt;
+}
+
+} // namespace colourpager

@@ -1,0 +1,34 @@
+// The caller on standard input and output: a local terminal (held in raw
+// mode), a pseudo-terminal a BBS started us on, or pipes.
+#pragma once
+
+#include "runner/connection/Connection.h"
+#include "runner/connection/Terminal.h"
+
+namespace colourpager {
+
+class LocalConnection : public Connection {
+public:
+    LocalConnection(int input, int output, SignalKeys signalKeys);
+
+    int InputDescriptor() const override { return input_; }
+    int OutputDescriptor() const override { return writer_.Descriptor(); }
+    ReadOutcome Read(uint8_t* keys, size_t room, size_t& taken) override;
+    WriteOutcome Write(std::string_view bytes) override { return writer_.Write(bytes); }
+    bool MeansCallerGone(int error) const override;
+    std::optional<int> Rows() const override;
+    bool OutputIsTerminal() const override { return outputIsTerminal_; }
+    void Suspend() override { rawMode_.Suspend(); }
+    void Resume() override { rawMode_.Resume(); }
+    void Restore() override { rawMode_.Restore(); }
+
+private:
+    int input_;
+    int output_;
+    bool outputIsTerminal_;
+    bool outputIsSocket_;
+    RawMode rawMode_;
+    NonBlockingWriter writer_;
+};
+
+} // namespace colourpager

@@ -1,0 +1,48 @@
+#include "runner/wait/WaitPoint.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <signal.h>
+
+#include "runner/signals/Signals.h"
+
+namespace colourpager {
+
+namespace {
+
+timespec AsTimespec(Clock::duration length)
+{
+    if (length < Clock::duration::zero())
+        length = Clock::duration::zero();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(length);
+    const auto rest = std::chrono::duration_cast<std::chrono::nanoseconds>(length - seconds);
+    return timespec{static_cast<time_t>(seconds.count()), static_cast<long>(rest.count())};
+}
+
+} // namespace
+
+Wake WaitFor(const WaitRequest& request)
+{
+    sigset_t usual;
+    ::sigprocmask(SIG_BLOCK, &FollowedSignals(), &usual);
+    if (SignalNoted()) {
+        ::sigprocmask(SIG_SETMASK, &usual, nullptr);
+        return Wake::Signal;
+    }
+    pollfd watched[2] = {{request.input, POLLIN, 0}, {request.output, POLLOUT, 0}};
+    timespec length{};
+    if (request.timeout)
+        length = AsTimespec(*request.timeout);
+    const int ready = ::ppoll(watched, 2, request.timeout ? &length : nullptr, &usual);
+    const int error = errno;
+    ::sigprocmask(SIG_SETMASK, &usual, nullptr);
+    if (ready < 0)
+        return error == EINTR ? Wake::Signal : Wake::Timeout;
+    if (ready == 0)
+        return Wake::Timeout;
+    if (watched[0].revents != 0)
+        return Wake::Input;
+    return Wake::Output;
+}
+
+} // namespace colourpager

@@ -1,0 +1,31 @@
+// The one place a session waits: for the caller's input, for room on the
+// caller's output, for a deadline, or for a followed signal, all at once.
+// Whatever the session waits for, a stop signal ends the wait at once.
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+namespace colourpager {
+
+using Clock = std::chrono::steady_clock;
+
+// What ended a wait.
+enum class Wake {
+    Input,   // the input descriptor has data, an end, a hang-up or an error
+    Output,  // the output descriptor takes more (or reports an error)
+    Timeout, // the time given passed
+    Signal,  // a followed signal was noted (before or during the wait)
+};
+
+struct WaitRequest {
+    int input = -1;  // watched for reading when not -1
+    int output = -1; // watched for writing when not -1
+    std::optional<Clock::duration> timeout; // none: until input, output or a signal
+};
+
+// The followed signals are blocked from the look at their notes until the
+// wait lets them in, so none slips in between to be noticed a wait late.
+Wake WaitFor(const WaitRequest& request);
+
+} // namespace colourpager
