@@ -1,10 +1,24 @@
 #include "runner/text/Cp437.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace colourpager {
 
 namespace {
+
+// Bytes 0x00 to 0x1F as a DOS screen shows them. The ones it acts on instead
+// of drawing (NUL, BEL, BS, TAB, LF, CR, ESC) hold their own value.
+constexpr std::array<char16_t, 32> ControlGlyphs = {
+    0x0000, 0x263a, 0x263b, 0x2665, 0x2666, 0x2663, 0x2660, 0x0007,
+    0x0008, 0x0009, 0x000a, 0x2642, 0x2640, 0x000d, 0x266b, 0x263c,
+    0x25ba, 0x25c4, 0x2195, 0x203c, 0x00b6, 0x00a7, 0x25ac, 0x21a8,
+    0x2191, 0x2193, 0x2192, 0x001b, 0x221f, 0x2194, 0x25b2, 0x25bc,
+};
+
+constexpr uint8_t Delete = 0x7f;
+constexpr char16_t DeleteGlyph = 0x2302; // ⌂
 
 // Bytes 0x80 to 0xFF, as the standard code page 437 table shows them.
 constexpr std::array<char16_t, 128> HighHalf = {
@@ -26,9 +40,57 @@ constexpr std::array<char16_t, 128> HighHalf = {
     0x00b0, 0x2219, 0x00b7, 0x221a, 0x207f, 0x00b2, 0x25a0, 0x00a0,
 };
 
+constexpr char16_t ScreenGlyph(uint8_t byte)
+{
+    if (byte < ControlGlyphs.size())
+        return ControlGlyphs[byte];
+    if (byte == Delete)
+        return DeleteGlyph;
+    if (byte < 0x80)
+        return byte;
+    return HighHalf[byte - 0x80];
+}
+
+struct GlyphByte {
+    char16_t glyph;
+    uint8_t byte;
+};
+
+// How many bytes show as something other than ASCII: the size of the reverse table.
+constexpr size_t NonAsciiGlyphCount = [] {
+    size_t count = 0;
+    for (unsigned byte = 0; byte < 256; ++byte)
+        count += ScreenGlyph(static_cast<uint8_t>(byte)) >= 0x80 ? 1 : 0;
+    return count;
+}();
+
+// Every non-ASCII glyph with its byte, sorted by glyph, so that the reverse
+// lookup (once per character of a UTF-8 file) is a binary search.
+constexpr std::array<GlyphByte, NonAsciiGlyphCount> ByteOfGlyph = [] {
+    std::array<GlyphByte, NonAsciiGlyphCount> table{};
+    size_t next = 0;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const char16_t glyph = ScreenGlyph(static_cast<uint8_t>(byte));
+        if (glyph >= 0x80)
+            table[next++] = {glyph, static_cast<uint8_t>(byte)};
+    }
+    std::sort(table.begin(), table.end(), [](GlyphByte a, GlyphByte b) { return a.glyph < b.glyph; });
+    return table;
+}();
+
+static_assert(NonAsciiGlyphCount == 128 + 25 + 1, "the high half, 25 control glyphs and the delete glyph");
+static_assert(std::adjacent_find(ByteOfGlyph.begin(), ByteOfGlyph.end(),
+                                 [](GlyphByte a, GlyphByte b) { return a.glyph == b.glyph; }) == ByteOfGlyph.end(),
+              "no glyph shows two bytes");
+
 } // namespace
 
 char32_t Cp437ToUnicode(uint8_t byte)
+{
+    return ScreenGlyph(byte);
+}
+
+char32_t Cp437ToUnicodeKeepingControls(uint8_t byte)
 {
     return byte < 0x80 ? char32_t{byte} : char32_t{HighHalf[byte - 0x80]};
 }
@@ -37,10 +99,11 @@ std::optional<uint8_t> UnicodeToCp437(char32_t codePoint)
 {
     if (codePoint < 0x80)
         return static_cast<uint8_t>(codePoint);
-    for (size_t i = 0; i < HighHalf.size(); ++i)
-        if (HighHalf[i] == codePoint)
-            return static_cast<uint8_t>(0x80 + i);
-    return std::nullopt;
+    const auto found = std::lower_bound(ByteOfGlyph.begin(), ByteOfGlyph.end(), codePoint,
+                                        [](GlyphByte entry, char32_t wanted) { return entry.glyph < wanted; });
+    if (found == ByteOfGlyph.end() || found->glyph != codePoint)
+        return std::nullopt;
+    return found->byte;
 }
 
 void AppendUtf8(std::string& out, char32_t codePoint)

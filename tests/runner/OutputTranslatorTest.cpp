@@ -1,5 +1,6 @@
 // The output rules: a line feed goes out as CR LF, every erase-display is
-// followed by a cursor-home, and code page 437 bytes become UTF-8 on request.
+// followed by a cursor-home, and code page 437 bytes (the control glyphs
+// included) become UTF-8 on request.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -11,6 +12,7 @@ namespace {
 
 using colourpager::Charset;
 using colourpager::OutputTranslator;
+using namespace std::string_literals;
 
 struct TranslateCase {
     const char* name;
@@ -68,7 +70,16 @@ INSTANTIATE_TEST_SUITE_P(
         TranslateCase{"ColourInsideTheSequenceBreaksIt", Charset::Cp437, "\033[\033[0;36m2J", "\033[\033[0;36m2J"},
         TranslateCase{"Cp437BytesAsTheyAre", Charset::Cp437, "\x82\xc4\xb3", "\x82\xc4\xb3"},
         TranslateCase{"Utf8LookAlikes", Charset::Utf8, "caf\x82 \xc4\xb3\xfa", "caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x82\xc2\xb7"},
-        TranslateCase{"Utf8LeavesAsciiAndSequences", Charset::Utf8, "\033[1;37mA\n", "\033[1;37mA\r\n"}),
+        TranslateCase{"Utf8LeavesAsciiAndSequences", Charset::Utf8, "\033[1;37mA\n", "\033[1;37mA\r\n"},
+        // Every control byte that a DOS screen draws, against the glyphs as a
+        // caller sees them; the gaps are BEL, BS, TAB, LF, CR and ESC.
+        TranslateCase{"Utf8ControlGlyphs", Charset::Utf8,
+                      "\x01\x02\x03\x04\x05\x06\x0b\x0c\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1c\x1d\x1e\x1f\x7f",
+                      "☺☻♥♦♣♠♂♀♫☼►◄↕‼¶§▬↨↑↓→∟↔▲▼⌂"},
+        TranslateCase{"Utf8KeepsTheControlsATerminalActsOn", Charset::Utf8, "\0a\ab\bc\td\re\033[0m"s,
+                      "\0a\ab\bc\td\re\033[0m"s},
+        TranslateCase{"Utf8GlyphNextToAnEraseDisplay", Charset::Utf8, "\x10\033[2J\x11", "►\033[2J\033[H◄"},
+        TranslateCase{"Cp437ControlBytesAsTheyAre", Charset::Cp437, "\x01\x1a\x7f", "\x01\x1a\x7f"}),
     [](const testing::TestParamInfo<TranslateCase>& param) { return std::string{param.param.name}; });
 
 } // namespace

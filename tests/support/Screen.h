@@ -27,14 +27,17 @@ public:
 
     // Bytes exactly as the module sends them to a host: the host's rules are
     // applied on the way in (a line feed starts the next line at the left,
-    // an erase-display homes the cursor, bytes above 127 are code page 437).
+    // an erase-display homes the cursor, bytes are code page 437 as a DOS
+    // screen shows them).
     void FeedModuleOutput(std::string_view bytes);
 
     // Bytes as a terminal receives them, already UTF-8 (what colourpager
     // sends with --charset utf8).
     void FeedUtf8(std::string_view bytes);
 
-    // Bytes as a terminal receives them, in code page 437 (--charset cp437).
+    // Bytes as a terminal receives them, in code page 437 (--charset cp437):
+    // the control bytes a DOS screen draws show as their glyphs, the ones it
+    // acts on (BEL, BS, TAB, LF, CR, ESC) still act.
     void FeedCp437(std::string_view bytes);
 
     // 1-based, like the module's positions.
