@@ -1,0 +1,192 @@
+// The telnet layer of a door connection, on libtelnet.
+#include "runner/telnet/TelnetFilter.h"
+
+// libtelnet's header uses size_t without including its definition.
+#include <cstddef>
+#include <libtelnet.h>
+
+#include <new>
+
+namespace colourpager {
+
+namespace {
+
+// What a telnet service agrees to: it echoes (the caller's terminal must not,
+// or every key shows twice), suppresses go-ahead both ways (keys come one by
+// one, not a line at a time), passes 8-bit data both ways (code page 437
+// text and the caller's 0x80 and up keys), and takes window-size reports.
+// libtelnet refuses every option not here.
+constexpr telnet_telopt_t ServiceOptions[] = {
+    {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
+    {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
+    {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
+    {TELNET_TELOPT_NAWS, TELNET_WONT, TELNET_DO},
+    {-1, 0, 0},
+};
+
+constexpr unsigned char CarriageReturn = 13;
+constexpr unsigned char LineFeed = 10;
+constexpr unsigned char Nul = 0;
+
+// A window-size report: width then height, 16 bits each, big-endian.
+constexpr size_t WindowSizeReportLength = 4;
+
+telnet_t* InitTelnet(const telnet_telopt_t* options, telnet_event_handler_t handler, unsigned char flags,
+                     void* owner)
+{
+    telnet_t* telnet = telnet_init(options, handler, flags, owner);
+    if (telnet == nullptr)
+        throw std::bad_alloc();
+    return telnet;
+}
+
+int BigEndian16(std::string_view bytes)
+{
+    return static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1]);
+}
+
+} // namespace
+
+// libtelnet's event handlers, one per parser.
+struct TelnetFilter::Events {
+    static void FromReader(telnet_t*, telnet_event_t* event, void* owner)
+    {
+        auto& filter = *static_cast<TelnetFilter*>(owner);
+        switch (event->type) {
+        case TELNET_EV_DATA:
+            filter.TakeData({event->data.buffer, event->data.size});
+            break;
+        case TELNET_EV_WILL:
+            filter.NoteNegotiation(TELNET_WILL, event->neg.telopt);
+            break;
+        case TELNET_EV_WONT:
+            filter.NoteNegotiation(TELNET_WONT, event->neg.telopt);
+            break;
+        case TELNET_EV_DO:
+            filter.NoteNegotiation(TELNET_DO, event->neg.telopt);
+            break;
+        case TELNET_EV_DONT:
+            filter.NoteNegotiation(TELNET_DONT, event->neg.telopt);
+            break;
+        case TELNET_EV_SUBNEGOTIATION:
+            filter.TakeSubnegotiation(event->sub.telopt, {event->sub.buffer, event->sub.size});
+            break;
+        default:
+            // Other commands are dropped, and a client's protocol error
+            // costs at most the bytes libtelnet could not make sense of.
+            break;
+        }
+    }
+
+    static void FromNegotiator(telnet_t*, telnet_event_t* event, void* owner)
+    {
+        auto& filter = *static_cast<TelnetFilter*>(owner);
+        if (event->type == TELNET_EV_SEND)
+            filter.outgoing_.append(event->data.buffer, event->data.size);
+    }
+};
+
+void TelnetFilter::TelnetFree::operator()(telnet_t* telnet) const
+{
+    telnet_free(telnet);
+}
+
+TelnetFilter::TelnetFilter(Mode mode)
+    : mode_(mode),
+      offers_{{
+          {TELNET_WILL, TELNET_TELOPT_ECHO, false},
+          {TELNET_WILL, TELNET_TELOPT_SGA, false},
+          {TELNET_WILL, TELNET_TELOPT_BINARY, false},
+          {TELNET_DO, TELNET_TELOPT_BINARY, false},
+          {TELNET_DO, TELNET_TELOPT_NAWS, false},
+      }}
+{
+    // Proxy mode is libtelnet's way to report negotiations without acting
+    // on them.
+    reader_.reset(InitTelnet(nullptr, &Events::FromReader, TELNET_FLAG_PROXY, this));
+    if (mode_ == Mode::Service)
+        negotiator_.reset(InitTelnet(ServiceOptions, &Events::FromNegotiator, 0, this));
+}
+
+TelnetFilter::~TelnetFilter() = default;
+
+void TelnetFilter::Offer()
+{
+    if (!negotiator_)
+        return;
+    for (const OfferState& offer : offers_)
+        telnet_negotiate(negotiator_.get(), offer.command, offer.option);
+}
+
+void TelnetFilter::Receive(std::string_view raw, std::string& keys)
+{
+    keys_ = &keys;
+    telnet_recv(reader_.get(), raw.data(), raw.size());
+    keys_ = nullptr;
+    if (negotiator_)
+        telnet_recv(negotiator_.get(), raw.data(), raw.size());
+}
+
+std::string TelnetFilter::TakeOutgoing()
+{
+    std::string taken;
+    taken.swap(outgoing_);
+    return taken;
+}
+
+std::optional<WindowSize> TelnetFilter::TakeWindowSize()
+{
+    std::optional<WindowSize> taken;
+    taken.swap(windowSize_);
+    return taken;
+}
+
+bool TelnetFilter::NegotiationSettled() const
+{
+    if (mode_ == Mode::Data)
+        return true;
+    for (const OfferState& offer : offers_)
+        if (!offer.answered)
+            return false;
+    return !clientWillReportSize_ || sizeReported_;
+}
+
+void TelnetFilter::TakeData(std::string_view data)
+{
+    for (const char byte : data) {
+        const auto value = static_cast<unsigned char>(byte);
+        // A telnet client ends a line with CR LF or CR NUL; the pair may be
+        // split between reads, so the CR is the Enter and its partner, when
+        // it comes, is dropped.
+        const bool partnerOfCarriageReturn = afterCarriageReturn_ && (value == LineFeed || value == Nul);
+        afterCarriageReturn_ = value == CarriageReturn;
+        if (!partnerOfCarriageReturn)
+            keys_->push_back(byte);
+    }
+}
+
+void TelnetFilter::NoteNegotiation(unsigned char command, unsigned char option)
+{
+    // Our WILL is answered by DO or DONT, our DO by WILL or WONT.
+    const bool aboutOurSide = command == TELNET_DO || command == TELNET_DONT;
+    for (OfferState& offer : offers_)
+        if (offer.option == option && (offer.command == TELNET_WILL) == aboutOurSide)
+            offer.answered = true;
+    if (option == TELNET_TELOPT_NAWS && !aboutOurSide)
+        clientWillReportSize_ = command == TELNET_WILL;
+}
+
+void TelnetFilter::TakeSubnegotiation(unsigned char option, std::string_view data)
+{
+    if (option != TELNET_TELOPT_NAWS)
+        return;
+    sizeReported_ = true;
+    if (data.size() != WindowSizeReportLength)
+        return;
+    const int columns = BigEndian16(data.substr(0, 2));
+    const int rows = BigEndian16(data.substr(2, 2));
+    if (rows != 0)
+        windowSize_ = WindowSize{columns, rows};
+}
+
+} // namespace colourpager

@@ -1,0 +1,106 @@
+// The telnet layer of a door connection: takes the telnet protocol out of the
+// caller's bytes, leaving keys, follows the client's window size, and (for a
+// telnet service) negotiates with the client as a bulletin board would.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct telnet_t;
+
+namespace colourpager {
+
+// A window size reported by the client. A column count of 0 means the
+// client does not know its width.
+struct WindowSize {
+    int columns;
+    int rows;
+};
+
+// Built on libtelnet. Outgoing data is not its concern: the output
+// translator doubles 0xFF in the caller's data; this layer only produces the
+// bytes of its own negotiation, to be sent as they are.
+class TelnetFilter {
+public:
+    enum class Mode {
+        // A socket door: the BBS has negotiated already and owns the
+        // negotiation, so every command and negotiation arriving is dropped
+        // unanswered. Window-size reports are still followed.
+        Data,
+        // A telnet service (--telnet): we offer echo, go-ahead suppression,
+        // binary both ways and window-size reports, accept the client's
+        // requests for those and refuse every other.
+        Service,
+    };
+
+    explicit TelnetFilter(Mode mode);
+    ~TelnetFilter();
+    // libtelnet holds this object's address for its events, so it stays put.
+    TelnetFilter(const TelnetFilter&) = delete;
+    TelnetFilter& operator=(const TelnetFilter&) = delete;
+
+    // Service mode: queues our offers (IAC WILL ECHO, WILL SGA, WILL BINARY,
+    // DO BINARY, DO NAWS, in that order) for TakeOutgoing. Data mode: nothing.
+    void Offer();
+
+    // Bytes from the connection, in any pieces: appends the caller's keys to
+    // keys. CR LF, CR NUL and a lone CR are each one Enter (13), sent as soon
+    // as the CR comes; every other data byte is a key as it stands.
+    void Receive(std::string_view raw, std::string& keys);
+
+    // The negotiation bytes owed to the client since the last call.
+    std::string TakeOutgoing();
+
+    // The latest window size reported since the last call, if any. A report
+    // of 0 rows (size unknown) gives nothing.
+    std::optional<WindowSize> TakeWindowSize();
+
+    // Whether the client has answered every offer and, when it agreed to
+    // report its window size, sent its first report (even one of unknown
+    // size): then the first page need not wait for it any longer. Always
+    // true in data mode, where nothing is asked.
+    bool NegotiationSettled() const;
+
+private:
+    struct Events;
+    friend struct Events;
+
+    struct TelnetFree {
+        void operator()(telnet_t* telnet) const;
+    };
+    using TelnetHandle = std::unique_ptr<telnet_t, TelnetFree>;
+
+    // One offer of ours and whether the client has answered it.
+    struct OfferState {
+        unsigned char command; // TELNET_WILL or TELNET_DO
+        unsigned char option;
+        bool answered;
+    };
+
+    void TakeData(std::string_view data);
+    void NoteNegotiation(unsigned char command, unsigned char option);
+    void TakeSubnegotiation(unsigned char option, std::string_view data);
+
+    Mode mode_;
+    // Parses what the client sends and reports every part of it, answering
+    // nothing. In service mode it is the only way to see a refusal of one of
+    // our offers: the negotiator, by libtelnet's design, takes a refusal of
+    // a pending offer silently.
+    TelnetHandle reader_;
+    // Service mode only: fed the same bytes, it answers the client's
+    // requests by its option table and sends our offers; only the bytes it
+    // sends are used.
+    TelnetHandle negotiator_;
+    std::string* keys_ = nullptr;     // where Receive puts keys, while it runs
+    bool afterCarriageReturn_ = false; // the latest data byte was a CR, already an Enter
+    std::string outgoing_;
+    std::optional<WindowSize> windowSize_;
+    std::array<OfferState, 5> offers_;
+    bool clientWillReportSize_ = false; // the client's latest word on NAWS was WILL
+    bool sizeReported_ = false;         // a NAWS report has come
+};
+
+} // namespace colourpager
