@@ -1,6 +1,7 @@
 #include "prompts/PressEnterPrompt.h"
 
 #include "host/HostServices.h"
+#include "host/HostVariables.h"
 #include "prompts/PromptTiming.h"
 #include "prompts/data/PressEnterFrames.h"
 #include "term/Terminal.h"
@@ -11,6 +12,18 @@ namespace {
 // comparison; the count is kept within the 16-bit pass counter's reach.
 constexpr int32_t DrawCountQuery = 10;
 constexpr int32_t MostDraws = INT16_MAX;
+
+// For a caller who reports no screen length (0 or less): where a 24-line
+// screen's last text line would be.
+constexpr int16_t FallbackRow = 23;
+
+// The caller's bottom row, which the pager has just blanked and on which the
+// cursor stands, so the prompt never covers the last lines of the text.
+int16_t PressEnterRow()
+{
+    const int16_t screenLength = ScreenLength();
+    return screenLength >= 1 ? screenLength : FallbackRow;
+}
 
 } // namespace
 
@@ -36,7 +49,7 @@ void PressEnterPrompt(int16_t speedFactor)
     const PromptStyleFrames& style = PromptStyleTable[ChoosePromptStyle()];
     const auto frameCount = static_cast<int16_t>(style.frames.size());
 
-    GotoXY(1, PressEnterRow);
+    GotoXY(1, PressEnterRow());
     int16_t frameNumber = 1;
     int32_t pollCounter = 0;
     for (;;) {
@@ -46,7 +59,9 @@ void PressEnterPrompt(int16_t speedFactor)
         if (pollCounter > static_cast<int32_t>(FrameThreshold(speedFactor))) {
             frameNumber = static_cast<int16_t>(frameNumber + 1);
             pollCounter = 0;
-            GotoXY(style.cursorColumn, PressEnterRow);
+            // Read afresh, as the More prompt does, so the frames follow a
+            // resize to the new bottom row instead of staying mid-screen.
+            GotoXY(style.cursorColumn, PressEnterRow());
             if (frameNumber > frameCount)
                 frameNumber = 1;
             HostPrint(style.frames[static_cast<size_t>(frameNumber - 1)]);

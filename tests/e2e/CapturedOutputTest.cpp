@@ -22,7 +22,7 @@ TEST(CapturedOutput, HoldsTheModuleBytesUnderTheOutputRules)
               "\033[2J\033[H"             // erase-display, then cursor-home
               "\033[0;37mH\033[1;37mi\r\n" // the line in its class colours, LF as CR LF
               "\033[24;33H                 \033[24;1H" // the bottom row of 24 blanked
-              "\033[23;1H");               // the Press-Enter prompt begins; no closing reset
+              "\033[24;1H");               // the Press-Enter prompt begins there; no closing reset
     EXPECT_EQ(run.errors, "");
 }
 
@@ -70,9 +70,12 @@ TEST(CapturedOutput, TheSameSeedGivesTheSamePromptStyle)
     const PipeRun second = PressEnterFrames(text.Path(), 7);
     ASSERT_EQ(first.status, 0) << first.errors;
     ASSERT_EQ(second.status, 0) << second.errors;
-    const size_t promptStart = first.output.find("\033[23;1H");
+    // The pager's cursor to the blanked bottom row, then the prompt's own.
+    const std::string promptBegins = "\033[24;1H\033[24;1H";
+    const size_t promptStart = first.output.find(promptBegins);
     ASSERT_NE(promptStart, std::string::npos);
-    EXPECT_NE(first.output.find("\033[23;", promptStart + 1), std::string::npos) << "no frame was drawn";
+    EXPECT_NE(first.output.find("\033[24;", promptStart + promptBegins.size()), std::string::npos)
+        << "no frame was drawn";
     EXPECT_EQ(first.output, second.output);
 
     std::set<std::string> styles;

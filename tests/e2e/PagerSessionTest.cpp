@@ -64,13 +64,13 @@ TEST(PagerSession, PagesGoOnWithYAndEnterAndEndAtThePressEnterPrompt)
     ExpectInClassColours(child.Screen(), 1, NumberedLine(25));
 
     child.Type("\r");
-    ASSERT_TRUE(child.WaitFor([&child](const screen::Screen& screen) {
-        const size_t prompt = child.Output().find("\033[23;1H");
-        return screen.RowText(24) == NumberedLine(60) && prompt != std::string::npos &&
-               child.Output().find("\033[23;", prompt + 1) != std::string::npos;
+    // The last line stands on row 24 and the Press-Enter frames come below it.
+    ASSERT_TRUE(child.WaitFor([](const screen::Screen& screen) {
+        return screen.RowText(24) == NumberedLine(60) && screen.RowText(MoreRow) != "";
     })) << child.Screen().Text();
-    EXPECT_NE(child.Screen().RowText(23), NumberedLine(59)) << "no Press-Enter frame on row 23";
-    EXPECT_EQ(child.Screen().RowText(MoreRow), "") << "the More prompt is not blanked";
+    ExpectInClassColours(child.Screen(), 23, NumberedLine(59));
+    ExpectInClassColours(child.Screen(), 24, NumberedLine(60));
+    EXPECT_FALSE(ShowsMore(child.Screen(), MoreRow)) << "the More prompt is not blanked";
 
     child.Type("\r");
     EXPECT_EQ(child.WaitForExit(), 0);
@@ -89,7 +89,7 @@ TEST(PagerSession, NStopsAtTheMorePrompt)
     // coming up below.
     EXPECT_EQ(child.Screen().RowText(23), NumberedLine(24));
     EXPECT_TRUE(ShowsMore(child.Screen(), MoreRow - 1)) << "the last frame does not stay";
-    EXPECT_EQ(child.Output().find("\033[23;1H"), std::string::npos) << "a Press-Enter prompt ran";
+    EXPECT_EQ(child.Output().find("\033[25;1H"), std::string::npos) << "a Press-Enter prompt ran";
 }
 
 TEST(PagerSession, ScreenLengthFollowsTheWindowSize)

@@ -80,6 +80,10 @@ TEST(SessionEnd, ClosingTheLineAtAPromptEndsTheSession)
     EXPECT_EQ(child.WaitForExit(), 0);
 }
 
+// What the output holds once the Press-Enter prompt runs on a 24-line
+// screen: the pager's cursor to the blanked bottom row, then the prompt's own.
+const std::string PressEnterBegins = "\033[24;1H\033[24;1H";
+
 struct InputEndCase {
     const char* name;
     int lines;
@@ -107,7 +111,7 @@ TEST_P(InputEnd, AtAPromptEndsTheSessionWithItsOutput)
 
 INSTANTIATE_TEST_SUITE_P(Cases, InputEnd,
                          testing::Values(InputEndCase{"MorePrompt", 60, "MoRe"},
-                                         InputEndCase{"PressEnterPrompt", 3, "\033[23;1H"}),
+                                         InputEndCase{"PressEnterPrompt", 3, PressEnterBegins}),
                          [](const testing::TestParamInfo<InputEndCase>& param) {
                              return std::string{param.param.name};
                          });
@@ -119,9 +123,9 @@ TEST(InputEnd, KeysReadBeforeTheEndAreStillTaken)
     TempFile text(NumberedLines(30));
     const PipeRun run = RunWithPipes({"--poll-us", "0", "--key-delay-polls", "300", text.Path(), "1"}, "y\r");
     EXPECT_EQ(run.status, 0) << run.errors;
-    // Line 30 stands on row 23, under the Press-Enter frames.
-    EXPECT_NE(RenderedText(run.output).find(NumberedLine(29)), std::string::npos);
-    EXPECT_NE(run.output.find("\033[23;1H"), std::string::npos) << "the Press-Enter prompt did not run";
+    // Line 30 stands on row 23, above the Press-Enter frames.
+    EXPECT_NE(RenderedText(run.output).find(NumberedLine(30)), std::string::npos);
+    EXPECT_NE(run.output.find(PressEnterBegins), std::string::npos) << "the Press-Enter prompt did not run";
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "pager/ColourPager.h"
 #include "prompts/data/MoreFrames.h"
 #include "term/Terminal.h"
+#include "tests/module/DrawingCheck.h"
 #include "tests/module/NamedCases.h"
 #include "tests/module/PromptLog.h"
 #include "tests/support/Screen.h"
@@ -180,7 +181,7 @@ TEST_P(ColourPagerPaging, ShowsPagesWithTheMorePromptBetweenThem)
     EXPECT_FALSE(host.ranOutOfKeys);
 }
 
-const std::string EndOnRow4 = "@33,4 blank @1,4 enter @1,23 poll close";
+const std::string EndOnRow4 = "@33,4 blank @1,4 enter @1,4 poll close";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ColourPagerPaging,
@@ -202,17 +203,17 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"FramesAreBlankedWhenTheCallerGoesOn", 4, 0, NumberedLines(4), Keys({{'y', 2}, Enter}),
                    "open clear [L1] [L2] [L3] poll @33,4 m2 poll @33,4 blank @1,4 [L4] " + EndOnRow4},
         PagingCase{"ScreenLengthTwoPromptsBeforeEveryLineButTheFirst", 2, 5, NumberedLines(3), Keys({GoOn, GoOn, Enter}),
-                   "open clear [L1] poll @33,2 blank @1,2 [L2] poll @33,2 blank @1,2 [L3] @33,2 blank @1,2 enter @1,23 poll close"},
+                   "open clear [L1] poll @33,2 blank @1,2 [L2] poll @33,2 blank @1,2 [L3] @33,2 blank @1,2 enter @1,2 poll close"},
         PagingCase{"ScreenLengthOnePromptsOnceOnTheTopRowBeforeTheFirstLine", 1, 0, NumberedLines(3), Keys({{'y', 2}, Enter}),
-                   "open clear poll @33,1 m2 poll @33,1 blank @1,1 [L1] [L2] [L3] @33,1 blank @1,1 enter @1,23 poll close"},
+                   "open clear poll @33,1 m2 poll @33,1 blank @1,1 [L1] [L2] [L3] @33,1 blank @1,1 enter @1,1 poll close"},
         PagingCase{"ScreenLengthZeroNeverPrompts", 0, 5, NumberedLines(3), Keys({Enter}),
                    "open clear [L1] [L2] [L3] @33,0 blank @1,0 enter @1,23 poll close"},
         PagingCase{"EachDisplayLineOfALongLineCountsForPaging", 3, 5, "a\n" + Pattern(0, 100) + "\nb\n", Keys({GoOn, Enter}),
                    "open clear [a] [" + Pattern(0, 80) + "] poll @33,3 blank @1,3 [" + Pattern(80, 20) +
-                       "] [b] @33,3 blank @1,3 enter @1,23 poll close"},
+                       "] [b] @33,3 blank @1,3 enter @1,3 poll close"},
         PagingCase{"AHeldCharacterAtThePageEndStartsTheNextPage", 2, 5, Pattern(0, 81), Keys({GoOn, Enter}),
                    "open clear [" + Pattern(0, 80) + "] poll @33,2 blank @1,2 [" + Pattern(80, 1) +
-                       "] @33,2 blank @1,2 enter @1,23 poll close"},
+                       "] @33,2 blank @1,2 enter @1,2 poll close"},
         PagingCase{"StopWhileACharacterIsHeld", 2, 5, "a\n" + Pattern(0, 81), Keys({GoOn, Stop}),
                    "open clear [a] poll @33,2 blank @1,2 [" + Pattern(0, 80) + "] poll close"}),
     CaseName());
@@ -241,7 +242,7 @@ TEST(ColourPagerScreenLength, IsReadAfreshAtEveryUse)
     };
     EXPECT_EQ(ColourPager("text.txt"), 0);
     EXPECT_EQ(Transcript(host), "open clear [L1] [L2] [L3] poll @33,6 blank @1,6 [L4] [L5] [L6] [L7] [L8] poll "
-                                "@33,6 blank @1,6 [L9] [L10] @33,6 blank @1,6 enter @1,23 poll close");
+                                "@33,6 blank @1,6 [L9] [L10] @33,6 blank @1,6 enter @1,6 poll close");
 }
 
 TEST(ColourPagerScreenLength, TheLineCounterWrapsIn16Bits)
@@ -422,7 +423,7 @@ TEST(ColourPagerColours, TheCacheIsForgottenAfterGoingOnFromAMorePrompt)
     EXPECT_EQ(ColourPager("text.txt"), 0);
     const std::string blankPrompt = "\033[2;33H" + Blank17 + "\033[2;1H";
     EXPECT_EQ(recording::Escape(host.output),
-              recording::Escape("\033[2J\033[0;37mA\n" + blankPrompt + "\033[0;37mB\n" + blankPrompt + "\033[23;1H"));
+              recording::Escape("\033[2J\033[0;37mA\n" + blankPrompt + "\033[0;37mB\n" + blankPrompt + "\033[2;1H"));
     // Fixed texts are their own formats; cursor positions go through "%s".
     const std::vector<std::string> formats = {"\033[2J", "\033[0;37m", "\n", "%s", Blank17, "%s", "\033[0;37m",
                                               "\n",       "%s",         Blank17, "%s", "%s"};
@@ -450,12 +451,81 @@ TEST(ColourPagerScreen, EveryPageShowsScreenLengthMinusOneNewLinesAboveThePrompt
         for (int row = 1; row <= 23; ++row)
             EXPECT_EQ(screen.RowText(row), "Line " + std::to_string(firstLineShown[polls] + row - 1)) << "row " << row;
         EXPECT_EQ(screen.RowText(24), "");
-        EXPECT_EQ(screen.CursorRow(), polls < 2 ? 24 : 23);
+        EXPECT_EQ(screen.CursorRow(), 24);
         EXPECT_EQ(screen.CursorColumn(), 1);
     };
     EXPECT_EQ(ColourPager("text.txt"), 0);
     EXPECT_EQ(host.polls, 3);
 }
+
+struct FullPageCase {
+    const char* name;
+    int16_t screenLength;
+    int lines;       // of the file, the last of them ending a full page
+    int morePrompts; // before the last page, each answered in its first pass
+};
+
+class ColourPagerLastPage : public ::testing::TestWithParam<FullPageCase> {};
+
+// A file that fills its last page to the row above the bottom one: the
+// Press-Enter prompt animates on the bottom row and every line of the page,
+// the file's last line included, stays readable above it.
+TEST_P(ColourPagerLastPage, StaysReadableWhileThePressEnterPromptAnimatesBelowIt)
+{
+    const FullPageCase& c = GetParam();
+    // Style 2 writes columns 1 to 79 in turn: on a text row it would leave
+    // nothing of the line readable.
+    constexpr int16_t WidestStyle = 2;
+    const grids::GridAnimation grid = grids::LoadPressEnterGrids().at(WidestStyle);
+    const auto frameCount = static_cast<int>(grid.frames.size());
+    const int drawings = frameCount + 1; // f2 ... fN, f1, f2
+
+    auto& host = PrepareHost(c.screenLength, 0);
+    std::string file;
+    for (int i = 1; i <= c.lines; ++i)
+        file += "Line " + std::to_string(i) + "\n";
+    host.files["text.txt"] = file;
+    host.randomNumbers = {WidestStyle};
+    host.keys.assign(static_cast<size_t>(c.morePrompts), GoOn);
+    host.keys.push_back({13, drawings + 1});
+
+    const int bottomRow = c.screenLength;
+    const int firstLineShown = c.lines - (bottomRow - 1) + 1;
+    screen::Screen screen(bottomRow, 80);
+    grids::RowSnapshot before;
+    int checked = 0;
+    host.beforePoll = [&, fed = size_t{0}](int64_t polls) mutable {
+        screen.FeedModuleOutput(std::string_view(host.output).substr(fed));
+        fed = host.output.size();
+        if (polls < c.morePrompts)
+            return;
+        const int drawing = static_cast<int>(polls - c.morePrompts);
+        SCOPED_TRACE("drawing " + std::to_string(drawing));
+        for (int row = 1; row < bottomRow; ++row)
+            ASSERT_EQ(screen.RowText(row), "Line " + std::to_string(firstLineShown + row - 1)) << "row " << row;
+        if (drawing == 0) {
+            EXPECT_EQ(screen.RowText(bottomRow), "");
+            EXPECT_EQ(screen.CursorRow(), bottomRow);
+            before = grids::SnapshotRow(screen, bottomRow);
+            return;
+        }
+        ExpectDrawing(screen, bottomRow, grid.frames[static_cast<size_t>(drawing % frameCount)], grid.column, before);
+        ++checked;
+    };
+
+    EXPECT_EQ(ColourPager("text.txt"), 0);
+    EXPECT_EQ(checked, drawings);
+    EXPECT_FALSE(host.ranOutOfKeys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FullLastPages, ColourPagerLastPage,
+    ::testing::Values(FullPageCase{"OnePageOf23LinesOn24Rows", 24, 23, 0},
+                      FullPageCase{"ScrolledOnceTo47LinesOn24Rows", 24, 47, 2},
+                      FullPageCase{"ScrolledTwiceTo73LinesOn25Rows", 25, 73, 3},
+                      FullPageCase{"OnePageOf29LinesOn30Rows", 30, 29, 0},
+                      FullPageCase{"OnePageOf49LinesOn50Rows", 50, 49, 0}),
+    CaseName());
 
 TEST(ColourPagerScreen, TheHeldLineShowsOnTheBottomRowInItsOwnColourAfterAFrame)
 {

@@ -185,7 +185,8 @@ TEST(ModuleMainDisplay, ThePagerGetsTheSettledSpeedAndColours)
 
     const std::string firstLine = "\033[2J\033[1;31mH\033[1;32mi\n";
     EXPECT_EQ(recording::Escape(host.output.substr(0, firstLine.size())), recording::Escape(firstLine));
-    const size_t parked = promptlog::After(host, "HostPrint(\"" + promptlog::At(1, 23) + "\")");
+    // The cursor at column 1 of the bottom row, where the prompt starts.
+    const size_t parked = promptlog::After(host, "HostPrint(\"" + promptlog::At(1, host.screenLength) + "\")");
     const auto drawings = promptlog::Drawings(host, parked, host.calls[parked - 1].pollsBefore);
     ASSERT_EQ(drawings.size(), 1u);
     EXPECT_EQ(drawings[0].pass, 301);

@@ -11,8 +11,13 @@
 
 namespace {
 
-// What row 23 shows before the prompt: a cell no frame has written yet keeps it.
-const std::string RowBeforePrompt = "\033[23;1H\033[0;32m" + std::string(80, 'x');
+// The caller's screen: the prompt draws on its bottom row, the screen
+// helper's last.
+constexpr int16_t CallerRows = 25;
+
+// What the prompt's row shows before the prompt: a cell no frame has written
+// yet keeps it.
+const std::string RowBeforePrompt = "\033[" + std::to_string(CallerRows) + ";1H\033[0;32m" + std::string(80, 'x');
 
 class PressEnterStyleFrames : public ::testing::TestWithParam<int> {};
 
@@ -25,18 +30,21 @@ TEST_P(PressEnterStyleFrames, EveryDrawingInCycleOrderMatchesItsGrid)
     ASSERT_EQ(PromptStyleTable[style].cursorColumn, grid.column);
 
     auto& host = recording::Install();
+    host.screenLength = CallerRows;
+    recording::ApplyCaller();
+    const int row = host.screenLength;
     host.randomNumbers = {static_cast<int16_t>(style)};
     const int drawings = frameCount + 1; // f2 ... fN, f1, f2
     host.keys = {{13, drawings + 1}};
 
-    screen::Screen screen;
+    screen::Screen screen(CallerRows, 80);
     screen.FeedModuleOutput(RowBeforePrompt);
-    grids::RowSnapshot before = grids::SnapshotRow(screen, 23);
+    grids::RowSnapshot before = grids::SnapshotRow(screen, row);
     int checked = 0;
     WatchEachDrawing(host, screen, [&](int drawing) {
         const grids::GridFrame& frame = grid.frames[drawing % frameCount];
         SCOPED_TRACE("style " + std::to_string(style) + " drawing " + std::to_string(drawing) + " shows " + frame.label);
-        ExpectDrawing(screen, 23, frame, grid.column, before);
+        ExpectDrawing(screen, row, frame, grid.column, before);
         ++checked;
     });
 
@@ -44,9 +52,9 @@ TEST_P(PressEnterStyleFrames, EveryDrawingInCycleOrderMatchesItsGrid)
 
     EXPECT_EQ(checked, drawings);
     EXPECT_FALSE(host.ranOutOfKeys);
-    for (int row = 1; row <= screen.Rows(); ++row) {
-        if (row != 23) {
-            EXPECT_EQ(screen.RowText(row), "") << "row " << row;
+    for (int other = 1; other <= screen.Rows(); ++other) {
+        if (other != row) {
+            EXPECT_EQ(screen.RowText(other), "") << "row " << other;
         }
     }
 }

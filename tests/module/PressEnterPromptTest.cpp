@@ -1,7 +1,8 @@
 // The Press-Enter prompt's engine: the choice of its style by the host's draw
-// count, the cursor parked at column 1 of row 23, the frames of the style in
-// cycle order from f2 at the style's column on row 23 whatever the screen
-// length, and the keys that do and do not end it.
+// count, the cursor parked at column 1 of the caller's bottom row (row 23 for
+// a caller without a screen length), the frames of the style in cycle order
+// from f2 at the style's column on that row, and the keys that do and do not
+// end it.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -15,6 +16,9 @@
 namespace {
 
 using promptlog::At;
+
+// The recording host's caller has 24 lines unless a test says otherwise.
+constexpr int BottomRow = 24;
 
 std::string PrintLine(const std::string& escapedText)
 {
@@ -70,10 +74,10 @@ TEST_P(PressEnterFrameOrder, ParksTheCursorThenDrawsF2OnwardsAndWrapsAfterTheLas
 
     std::vector<std::string> expected = ChoiceLines(1, 10);
     std::vector<std::string> formats = {"%s"};
-    AppendGoto(expected, 1, 23);
+    AppendGoto(expected, 1, BottomRow);
     for (int drawing = 1; drawing <= drawings; ++drawing) {
         const int frame = drawing % frameCount + 1;
-        AppendGoto(expected, column, 23);
+        AppendGoto(expected, column, BottomRow);
         expected.push_back(PrintLine(FrameText(style, frame)));
         formats.insert(formats.end(), {"%s", PromptStyleTable[style].frames[static_cast<size_t>(frame - 1)]});
     }
@@ -87,25 +91,66 @@ TEST_P(PressEnterFrameOrder, ParksTheCursorThenDrawsF2OnwardsAndWrapsAfterTheLas
 INSTANTIATE_TEST_SUITE_P(AllStyles, PressEnterFrameOrder, ::testing::Range(0, static_cast<int>(PromptStyleCount)),
                          [](const ::testing::TestParamInfo<int>& style) { return "Style" + std::to_string(style.param); });
 
-TEST(PressEnterRow, IsRow23WhateverTheScreenLength)
-{
-    for (int16_t screenLength : std::initializer_list<int16_t>{0, 1, 10, 23, 24, 25, 50, -1}) {
-        SCOPED_TRACE("screen length " + std::to_string(screenLength));
-        auto& host = recording::Install();
-        host.screenLength = screenLength;
-        recording::ApplyCaller();
-        host.randomNumbers = {4};
-        host.keys = {{13, 4}};
-        PressEnterPrompt(0);
+struct RowCase {
+    const char* name;
+    int16_t screenLength;
+    int row; // where the cursor is parked and every frame drawn
+};
 
-        const size_t start = ChoiceLines(1, 10).size();
-        ASSERT_GT(host.calls.size(), start + 1);
-        EXPECT_EQ(host.calls[start + 1].line, PrintLine(At(1, 23)));
-        const auto drawings = promptlog::Drawings(host, start + 2);
-        ASSERT_EQ(drawings.size(), 3u);
-        for (const auto& drawing : drawings)
-            EXPECT_EQ(drawing.position, At(PromptStyleTable[4].cursorColumn, 23));
-    }
+class PressEnterRow : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(PressEnterRow, ParksAndDrawsOnTheBottomRowOrRow23WithoutAScreenLength)
+{
+    const RowCase& c = GetParam();
+    auto& host = recording::Install();
+    host.screenLength = c.screenLength;
+    recording::ApplyCaller();
+    host.randomNumbers = {4};
+    host.keys = {{13, 4}};
+    PressEnterPrompt(0);
+
+    const size_t start = ChoiceLines(1, 10).size();
+    ASSERT_GT(host.calls.size(), start + 1);
+    EXPECT_EQ(host.calls[start + 1].line, PrintLine(At(1, c.row)));
+    const auto drawings = promptlog::Drawings(host, start + 2);
+    ASSERT_EQ(drawings.size(), 3u);
+    for (const auto& drawing : drawings)
+        EXPECT_EQ(drawing.position, At(PromptStyleTable[4].cursorColumn, c.row));
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenLengths, PressEnterRow,
+                         ::testing::Values(RowCase{"OneLineIsTheTopRow", 1, 1}, RowCase{"TwentyFourLines", 24, 24},
+                                           RowCase{"TwentyFiveLines", 25, 25}, RowCase{"FiftyLines", 50, 50},
+                                           RowCase{"TheLargestLength", INT16_MAX, INT16_MAX},
+                                           RowCase{"ZeroFallsBackToRow23", 0, 23},
+                                           RowCase{"ANegativeLengthFallsBackToRow23", -1, 23},
+                                           RowCase{"TheMostNegativeLengthFallsBackToRow23", INT16_MIN, 23}),
+                         CaseName());
+
+TEST(PressEnterRowChange, EachDrawingFollowsTheScreenLengthOfItsMoment)
+{
+    auto& host = recording::Install();
+    host.randomNumbers = {4};
+    // The caller's screen changes while the prompt waits, before the polls of
+    // passes 3, 5 and 7; at speed 0 a frame is drawn in every pass.
+    host.beforePoll = [&host](int64_t polls) {
+        if (polls == 2)
+            host.screenLength = 30;
+        if (polls == 4)
+            host.screenLength = 0;
+        if (polls == 6)
+            host.screenLength = 10;
+        recording::ApplyCaller();
+    };
+    host.keys = {{13, 8}};
+    PressEnterPrompt(0);
+
+    const int column = PromptStyleTable[4].cursorColumn;
+    std::vector<std::string> rows;
+    for (const auto& drawing : promptlog::Drawings(host))
+        rows.push_back(drawing.position);
+    EXPECT_EQ(rows, (std::vector<std::string>{At(column, 24), At(column, 24), At(column, 30), At(column, 30),
+                                              At(column, 23), At(column, 23), At(column, 10)}));
 }
 
 TEST(PressEnterKeys, EnterInTheFirstPassSendsOnlyTheCursorParking)
@@ -114,9 +159,9 @@ TEST(PressEnterKeys, EnterInTheFirstPassSendsOnlyTheCursorParking)
     host.keys = {{13, 1}};
     PressEnterPrompt(5);
     std::vector<std::string> expected = ChoiceLines(1, 10);
-    AppendGoto(expected, 1, 23);
+    AppendGoto(expected, 1, BottomRow);
     EXPECT_EQ(recording::CallLines(), expected);
-    EXPECT_EQ(host.output, "\033[23;1H");
+    EXPECT_EQ(host.output, "\033[24;1H");
     EXPECT_EQ(host.polls, 1);
 }
 
@@ -164,7 +209,7 @@ TEST(PressEnterCalls, EachCallChoosesAfreshAndStartsAgainAtF2)
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0].pass, 501);
     EXPECT_EQ(second[0].frame, FrameText(8, 2));
-    EXPECT_EQ(second[0].position, At(PromptStyleTable[8].cursorColumn, 23));
+    EXPECT_EQ(second[0].position, At(PromptStyleTable[8].cursorColumn, BottomRow));
     EXPECT_EQ(host.call117Calls, 4);
 }
 
@@ -194,7 +239,7 @@ TEST_P(PressEnterStyleChoice, DrawsAsOftenAsTheCountSaysAndKeepsTheLastDraw)
     EXPECT_EQ(host.call1Calls, c.draws + 1);
     EXPECT_EQ(host.randomCalls, c.draws);
     std::vector<std::string> expected = ChoiceLines(c.draws, 77);
-    AppendGoto(expected, 1, 23);
+    AppendGoto(expected, 1, BottomRow);
     const std::vector<std::string> lines = recording::CallLines();
     ASSERT_GE(lines.size(), expected.size());
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), lines.begin()));
@@ -202,7 +247,7 @@ TEST_P(PressEnterStyleChoice, DrawsAsOftenAsTheCountSaysAndKeepsTheLastDraw)
     // The one drawing shows f2 of the chosen style at its column.
     const auto drawings = promptlog::Drawings(host, expected.size());
     ASSERT_EQ(drawings.size(), 1u);
-    EXPECT_EQ(drawings[0].position, At(PromptStyleTable[c.style].cursorColumn, 23));
+    EXPECT_EQ(drawings[0].position, At(PromptStyleTable[c.style].cursorColumn, BottomRow));
     EXPECT_EQ(drawings[0].frame, FrameText(c.style, 2));
 }
 

@@ -103,7 +103,7 @@ TEST_P(GotoXYSequence, FormatsRowThenColumnUnchangedAndSendsTheText)
 INSTANTIATE_TEST_SUITE_P(
     Positions, GotoXYSequence,
     ::testing::Values(GotoCase{"MorePromptColumnOnRow24", 33, 24, "\033[24;33H"},
-                      GotoCase{"PressEnterStart", 1, 23, "\033[23;1H"},
+                      GotoCase{"PressEnterStartWithoutAScreenLength", 1, 23, "\033[23;1H"},
                       GotoCase{"ZeroStaysZero", 0, 0, "\033[0;0H"},
                       GotoCase{"NegativeValuesAreNotClipped", -5, -7, "\033[-7;-5H"},
                       GotoCase{"LargeValuesAreNotClipped", 32767, 1000, "\033[1000;32767H"}),
