@@ -1,0 +1,317 @@
+#include "runner/door/DropFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fcntl.h>
+#include <utility>
+#include <unistd.h>
+#include <vector>
+
+namespace colourpager {
+
+namespace {
+
+constexpr int Door32LineCount = 11;
+constexpr int DoorSysShortFormLineCount = 31; // the 52-line form adds to it
+
+// The lines of DOOR32.SYS that are read.
+constexpr int Door32CommTypeLine = 1;
+constexpr int Door32HandleLine = 2;
+constexpr int Door32MinutesLeftLine = 9;
+constexpr int Door32EmulationLine = 10;
+
+constexpr int Door32Local = 0;
+constexpr int Door32Serial = 1;
+constexpr int Door32Telnet = 2;
+constexpr int Door32FirstAnsiEmulation = 1; // ANSI; then Avatar, RIP and "max graphics", all of which speak ANSI
+constexpr int Door32LastAnsiEmulation = 4;
+
+// The lines of DOOR.SYS that are read; its port, on line 1, only tells the format.
+constexpr int DoorSysSecondsLeftLine = 18;
+constexpr int DoorSysMinutesLeftLine = 19;
+constexpr int DoorSysGraphicsModeLine = 20;
+constexpr int DoorSysPageLengthLine = 21;
+
+constexpr int LongestPageLength = 32767;
+
+// A value quoted in a problem is cut to this many characters, so a binary
+// file given by mistake still makes one short line.
+constexpr size_t LongestQuotedValue = 40;
+
+std::string LowerCase(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+std::string_view WithoutBlanks(std::string_view value)
+{
+    const size_t first = value.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    const size_t last = value.find_last_not_of(" \t");
+    return value.substr(first, last - first + 1);
+}
+
+// The value as a problem shows it: in quotes, unprintable bytes as \xNN.
+std::string Quoted(std::string_view value)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string quoted = "\"";
+    for (const char c : value.substr(0, LongestQuotedValue)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f && byte != '"' && byte != '\\') {
+            quoted += c;
+        } else {
+            quoted += "\\x";
+            quoted += Hex[byte >> 4];
+            quoted += Hex[byte & 0xf];
+        }
+    }
+    if (value.size() > LongestQuotedValue)
+        quoted += "...";
+    return quoted + "\"";
+}
+
+// The file's lines without their line ends and surrounding blanks. A final
+// line end does not start another line.
+std::vector<std::string_view> LinesOf(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(WithoutBlanks(line));
+    }
+    return lines;
+}
+
+enum class NumberForm { Number, Empty, NotANumber, OutOfRange };
+
+struct NumberReading {
+    NumberForm form = NumberForm::Empty;
+    int value = 0;
+};
+
+// An optional sign, then decimal digits, fitting an int.
+NumberReading ReadNumber(std::string_view value)
+{
+    if (value.empty())
+        return {NumberForm::Empty, 0};
+    const bool plusSign = value.front() == '+';
+    const std::string_view digits = plusSign ? value.substr(1) : value;
+    if (digits.empty() || (plusSign && digits.front() == '-'))
+        return {NumberForm::NotANumber, 0};
+    int number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (end != digits.data() + digits.size() || error == std::errc::invalid_argument)
+        return {NumberForm::NotANumber, 0};
+    if (error == std::errc::result_out_of_range)
+        return {NumberForm::OutOfRange, 0};
+    return {NumberForm::Number, number};
+}
+
+// "COM0:" for a local caller, "COM1:" and up otherwise, in any case.
+bool IsDoorSysPort(std::string_view line)
+{
+    if (line.size() < 5 || LowerCase(line.substr(0, 3)) != "com" || line.back() != ':')
+        return false;
+    const std::string_view digits = line.substr(3, line.size() - 4);
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string LineCountText(int count)
+{
+    return std::to_string(count) + (count == 1 ? " line" : " lines");
+}
+
+DropFileProblem WholeFileProblem(std::string_view fileName, const std::string& what)
+{
+    return {std::string(fileName) + ": " + what};
+}
+
+// What an empty field means: a problem, or a value not given.
+enum class IfEmpty { Problem, NotGiven };
+
+// The lines of one drop file, read field by field; a problem names the file
+// and the line.
+class FieldReader {
+public:
+    FieldReader(std::string_view fileName, std::vector<std::string_view> lines)
+        : fileName_(fileName), lines_(std::move(lines))
+    {
+    }
+
+    int LineCount() const { return static_cast<int>(lines_.size()); }
+
+    std::string_view Line(int number) const { return lines_[static_cast<size_t>(number - 1)]; }
+
+    DropFileProblem Problem(const std::string& what) const { return WholeFileProblem(fileName_, what); }
+
+    DropFileProblem Problem(int lineNumber, const std::string& what) const
+    {
+        return {std::string(fileName_) + ":" + std::to_string(lineNumber) + ": " + what};
+    }
+
+    // The number on the line into number, which stays empty for an empty
+    // line; the problem when the line holds no number.
+    std::optional<DropFileProblem> ReadNumberField(int lineNumber, const char* field, IfEmpty ifEmpty,
+                                                   std::optional<int>& number) const
+    {
+        const std::string_view value = Line(lineNumber);
+        const NumberReading reading = ReadNumber(value);
+        switch (reading.form) {
+        case NumberForm::Number:
+            number = reading.value;
+            return std::nullopt;
+        case NumberForm::Empty:
+            number.reset();
+            if (ifEmpty == IfEmpty::Problem)
+                return Problem(lineNumber, std::string(field) + " is empty");
+            return std::nullopt;
+        case NumberForm::NotANumber:
+            return Problem(lineNumber, std::string(field) + " " + Quoted(value) + " is not a number");
+        case NumberForm::OutOfRange:
+            return Problem(lineNumber, std::string(field) + " " + Quoted(value) + " is out of range");
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::string_view fileName_;
+    std::vector<std::string_view> lines_;
+};
+
+DropFileReading ParseDoor32(const FieldReader& file)
+{
+    if (file.LineCount() < Door32LineCount)
+        return file.Problem(LineCountText(file.LineCount()) + ", but DOOR32.SYS has " +
+                            std::to_string(Door32LineCount));
+    DropFile dropFile;
+    dropFile.kind = DropFile::Kind::Door32;
+
+    std::optional<int> commType;
+    if (auto problem = file.ReadNumberField(Door32CommTypeLine, "comm type", IfEmpty::Problem, commType))
+        return *problem;
+    if (*commType == Door32Serial)
+        return file.Problem(Door32CommTypeLine, "comm type 1 is a serial line, which colourpager cannot use");
+    if (*commType != Door32Local && *commType != Door32Telnet)
+        return file.Problem(Door32CommTypeLine, "comm type " + std::to_string(*commType) +
+                                                    " is not 0 (local), 1 (serial) or 2 (telnet)");
+    if (*commType == Door32Telnet) {
+        auto problem = file.ReadNumberField(Door32HandleLine, "socket handle", IfEmpty::Problem, dropFile.socketHandle);
+        if (problem)
+            return *problem;
+    }
+
+    std::optional<int> minutesLeft;
+    if (auto problem = file.ReadNumberField(Door32MinutesLeftLine, "minutes left", IfEmpty::NotGiven, minutesLeft))
+        return *problem;
+    if (minutesLeft)
+        dropFile.timeLeft = std::chrono::minutes(std::max(*minutesLeft, 0));
+
+    std::optional<int> emulation;
+    if (auto problem = file.ReadNumberField(Door32EmulationLine, "emulation", IfEmpty::NotGiven, emulation))
+        return *problem;
+    dropFile.ansi = emulation && *emulation >= Door32FirstAnsiEmulation && *emulation <= Door32LastAnsiEmulation;
+    return dropFile;
+}
+
+DropFileReading ParseDoorSys(const FieldReader& file)
+{
+    if (file.LineCount() < DoorSysShortFormLineCount)
+        return file.Problem(LineCountText(file.LineCount()) + ", but DOOR.SYS has at least " +
+                            std::to_string(DoorSysShortFormLineCount));
+    DropFile dropFile;
+    dropFile.kind = DropFile::Kind::DoorSys;
+
+    std::optional<int> secondsLeft;
+    if (auto problem = file.ReadNumberField(DoorSysSecondsLeftLine, "seconds left", IfEmpty::NotGiven, secondsLeft))
+        return *problem;
+    if (secondsLeft) {
+        dropFile.timeLeft = std::chrono::seconds(std::max(*secondsLeft, 0));
+    } else {
+        std::optional<int> minutesLeft;
+        auto problem = file.ReadNumberField(DoorSysMinutesLeftLine, "minutes left", IfEmpty::NotGiven, minutesLeft);
+        if (problem)
+            return *problem;
+        if (minutesLeft)
+            dropFile.timeLeft = std::chrono::minutes(std::max(*minutesLeft, 0));
+    }
+
+    dropFile.ansi = LowerCase(file.Line(DoorSysGraphicsModeLine)) == "gr";
+
+    std::optional<int> pageLength;
+    if (auto problem = file.ReadNumberField(DoorSysPageLengthLine, "page length", IfEmpty::NotGiven, pageLength))
+        return *problem;
+    if (pageLength && (*pageLength < 0 || *pageLength > LongestPageLength))
+        return file.Problem(DoorSysPageLengthLine, "page length " + std::to_string(*pageLength) +
+                                                       " is out of range (0 to " +
+                                                       std::to_string(LongestPageLength) + ")");
+    if (pageLength && *pageLength > 0)
+        dropFile.pageLength = pageLength;
+    return dropFile;
+}
+
+} // namespace
+
+DropFileReading ParseDropFile(std::string_view fileName, std::string_view text)
+{
+    if (text.empty())
+        return WholeFileProblem(fileName, "the file is empty");
+    const FieldReader file(fileName, LinesOf(text));
+
+    const size_t slash = fileName.rfind('/');
+    const std::string_view lastComponent = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+    const std::string baseName = LowerCase(lastComponent);
+    if (baseName == "door32.sys")
+        return ParseDoor32(file);
+    if (baseName == "door.sys")
+        return ParseDoorSys(file);
+
+    const std::string_view firstLine = file.Line(1);
+    if (IsDoorSysPort(firstLine))
+        return ParseDoorSys(file);
+    if (ReadNumber(firstLine).form == NumberForm::Number)
+        return ParseDoor32(file);
+    return file.Problem("neither DOOR32.SYS nor DOOR.SYS: line 1 " + Quoted(firstLine) +
+                        " is neither a comm type nor a \"COMn:\" port");
+}
+
+DropFileReading LoadDropFile(const std::string& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return WholeFileProblem(path, std::strerror(errno));
+    // One byte past the limit tells a file that is too big from one that fits exactly.
+    std::string text;
+    char chunk[4096];
+    while (text.size() <= DropFileSizeLimit) {
+        const ssize_t count = ::read(descriptor, chunk, sizeof chunk);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            const int readError = errno;
+            ::close(descriptor);
+            return WholeFileProblem(path, std::strerror(readError));
+        }
+        if (count == 0)
+            break;
+        text.append(chunk, static_cast<size_t>(count));
+    }
+    ::close(descriptor);
+    if (text.size() > DropFileSizeLimit)
+        return WholeFileProblem(path, "larger than " + std::to_string(DropFileSizeLimit) +
+                                          " bytes, too big for a drop file");
+    return ParseDropFile(path, text);
+}
+
+} // namespace colourpager

@@ -1,0 +1,69 @@
+// The door's drop file: what the BBS that started colourpager says about the
+// caller (ANSI or not, screen length, time left, the telnet socket), read from
+// DOOR32.SYS or DOOR.SYS.
+//
+// The file is known by its name (the last path component, any case), else by
+// its first line: "COMn:" is DOOR.SYS's port, a number is DOOR32.SYS's comm
+// type. Lines end with LF or CR LF, blanks around a value do not count, and
+// lines after the ones a format defines are ignored.
+//
+// Where a BBS may leave a field empty, the reader takes the empty field as
+// "not given" rather than as a fault; a field that holds something other than
+// a number where a number belongs is a problem:
+// - DOOR32.SYS: the comm type is required. The handle is read, and required,
+//   only for comm type 2 (telnet), the one type that uses it. An empty minutes
+//   left means no time limit; an empty emulation means a plain (ASCII) caller,
+//   as does any emulation number but 1 to 4, since plain text is safe on
+//   every terminal.
+// - DOOR.SYS: the port is not checked: a BBS on Linux writes "COM1:" for a
+//   telnet caller whose bytes come on standard input and output all the same.
+//   An empty seconds left falls back to the minutes left; both empty means no
+//   time limit; the minutes are read only when the seconds are empty. An empty
+//   or unknown graphics mode means no ANSI. An empty page length, or 0, means
+//   none; a page length outside 0 to 32767 is a problem.
+// - Both: a time left of 0 or less is 0 seconds, and numbers beyond the range
+//   of an int are a problem.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace colourpager {
+
+// A drop file is a few hundred bytes; anything larger than this is not one.
+inline constexpr size_t DropFileSizeLimit = 64 * 1024;
+
+struct DropFile {
+    enum class Kind { Door32, DoorSys };
+
+    Kind kind = Kind::Door32;
+    bool ansi = false;                            // the caller's terminal understands ANSI
+    std::optional<int> pageLength;                // the caller's screen lines (DOOR.SYS only), 1 to 32767
+    std::optional<std::chrono::seconds> timeLeft; // none: no limit given; 0: the session is over
+    std::optional<int> socketHandle;              // DOOR32.SYS telnet only: the caller's socket, as written (unchecked)
+
+    bool operator==(const DropFile&) const = default;
+};
+
+// Why a drop file cannot be used, in one line naming the file and, where one
+// is to blame, the line: `door32.sys:9: minutes left "abc" is not a number`.
+struct DropFileProblem {
+    std::string message;
+
+    bool operator==(const DropFileProblem&) const = default;
+};
+
+using DropFileReading = std::variant<DropFile, DropFileProblem>;
+
+// The drop file held in text. fileName decides the format when its last path
+// component is DOOR32.SYS or DOOR.SYS (any case), and names the file in a problem.
+DropFileReading ParseDropFile(std::string_view fileName, std::string_view text);
+
+// The drop file at path, read whole (at most DropFileSizeLimit bytes) and parsed.
+DropFileReading LoadDropFile(const std::string& path);
+
+} // namespace colourpager

@@ -1,0 +1,354 @@
+// The door's drop file: what the reader makes of the DOOR32.SYS and DOOR.SYS
+// files BBS software writes, and the one-line problem for each one it cannot use.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runner/door/DropFile.h"
+
+namespace colourpager {
+
+// Failures show the reading, not the struct's bytes.
+void PrintTo(const DropFile& dropFile, std::ostream* out)
+{
+    *out << (dropFile.kind == DropFile::Kind::Door32 ? "DOOR32.SYS" : "DOOR.SYS")
+         << (dropFile.ansi ? ", ANSI" : ", plain");
+    *out << ", page length " << (dropFile.pageLength ? std::to_string(*dropFile.pageLength) : "none");
+    *out << ", time left " << (dropFile.timeLeft ? std::to_string(dropFile.timeLeft->count()) + "s" : "none");
+    *out << ", socket " << (dropFile.socketHandle ? std::to_string(*dropFile.socketHandle) : "none");
+}
+
+void PrintTo(const DropFileProblem& problem, std::ostream* out)
+{
+    *out << problem.message;
+}
+
+} // namespace colourpager
+
+namespace {
+
+using colourpager::DropFile;
+using colourpager::DropFileProblem;
+using colourpager::DropFileReading;
+using colourpager::DropFileSizeLimit;
+using colourpager::LoadDropFile;
+using colourpager::ParseDropFile;
+using namespace std::chrono_literals;
+
+using Lines = std::vector<std::string>;
+
+// A DOOR32.SYS as a BBS on Linux writes it for a telnet caller with ANSI:
+// socket 7, 45 minutes left.
+Lines Door32Lines()
+{
+    return {"2", "7", "115200", "Amber Glow BBS", "42", "Ada Lovelace", "ada", "100", "45", "1", "3"};
+}
+
+// The short form of DOOR.SYS: a caller with ANSI on a 24-line screen with an
+// hour left. Its port says COM1: although the caller came by telnet, as BBS
+// software on Linux writes it.
+Lines DoorSysShortLines()
+{
+    return {"COM1:", "38400", "8", "1", "38400", "Y", "Y", "N", "N",                              // 1 to 9
+            "Ada Lovelace", "London, UK", "555-0100", "555-0101", "SECRET", "100", "12", "12/24/26", // 10 to 17
+            "3600", "60", "GR", "24",                                                                // 18 to 21
+            "N", "ABCDEFG", "1", "12/31/99", "42", "Z", "10", "20", "0", "9999"};                    // 22 to 31
+}
+
+Lines Extended(Lines lines, const Lines& more)
+{
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+}
+
+// The long form: the short one and 21 more lines.
+Lines DoorSysLongLines()
+{
+    return Extended(DoorSysShortLines(),
+                    {"12/10/15", "/bbs/main", "/bbs/gen", "Sysop", "ada", "00:00", "Y", "Y", "Y", "7", "0",
+                     "12/24/26", "21:15", "20:02", "9999", "0", "120", "340", "Likes colour", "3", "17"});
+}
+
+// The lines with some of them, numbered from 1, replaced.
+Lines Edited(Lines lines, const std::vector<std::pair<int, std::string>>& changes)
+{
+    for (const auto& [lineNumber, value] : changes)
+        lines.at(static_cast<size_t>(lineNumber - 1)) = value;
+    return lines;
+}
+
+Lines FirstLines(const Lines& lines, size_t count)
+{
+    return Lines(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+// The file's text: every line ends with lineEnd, the last one too.
+std::string Text(const Lines& lines, const std::string& lineEnd = "\n")
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + lineEnd;
+    return text;
+}
+
+DropFile Door32(bool ansi, std::optional<std::chrono::seconds> timeLeft, std::optional<int> socketHandle)
+{
+    return {DropFile::Kind::Door32, ansi, std::nullopt, timeLeft, socketHandle};
+}
+
+DropFile DoorSys(bool ansi, std::optional<int> pageLength, std::optional<std::chrono::seconds> timeLeft)
+{
+    return {DropFile::Kind::DoorSys, ansi, pageLength, timeLeft, std::nullopt};
+}
+
+struct GoodCase {
+    const char* name;
+    std::string fileName;
+    std::string text;
+    DropFile reading;
+};
+
+void PrintTo(const GoodCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class GoodDropFile : public testing::TestWithParam<GoodCase> {};
+
+TEST_P(GoodDropFile, GivesWhatTheBbsSaysOfTheCaller)
+{
+    EXPECT_EQ(ParseDropFile(GetParam().fileName, GetParam().text), DropFileReading{GetParam().reading});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GoodDropFile,
+    testing::Values(
+        GoodCase{"Door32TelnetAnsi", "door32.sys", Text(Door32Lines()), Door32(true, 45min, 7)},
+        GoodCase{"Door32LocalAsciiCrLf", "DOOR32.SYS",
+                 Text(Edited(Door32Lines(), {{1, "0"}, {2, "0"}, {10, "0"}}), "\r\n"),
+                 Door32(false, 45min, std::nullopt)},
+        GoodCase{"Door32NamedInMixedCaseInAPath", "/var/bbs/node3/Door32.Sys", Text(Door32Lines()),
+                 Door32(true, 45min, 7)},
+        GoodCase{"Door32KnownByContent", "node3.drop", Text(Door32Lines(), "\r\n"), Door32(true, 45min, 7)},
+        GoodCase{"Door32ExtraTrailingLines", "door32.sys",
+                 Text(Extended(Door32Lines(), {"", "written by bbsd 2.1", ""})),
+                 Door32(true, 45min, 7)},
+        GoodCase{"Door32LastLineWithoutLineEnd", "door32.sys", Text(FirstLines(Door32Lines(), 10)) + "3",
+                 Door32(true, 45min, 7)},
+        GoodCase{"Door32BlanksAroundValues", "door32.sys",
+                 Text(Edited(Door32Lines(), {{1, " 2 "}, {2, "\t9"}, {9, " 30\t"}, {10, "  4 "}}), " \r\n"),
+                 Door32(true, 30min, 9)},
+        GoodCase{"Door32MaxGraphicsIsAnsi", "door32.sys", Text(Edited(Door32Lines(), {{10, "4"}})),
+                 Door32(true, 45min, 7)},
+        GoodCase{"Door32UnknownEmulationIsPlain", "door32.sys", Text(Edited(Door32Lines(), {{10, "5"}})),
+                 Door32(false, 45min, 7)},
+        GoodCase{"Door32EmptyEmulationIsPlain", "door32.sys", Text(Edited(Door32Lines(), {{10, ""}})),
+                 Door32(false, 45min, 7)},
+        GoodCase{"Door32EmptyMinutesIsNoLimit", "door32.sys", Text(Edited(Door32Lines(), {{9, ""}})),
+                 Door32(true, std::nullopt, 7)},
+        GoodCase{"Door32NoMinutesLeft", "door32.sys", Text(Edited(Door32Lines(), {{9, "0"}})), Door32(true, 0s, 7)},
+        GoodCase{"Door32NegativeMinutesIsNone", "door32.sys", Text(Edited(Door32Lines(), {{9, "-3"}})),
+                 Door32(true, 0s, 7)},
+        GoodCase{"Door32LocalHandleIsNotRead", "door32.sys", Text(Edited(Door32Lines(), {{1, "0"}, {2, ""}})),
+                 Door32(true, 45min, std::nullopt)},
+        GoodCase{"Door32AnyNumericHandleIsTheCallersToCheck", "door32.sys", Text(Edited(Door32Lines(), {{2, "-1"}})),
+                 Door32(true, 45min, -1)},
+        GoodCase{"DoorSysShortFormAnsi", "door.sys", Text(DoorSysShortLines()), DoorSys(true, 24, 3600s)},
+        GoodCase{"DoorSysLongFormPlainCrLf", "DOOR.SYS",
+                 Text(Edited(DoorSysLongLines(), {{18, "5400"}, {19, "90"}, {20, "NG"}, {21, "50"}}), "\r\n"),
+                 DoorSys(false, 50, 5400s)},
+        GoodCase{"DoorSysLowerCaseGraphics", "door.sys", Text(Edited(DoorSysShortLines(), {{20, "gr"}})),
+                 DoorSys(true, 24, 3600s)},
+        GoodCase{"DoorSysSevenBitIsPlain", "door.sys", Text(Edited(DoorSysShortLines(), {{20, "7E"}})),
+                 DoorSys(false, 24, 3600s)},
+        GoodCase{"DoorSysKnownByContent", "dropfile", Text(Edited(DoorSysLongLines(), {{1, "COM0:"}})),
+                 DoorSys(true, 24, 3600s)},
+        GoodCase{"DoorSysKnownByLowerCasePort", "node7.txt", Text(Edited(DoorSysShortLines(), {{1, "com12:"}}), "\r\n"),
+                 DoorSys(true, 24, 3600s)},
+        GoodCase{"DoorSysExtraTrailingLines", "door.sys", Text(Extended(DoorSysLongLines(), {"", "", "x"})),
+                 DoorSys(true, 24, 3600s)},
+        GoodCase{"DoorSysMinutesWhenNoSeconds", "door.sys", Text(Edited(DoorSysShortLines(), {{18, ""}, {19, "25"}})),
+                 DoorSys(true, 24, 1500s)},
+        GoodCase{"DoorSysSecondsOverMinutes", "door.sys",
+                 Text(Edited(DoorSysShortLines(), {{18, "90"}, {19, "garbled"}})),
+                 DoorSys(true, 24, 90s)},
+        GoodCase{"DoorSysNoTimeGiven", "door.sys", Text(Edited(DoorSysShortLines(), {{18, ""}, {19, " "}})),
+                 DoorSys(true, 24, std::nullopt)},
+        GoodCase{"DoorSysTimeUp", "door.sys", Text(Edited(DoorSysShortLines(), {{18, "-30"}})), DoorSys(true, 24, 0s)},
+        GoodCase{"DoorSysZeroPageLengthIsNone", "door.sys", Text(Edited(DoorSysShortLines(), {{21, "0"}})),
+                 DoorSys(true, std::nullopt, 3600s)},
+        GoodCase{"DoorSysEmptyPageLengthIsNone", "door.sys", Text(Edited(DoorSysShortLines(), {{21, ""}})),
+                 DoorSys(true, std::nullopt, 3600s)},
+        GoodCase{"DoorSysLongestPageLength", "door.sys", Text(Edited(DoorSysShortLines(), {{21, "32767"}})),
+                 DoorSys(true, 32767, 3600s)}),
+    [](const testing::TestParamInfo<GoodCase>& param) { return std::string{param.param.name}; });
+
+struct BadCase {
+    const char* name;
+    std::string fileName;
+    std::string text;
+    std::string problem;
+};
+
+void PrintTo(const BadCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class BadDropFile : public testing::TestWithParam<BadCase> {};
+
+TEST_P(BadDropFile, GivesTheOneLineProblem)
+{
+    EXPECT_EQ(ParseDropFile(GetParam().fileName, GetParam().text),
+              DropFileReading{DropFileProblem{GetParam().problem}});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadDropFile,
+    testing::Values(
+        BadCase{"Empty", "door32.sys", "", "door32.sys: the file is empty"},
+        BadCase{"EmptyUnnamed", "drop.txt", "", "drop.txt: the file is empty"},
+        BadCase{"Door32OneLineShort", "door32.sys", Text(FirstLines(Door32Lines(), 10)),
+                "door32.sys: 10 lines, but DOOR32.SYS has 11"},
+        BadCase{"Door32OneLine", "door32.sys", "2\n", "door32.sys: 1 line, but DOOR32.SYS has 11"},
+        BadCase{"DoorSysOneLineShort", "door.sys", Text(FirstLines(DoorSysShortLines(), 30), "\r\n"),
+                "door.sys: 30 lines, but DOOR.SYS has at least 31"},
+        BadCase{"DoorSysByContentShort", "drop.txt", Text(FirstLines(DoorSysShortLines(), 11)),
+                "drop.txt: 11 lines, but DOOR.SYS has at least 31"},
+        BadCase{"Garbage", "drop.txt", "hello there\nthis is not a drop file\n",
+                "drop.txt: neither DOOR32.SYS nor DOOR.SYS: line 1 \"hello there\" is neither a comm type nor a "
+                "\"COMn:\" port"},
+        BadCase{"BinaryGarbage", "upload.bin", std::string("\x7f" "ELF\x02\x01\x01\0\0\"x\"\n", 13),
+                "upload.bin: neither DOOR32.SYS nor DOOR.SYS: line 1 \"\\x7fELF\\x02\\x01\\x01\\x00\\x00\\x22x\\x22\" "
+                "is neither a comm type nor a \"COMn:\" port"},
+        BadCase{"LongGarbageIsCut", "drop.txt", std::string(100, 'z') + "\n",
+                "drop.txt: neither DOOR32.SYS nor DOOR.SYS: line 1 \"" + std::string(40, 'z') +
+                    "...\" is neither a comm type nor a \"COMn:\" port"},
+        BadCase{"PortWithoutNumber", "drop.txt", Text(Edited(DoorSysShortLines(), {{1, "COM:"}})),
+                "drop.txt: neither DOOR32.SYS nor DOOR.SYS: line 1 \"COM:\" is neither a comm type nor a "
+                "\"COMn:\" port"},
+        BadCase{"CommTypeNotANumber", "door32.sys", Text(Edited(Door32Lines(), {{1, "x"}})),
+                "door32.sys:1: comm type \"x\" is not a number"},
+        BadCase{"CommTypeEmpty", "door32.sys", Text(Edited(Door32Lines(), {{1, " "}})),
+                "door32.sys:1: comm type is empty"},
+        BadCase{"CommTypeSerial", "door32.sys", Text(Edited(Door32Lines(), {{1, "1"}})),
+                "door32.sys:1: comm type 1 is a serial line, which colourpager cannot use"},
+        BadCase{"CommTypeBeyondTelnet", "door32.sys", Text(Edited(Door32Lines(), {{1, "3"}})),
+                "door32.sys:1: comm type 3 is not 0 (local), 1 (serial) or 2 (telnet)"},
+        BadCase{"CommTypeNegative", "door32.sys", Text(Edited(Door32Lines(), {{1, "-1"}})),
+                "door32.sys:1: comm type -1 is not 0 (local), 1 (serial) or 2 (telnet)"},
+        BadCase{"ProblemNamesTheFileAsGiven", "/var/bbs/node1/DOOR32.SYS", Text(Edited(Door32Lines(), {{1, "x"}})),
+                "/var/bbs/node1/DOOR32.SYS:1: comm type \"x\" is not a number"},
+        BadCase{"NameDecidesOverContent", "door32.sys", Text(DoorSysShortLines()),
+                "door32.sys:1: comm type \"COM1:\" is not a number"},
+        BadCase{"DoorSysNameDecidesOverContent", "DOOR.SYS", Text(Door32Lines()),
+                "DOOR.SYS: 11 lines, but DOOR.SYS has at least 31"},
+        BadCase{"HandleNotANumber", "door32.sys", Text(Edited(Door32Lines(), {{2, "abc"}})),
+                "door32.sys:2: socket handle \"abc\" is not a number"},
+        BadCase{"HandleEmptyForTelnet", "door32.sys", Text(Edited(Door32Lines(), {{2, ""}})),
+                "door32.sys:2: socket handle is empty"},
+        BadCase{"HandleBeyondAnInt", "door32.sys", Text(Edited(Door32Lines(), {{2, "4294967303"}})),
+                "door32.sys:2: socket handle \"4294967303\" is out of range"},
+        BadCase{"MinutesNotANumber", "door32.sys", Text(Edited(Door32Lines(), {{9, "abc"}})),
+                "door32.sys:9: minutes left \"abc\" is not a number"},
+        BadCase{"MinutesWithAUnit", "door32.sys", Text(Edited(Door32Lines(), {{9, "45 min"}})),
+                "door32.sys:9: minutes left \"45 min\" is not a number"},
+        BadCase{"MinutesTwoSigns", "door32.sys", Text(Edited(Door32Lines(), {{9, "+-5"}})),
+                "door32.sys:9: minutes left \"+-5\" is not a number"},
+        BadCase{"MinutesBeyondAnInt", "door32.sys", Text(Edited(Door32Lines(), {{9, "99999999999"}})),
+                "door32.sys:9: minutes left \"99999999999\" is out of range"},
+        BadCase{"EmulationAsAWord", "door32.sys", Text(Edited(Door32Lines(), {{10, "ANSI"}})),
+                "door32.sys:10: emulation \"ANSI\" is not a number"},
+        BadCase{"SecondsNotANumber", "door.sys", Text(Edited(DoorSysShortLines(), {{18, "lots"}})),
+                "door.sys:18: seconds left \"lots\" is not a number"},
+        BadCase{"MinutesNotANumberWhenNoSeconds", "door.sys", Text(Edited(DoorSysShortLines(), {{18, ""}, {19, "1h"}})),
+                "door.sys:19: minutes left \"1h\" is not a number"},
+        BadCase{"PageLengthNotANumber", "door.sys", Text(Edited(DoorSysShortLines(), {{21, "tall"}})),
+                "door.sys:21: page length \"tall\" is not a number"},
+        BadCase{"PageLengthTooLarge", "door.sys", Text(Edited(DoorSysShortLines(), {{21, "32768"}})),
+                "door.sys:21: page length 32768 is out of range (0 to 32767)"},
+        BadCase{"PageLengthNegative", "door.sys", Text(Edited(DoorSysShortLines(), {{21, "-1"}})),
+                "door.sys:21: page length -1 is out of range (0 to 32767)"}),
+    [](const testing::TestParamInfo<BadCase>& param) { return std::string{param.param.name}; });
+
+// A directory of its own for the files a test writes, removed with everything in it.
+class LoadDropFileTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "colourpager-dropfile-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        directory_ = pattern;
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
+    }
+
+    std::string Write(const std::string& name, const std::string& bytes) const
+    {
+        const std::string path = (directory_ / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    std::filesystem::path directory_;
+};
+
+TEST_F(LoadDropFileTest, ReadsTheFileKnownByItsName)
+{
+    const std::string path = Write("DOOR.SYS", Text(DoorSysLongLines(), "\r\n"));
+    EXPECT_EQ(LoadDropFile(path), DropFileReading{DoorSys(true, 24, 3600s)});
+}
+
+TEST_F(LoadDropFileTest, ReadsTheFileKnownByItsContent)
+{
+    const std::string path = Write("node1.drop", Text(Door32Lines()));
+    EXPECT_EQ(LoadDropFile(path), DropFileReading{Door32(true, 45min, 7)});
+}
+
+TEST_F(LoadDropFileTest, NamesTheFileAndTheReasonItCannotBeRead)
+{
+    const std::string missing = (directory_ / "door32.sys").string();
+    EXPECT_EQ(LoadDropFile(missing), DropFileReading{DropFileProblem{missing + ": No such file or directory"}});
+    EXPECT_EQ(LoadDropFile(directory_.string()),
+              DropFileReading{DropFileProblem{directory_.string() + ": Is a directory"}});
+}
+
+// Trailing lines pad a real DOOR32.SYS to the size wanted.
+std::string Door32OfSize(size_t size)
+{
+    std::string text = Text(Door32Lines());
+    text.append(size - text.size() - 1, ' ');
+    return text + "\n";
+}
+
+TEST_F(LoadDropFileTest, TakesAFileOfTheLargestSize)
+{
+    const std::string path = Write("door32.sys", Door32OfSize(DropFileSizeLimit));
+    EXPECT_EQ(LoadDropFile(path), DropFileReading{Door32(true, 45min, 7)});
+}
+
+TEST_F(LoadDropFileTest, RefusesAFileOneByteLarger)
+{
+    const std::string path = Write("door32.sys", Door32OfSize(DropFileSizeLimit + 1));
+    EXPECT_EQ(LoadDropFile(path),
+              DropFileReading{DropFileProblem{path + ": larger than 65536 bytes, too big for a drop file"}});
+}
+
+// A device that never ends is refused once the limit is passed, not read for ever.
+TEST(LoadDropFile, StopsReadingAtTheLimit)
+{
+    EXPECT_EQ(LoadDropFile("/dev/zero"),
+              DropFileReading{DropFileProblem{"/dev/zero: larger than 65536 bytes, too big for a drop file"}});
+}
+
+} // namespace
