@@ -37,6 +37,9 @@ public:
     // fault of the output.
     virtual bool MeansCallerGone(int error) const = 0;
 
+    // What the output is called in a message about it.
+    virtual std::string_view OutputName() const = 0;
+
     // Bytes of the connection's own protocol waiting to be sent, taken once.
     virtual std::string TakeProtocolBytes() { return {}; }
 

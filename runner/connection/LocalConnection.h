@@ -16,6 +16,7 @@ public:
     ReadOutcome Read(uint8_t* keys, size_t room, size_t& taken) override;
     WriteOutcome Write(std::string_view bytes) override { return writer_.Write(bytes); }
     bool MeansCallerGone(int error) const override;
+    std::string_view OutputName() const override { return "standard output"; }
     std::optional<int> Rows() const override;
     bool OutputIsTerminal() const override { return outputIsTerminal_; }
     void Suspend() override { rawMode_.Suspend(); }

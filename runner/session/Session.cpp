@@ -190,7 +190,7 @@ void Session::FlushOutput()
             continue;
         }
         if (!outcome.full && ++emptyWrites_ >= MostEmptyWrites) {
-            problems_.push_back("writing to the caller: the output takes no bytes");
+            problems_.push_back("writing " + std::string{connection_->OutputName()} + ": nothing was taken");
             outputFailed_ = true;
             if (!finishing_)
                 Leave(ExitFileProblem);
@@ -221,7 +221,7 @@ void Session::OutputFailed(int error)
             Leave(ExitNormal);
         return;
     }
-    problems_.push_back(std::string{"writing to the caller: "} + std::strerror(error));
+    problems_.push_back("writing " + std::string{connection_->OutputName()} + ": " + std::strerror(error));
     outputFailed_ = true;
     if (!finishing_)
         Leave(ExitFileProblem);
@@ -311,6 +311,9 @@ void Session::WaitOwedTime()
 
 bool Session::AwaitFileData(int descriptor)
 {
+    // What the caller has been sent so far is shown while the file's writer pauses.
+    if (!finishing_)
+        FlushOutput();
     for (;;) {
         HandleSignalNotes();
         if (finishing_ && StopSignal() != 0)

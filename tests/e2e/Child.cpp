@@ -9,6 +9,9 @@
 #include <pty.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
+#include <fstream>
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,16 +30,14 @@ std::vector<char*> ArgumentVector(std::vector<std::string>& texts)
     return vector;
 }
 
-// In the child, after its descriptors are set up: becomes colourpager.
-[[noreturn]] void ExecColourPager(const std::vector<std::string>& arguments,
-                                  const std::vector<std::string>& environment)
+[[noreturn]] void ExecProgram(const std::string& program, const std::vector<std::string>& arguments,
+                              const std::vector<std::string>& environment)
 {
     for (const auto& entry : environment)
         ::putenv(::strdup(entry.c_str()));
-    std::vector<std::string> texts{COLOURPAGER_BINARY};
-    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> texts = arguments;
     auto vector = ArgumentVector(texts);
-    ::execv(COLOURPAGER_BINARY, vector.data());
+    ::execvp(program.c_str(), vector.data());
     ::_exit(127);
 }
 
@@ -59,6 +60,58 @@ void Check(bool ok, const char* what)
 }
 
 } // namespace
+
+void ExecColourPager(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
+{
+    std::vector<std::string> texts{COLOURPAGER_BINARY};
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    ExecProgram(COLOURPAGER_BINARY, texts, environment);
+}
+
+bool WaitingForOutputRoom(pid_t pid)
+{
+    // "number fds nfds timeout sigmask ..." of the call it is blocked in.
+    std::ifstream record("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    std::string fds, count, timeout;
+    if (!(record >> number >> fds >> count >> timeout) || number != SYS_ppoll || timeout != "0x0")
+        return false;
+    // Only a wait for room has no time limit while the output is watched;
+    // make sure the watched descriptor is the output's and for writing.
+    const unsigned long address = std::stoul(fds, nullptr, 16);
+    pollfd watched[2]{};
+    iovec local{watched, sizeof watched};
+    iovec remote{reinterpret_cast<void*>(address), sizeof watched};
+    if (::process_vm_readv(pid, &local, 1, &remote, 1, 0) != static_cast<ssize_t>(sizeof watched))
+        return false;
+    for (const pollfd& entry : watched)
+        if (entry.fd >= 0 && (entry.events & POLLOUT) != 0)
+            return true;
+    return false;
+}
+
+bool WaitUntil(const std::function<bool()>& condition)
+{
+    const auto end = Clock::now() + Deadline;
+    while (Clock::now() < end) {
+        if (condition())
+            return true;
+        ::poll(nullptr, 0, 10);
+    }
+    return condition();
+}
+
+std::optional<int> WaitForExitOf(pid_t pid)
+{
+    std::optional<int> status;
+    WaitUntil([&] {
+        int waitStatus = 0;
+        if (::waitpid(pid, &waitStatus, WNOHANG) == pid)
+            status = ShellStatus(waitStatus);
+        return status.has_value();
+    });
+    return status;
+}
 
 int ShellStatus(int waitStatus)
 {
@@ -108,7 +161,9 @@ PtyChild::PtyChild(const std::vector<std::string>& arguments, Feed feed, const P
         ::dup2(errorPipe[1], STDERR_FILENO);
         ::close(master_);
         ::close(slave_);
-        ExecColourPager(arguments, setup.environment);
+        if (setup.program.empty())
+            ExecColourPager(arguments, setup.environment);
+        ExecProgram(setup.program, arguments, setup.environment);
     }
     ::close(errorPipe[1]);
     errors_fd_ = errorPipe[0];
@@ -182,6 +237,25 @@ std::optional<int> PtyChild::WaitForExit()
                 break;
         }
     }
+    return status_;
+}
+
+size_t PtyChild::TypeWithoutWaiting(std::string_view keys)
+{
+    pollfd room{master_, POLLOUT, 0};
+    if (::poll(&room, 1, 0) <= 0)
+        return 0;
+    const int flags = ::fcntl(master_, F_GETFL);
+    ::fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    const ssize_t count = ::write(master_, keys.data(), keys.size());
+    ::fcntl(master_, F_SETFL, flags);
+    return count > 0 ? static_cast<size_t>(count) : 0;
+}
+
+std::optional<int> PtyChild::WaitForExitWithoutReading()
+{
+    if (!status_)
+        status_ = WaitForExitOf(pid_);
     return status_;
 }
 

@@ -44,7 +44,27 @@ struct PtySetup {
     int rows = 25;                        // of the window, 80 columns wide
     int screenRows = 0;                   // of the screen helper; 0: as the window
     std::vector<std::string> environment; // entries "NAME=value" added for the child
+    std::string program;                  // run instead of colourpager (arguments then
+                                          // start with its own name); empty: colourpager
 };
+
+// In a child process after its descriptors are set up: becomes colourpager
+// with the arguments (after the environment entries are added).
+[[noreturn]] void ExecColourPager(const std::vector<std::string>& arguments,
+                                  const std::vector<std::string>& environment = {});
+
+// Whether the process is waiting for room on its output: blocked in a wait
+// that watches only for writing, with no time limit (read from the kernel's
+// record of the system call it is blocked in).
+bool WaitingForOutputRoom(pid_t pid);
+
+// Waits, without reading anything of the child's, until the condition holds;
+// false when the deadline passed first.
+bool WaitUntil(const std::function<bool()>& condition);
+
+// The exit status (ShellStatus) of the process, without reading its output;
+// nothing when the deadline passed first.
+std::optional<int> WaitForExitOf(pid_t pid);
 
 class PtyChild {
 public:
@@ -66,8 +86,20 @@ public:
     // when the deadline passed first.
     std::optional<int> WaitForExit();
 
+    // Writes as many of the keys as the terminal takes now; how many it took.
+    size_t TypeWithoutWaiting(std::string_view keys);
+
+    // Reads what the child has written, waiting at most the timeout for it.
+    void Pump(std::chrono::milliseconds timeout) { ReadAvailable(timeout); }
+
     // Ends the line from the caller's side: the master is closed.
     void HangUp();
+
+    pid_t Pid() const { return pid_; }
+
+    // The exit status without reading the child's output (a child whose
+    // terminal is not read must end all the same); nothing after the deadline.
+    std::optional<int> WaitForExitWithoutReading();
 
     void Signal(int signal);
     void Resize(int rows, int columns);

@@ -98,7 +98,7 @@ TEST(PagerSession, ScreenLengthFollowsTheWindowSize)
     constexpr int TallerRows = 30;
     // The screen helper has room for the taller window from the start; the
     // first page, 24 lines and the prompt, never reaches past row 25.
-    PtyChild child(FastRun(text.Path()), Feed::Cp437, {.rows = 25, .screenRows = TallerRows, .environment = {}});
+    PtyChild child(FastRun(text.Path()), Feed::Cp437, {.rows = 25, .screenRows = TallerRows, .environment = {}, .program = {}});
     ASSERT_TRUE(child.WaitFor([](const screen::Screen& screen) { return ShowsMore(screen, MoreRow); }));
     child.Resize(TallerRows, 80);
     EXPECT_TRUE(child.WaitFor([](const screen::Screen& screen) { return ShowsMore(screen, TallerRows); }))
@@ -142,7 +142,7 @@ TEST_P(CharsetByLocale, ChoosesWhatTheTerminalExpects)
 {
     TempFile text(NumberedLines(3));
     PtyChild child({"--poll-us", "50", text.Path(), "1"}, GetParam().feed,
-                   {.rows = 25, .screenRows = 0, .environment = {std::string{"LC_ALL="} + GetParam().locale}});
+                   {.rows = 25, .screenRows = 0, .environment = {std::string{"LC_ALL="} + GetParam().locale}, .program = {}});
     ASSERT_TRUE(child.WaitFor([](const screen::Screen& screen) { return screen.RowText(3) == NumberedLine(3); }))
         << child.Screen().Text();
     // The e acute, in the colour of bytes above 127.
