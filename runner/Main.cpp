@@ -9,6 +9,7 @@
 
 #include "runner/config/ConfigFile.h"
 #include "runner/cli/Options.h"
+#include "runner/cli/Quoted.h"
 #include "runner/session/Session.h"
 #include "runner/signals/Signals.h"
 #include "runner/connection/Terminal.h"
@@ -38,13 +39,17 @@ int RunColourPager(int argc, char** argv)
     std::optional<ConfigFile> config;
     if (options.configPath) {
         const std::string& path = *options.configPath;
-        const auto reportBadLine = [&path](int lineNumber, std::string_view problem) {
-            std::cerr << "colourpager: " << path << ':' << lineNumber << ": " << problem << '\n';
+        // "NAME":LINE: for a line's problem, "NAME": for the whole file's.
+        const auto reportProblem = [&path](int lineNumber, std::string_view problem) {
+            std::cerr << "colourpager: " << Quoted(path);
+            if (lineNumber > 0)
+                std::cerr << ':' << lineNumber;
+            std::cerr << ": " << problem << '\n';
         };
         std::string error;
-        config = ConfigFile::Load(path, reportBadLine, error);
+        config = ConfigFile::Load(path, reportProblem, error);
         if (!config) {
-            std::cerr << "colourpager: cannot read configuration " << path << ": " << error << '\n';
+            std::cerr << "colourpager: " << error << '\n';
             return ExitUsage;
         }
     }
@@ -54,7 +59,7 @@ int RunColourPager(int argc, char** argv)
     std::string error;
     auto file = TextFile::Open(options.file, error);
     if (!file) {
-        std::cerr << "colourpager: " << options.file << ": " << error << '\n';
+        std::cerr << "colourpager: " << Quoted(options.file) << ": " << error << '\n';
         return ExitFileProblem;
     }
 
