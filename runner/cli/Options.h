@@ -38,6 +38,8 @@ struct Options {
 
     // Any door option given: --dropfile, --socket, --telnet, --idle-timeout, --time-left.
     bool DoorMode() const;
+
+    bool operator==(const Options&) const = default;
 };
 
 // Options, or the exit status when the run ends here: 0 after --help or
