@@ -162,9 +162,14 @@ std::optional<std::string> SingleValue(const CLI::Option* option)
     return option->results().front();
 }
 
+// A flag, given or not. CLI11 would take "--no-ansi=false" as given, and so
+// the opposite of what it says; a flag with a value is refused instead (CLI11
+// records a bare flag as "true").
 bool GivenOnce(const CLI::Option* option)
 {
     CheckGivenOnce(option);
+    if (option->count() == 1 && option->results().front() != "true")
+        throw UsageProblem{option->get_name() + " takes no value"};
     return option->count() == 1;
 }
 
@@ -215,7 +220,7 @@ CommandLine ParseCommandLine(int argc, char** argv)
     app.allow_extras();
 
     std::vector<std::string> positionals;
-    app.add_option("FILE SPEED", positionals);
+    app.add_option("FILE", positionals);
     CLI::Option* help = app.add_flag("-h,--help");
     CLI::Option* version = app.add_flag("--version");
     CLI::Option* config = AddValueOption(app, "-c,--config");

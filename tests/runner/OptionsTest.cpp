@@ -125,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "colourpager: --socket: \"65536\" is not a whole number from 0 to 65535 (see --help)\n"},
         RefusedCase{"TelnetTwice", {"--telnet", "--telnet", "text.txt"},
                     "colourpager: --telnet given twice (see --help)\n"},
+        RefusedCase{"FlagWithValue", {"--no-ansi=false", "text.txt"},
+                    "colourpager: --no-ansi takes no value (see --help)\n"},
         RefusedCase{"IdleTimeoutNegative", {"--idle-timeout=-1", "text.txt"},
                     "colourpager: --idle-timeout: \"-1\" is not a whole number from 0 to 4294967295 (see --help)\n"},
         RefusedCase{"TimeLeftWithoutValue", {"text.txt", "--time-left"},
