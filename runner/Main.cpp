@@ -11,6 +11,7 @@
 
 #include "runner/config/ConfigFile.h"
 #include "runner/cli/Options.h"
+#include "runner/cli/Quoted.h"
 #include "runner/session/Session.h"
 #include "runner/signals/Signals.h"
 #include "runner/connection/LocalConnection.h"
@@ -61,13 +62,17 @@ int RunColourPager(int argc, char** argv)
     std::optional<ConfigFile> config;
     if (options.configPath) {
         const std::string& path = *options.configPath;
-        const auto reportBadLine = [&path](int lineNumber, std::string_view problem) {
-            std::cerr << "colourpager: " << path << ':' << lineNumber << ": " << problem << '\n';
+        // "NAME":LINE: for a line's problem, "NAME": for the whole file's.
+        const auto reportProblem = [&path](int lineNumber, std::string_view problem) {
+            std::cerr << "colourpager: " << Quoted(path);
+            if (lineNumber > 0)
+                std::cerr << ':' << lineNumber;
+            std::cerr << ": " << problem << '\n';
         };
         std::string error;
-        config = ConfigFile::Load(path, reportBadLine, error);
+        config = ConfigFile::Load(path, reportProblem, error);
         if (!config) {
-            std::cerr << "colourpager: cannot read configuration " << path << ": " << error << '\n';
+            std::cerr << "colourpager: " << error << '\n';
             return ExitUsage;
         }
     }
@@ -80,7 +85,7 @@ int RunColourPager(int argc, char** argv)
     if (StopSignal() != 0)
         return ExitStatusAfter(StopSignal());
     if (!file) {
-        std::cerr << "colourpager: " << options.file << ": " << error << '\n';
+        std::cerr << "colourpager: " << Quoted(options.file) << ": " << error << '\n';
         return ExitFileProblem;
     }
 

@@ -5,6 +5,8 @@
 #include <iostream>
 #include <limits>
 
+#include "runner/cli/Quoted.h"
+
 namespace colourpager {
 
 namespace {
@@ -12,28 +14,91 @@ namespace {
 constexpr int UsageError = 2;
 constexpr const char* Usage = "colourpager [OPTIONS] FILE [SPEED]";
 
-constexpr const char* Footer = R"(A prompt draws a frame every SPEED*100+1 key polls: every 0.1 s with the
-defaults. SPEED 0 or not a number means 5.
+// Written by hand: CLI11's own layout neither wraps descriptions at 80
+// columns nor says what a default means for the caller.
+constexpr const char* Help = R"(Usage: colourpager [OPTIONS] FILE [SPEED]
 
---screen-length: without it, the screen length follows the terminal's rows on
-standard output through every resize; 24 when standard output is no terminal.
---charset: utf8 when standard output is a terminal and the locale is UTF-8,
-else cp437 (the module's bytes as they are).
---key-delay-polls: for scripted runs from a pipe; keys may be written at once.
+Shows a text file to a caller on an ANSI terminal: every character in the
+colour of its class, page by page behind an animated More prompt, and an
+animated press-Enter prompt after the last line.
 
-The configuration file holds lines "Key = Value"; keys match without regard
-to case; blank lines, lines starting with ";" or "#" and [section] lines are
-skipped, and any other line is reported with its number. Keys Color1 to
-Color7 give the colours (0 to 15) of capitals, small letters, digits, full
-stops and commas, brackets, other characters and bytes above 127.
+The file and the speed:
+  FILE                    the text file to show
+  SPEED                   how fast the prompts animate: a new frame every
+                          SPEED x 100 + 1 key polls; 5 when missing, 0 or not
+                          a number; 1 to 327 is the useful range. A negative
+                          SPEED goes after "--".
 
-Exit status: 0 after a normal run and when the caller leaves (end of input,
-hang-up); 1 when FILE cannot be opened; 2 for a usage error; 128+N after
-signal N (SIGINT, SIGTERM).)";
+Display:
+  -c, --config PATH       the colours, from a configuration file (below);
+                          default: the built-in colours
+  --screen-length N       the caller's screen length in lines, 0 to 32767;
+                          default: the terminal's rows, following every
+                          resize (in a door, else the drop file's), else 24
+  --no-ansi               the caller takes no colours: the file is shown as it
+                          stands, paged, without colours or animations
+  --charset NAME          cp437 or utf8: what the bytes become on the way out;
+                          default: utf8 when standard output is a terminal and
+                          the locale is UTF-8, else (and in a door) cp437
+  --file-charset NAME     cp437, utf8 or auto: how FILE's text is written;
+                          default auto: utf8 when its first 64 KB are valid
+                          UTF-8 with at least one multi-byte character
+  --recolour              colour a file that holds ANSI escape sequences too;
+                          by default such a file is shown as it stands
+
+Pacing and scripting:
+  --poll-us N             how long one key poll takes on average, in
+                          microseconds, 0 to 1000000; 0 waits not at all;
+                          default 200: with SPEED 5, a new frame every 0.1 s
+  --pace N                0 makes every animation six times slower, as on a
+                          slow host; any other number changes nothing;
+                          default 1
+  --seed N                picks the press-Enter prompt's style (one of ten):
+                          the same seed, the same style; default: random
+  --key-delay-polls N     for scripts: each key is held back until N polls in
+                          a row have found none, so that all the keys can be
+                          written to a pipe at once; default 0
+
+Door (any of these runs colourpager as a BBS door):
+  --dropfile PATH         DOOR32.SYS or DOOR.SYS: the caller's ANSI ability,
+                          screen length, time left and, for a DOOR32.SYS of a
+                          telnet caller, the connection
+  --socket FD             the caller's connection is descriptor FD (0 to
+                          65535), telnet already negotiated by the BBS
+  --telnet                standard input and output are a raw telnet
+                          connection, which colourpager negotiates; not with
+                          --socket
+  --idle-timeout SECONDS  end the session when no key has come for that long;
+                          0: never; default 300 in a door, 0 locally
+  --time-left SECONDS     the caller's time left; default: the drop file's,
+                          else no limit
+
+General:
+  -h, --help              show this help and end
+  --version               show the version and end
+
+The configuration file holds lines "Key = Value". Keys Color1 to Color7 (or
+Colour1 to Colour7), in any case, give the colours (0 to 15) of capitals,
+small letters, digits, full stops and commas, brackets, other characters and
+bytes above 127. When Color1 and Color2 are both 0 or missing, all seven take
+their defaults. Lines starting with ";" or "#", and [section] lines, are
+skipped; any other line is reported with its number.
+
+Exit status: 0 after a normal run and when the caller leaves; 1 when FILE
+cannot be opened; 2 for a usage error; 128+N when signal N ends the run.
+)";
 
 struct UsageProblem {
     std::string message;
 };
+
+std::string LowerCase(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
 
 // A decimal number within the bounds, and nothing else: no sign, no hex or
 // octal, no trailing text.
@@ -45,79 +110,190 @@ Number ParseNumber(const std::string& option, const std::string& text, Number lo
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (text.empty() || error != std::errc{} || stop != end || value < static_cast<uint64_t>(lowest) ||
         value > static_cast<uint64_t>(highest))
-        throw UsageProblem{option + ": '" + text + "' is not a whole number from " + std::to_string(lowest) +
+        throw UsageProblem{option + ": " + Quoted(text) + " is not a whole number from " + std::to_string(lowest) +
                            " to " + std::to_string(highest)};
     return static_cast<Number>(value);
 }
 
 Charset ParseCharset(const std::string& text)
 {
-    if (text == "cp437")
+    const std::string name = LowerCase(text);
+    if (name == "cp437")
         return Charset::Cp437;
-    if (text == "utf8")
+    if (name == "utf8")
         return Charset::Utf8;
-    throw UsageProblem{"--charset: '" + text + "' is not cp437 or utf8"};
+    throw UsageProblem{"--charset: " + Quoted(text) + " is not cp437 or utf8"};
+}
+
+FileCharset ParseFileCharset(const std::string& text)
+{
+    const std::string name = LowerCase(text);
+    if (name == "auto")
+        return FileCharset::Auto;
+    if (name == "cp437")
+        return FileCharset::Cp437;
+    if (name == "utf8")
+        return FileCharset::Utf8;
+    throw UsageProblem{"--file-charset: " + Quoted(text) + " is not cp437, utf8 or auto"};
+}
+
+// Every occurrence is kept, so that a repeated option is reported in our
+// words; a value never reaches past the next argument, so a missing FILE
+// is not mistaken for an option's second value.
+CLI::Option* AddValueOption(CLI::App& app, const std::string& names)
+{
+    return app.add_option(names)->expected(1)->allow_extra_args(false)->multi_option_policy(
+        CLI::MultiOptionPolicy::TakeAll);
+}
+
+void CheckGivenOnce(const CLI::Option* option)
+{
+    const size_t count = option->count();
+    if (count > 1)
+        throw UsageProblem{option->get_name() + " given " +
+                           (count == 2 ? std::string{"twice"} : std::to_string(count) + " times")};
+}
+
+std::optional<std::string> SingleValue(const CLI::Option* option)
+{
+    CheckGivenOnce(option);
+    if (option->count() == 0)
+        return std::nullopt;
+    return option->results().front();
+}
+
+// A flag, given or not. CLI11 would take "--no-ansi=false" as given, and so
+// the opposite of what it says; a flag with a value is refused instead (CLI11
+// records a bare flag as "true").
+bool GivenOnce(const CLI::Option* option)
+{
+    CheckGivenOnce(option);
+    if (option->count() == 1 && option->results().front() != "true")
+        throw UsageProblem{option->get_name() + " takes no value"};
+    return option->count() == 1;
+}
+
+// CLI11 leaves unknown options (and the "--" that ends the options) over;
+// anything that is not an option went to the positional arguments.
+void CheckNoUnknownOption(const std::vector<std::string>& leftOver)
+{
+    for (const std::string& argument : leftOver) {
+        if (argument == "--")
+            continue;
+        const std::string name = argument.substr(0, argument.find('='));
+        throw UsageProblem{"unknown option " + Escaped(name)};
+    }
+}
+
+// CLI11 names the option first in its message about a missing value.
+std::string MissingValueProblem(const CLI::ArgumentMismatch& error)
+{
+    const std::string what = error.what();
+    const size_t colon = what.find(':');
+    if (what.starts_with("-") && colon != std::string::npos)
+        return what.substr(0, colon) + " needs a value";
+    return what;
 }
 
 int ReportUsageProblem(const std::string& message)
 {
-    std::cerr << "colourpager: " << message << " (usage: " << Usage << "; see --help)\n";
+    std::cerr << "colourpager: " << message << " (see --help)\n";
     return UsageError;
 }
 
 } // namespace
 
+bool Options::DoorMode() const
+{
+    return dropFile || socketDescriptor || telnet || idleTimeoutSeconds || timeLeftSeconds;
+}
+
+const char* HelpText()
+{
+    return Help;
+}
+
 CommandLine ParseCommandLine(int argc, char** argv)
 {
-    CLI::App app{"Shows a text file to a caller on an ANSI terminal: every character in the colour of\n"
-                 "its class, page by page behind an animated More prompt, and an animated\n"
-                 "Press-Enter prompt after the last line.",
-                 "colourpager"};
-    app.footer(Footer);
-    app.set_version_flag("--version", std::string{"colourpager "} + COLOURPAGER_VERSION);
+    CLI::App app{"", "colourpager"};
+    app.set_help_flag();
+    app.allow_extras();
 
-    std::optional<std::string> file, speed, config, screenLength, pace, seed, pollUs, keyDelay, charset;
-    bool noAnsi = false;
-    app.add_option("FILE", file, "The text file to show, in code page 437")->required()->type_name("");
-    app.add_option("SPEED", speed, "Speed factor handed to the module (default 5)")->type_name("");
-    app.add_option("-c,--config", config, "Configuration file of the colour keys (default: none)")->type_name("PATH");
-    app.add_option("--screen-length", screenLength, "Screen length, 0 to 32767 (default: the terminal's rows)")
-        ->type_name("N");
-    app.add_flag("--no-ansi", noAnsi, "Show the file plainly, without colours or prompts");
-    app.add_option("--pace", pace, "PaceValue; 0 makes animations six times slower (default 1)")->type_name("N");
-    app.add_option("--seed", seed, "Seed of the prompt style's random choice (default: random)")->type_name("N");
-    app.add_option("--poll-us", pollUs, "Average key poll time in microseconds, 0 to 1000000 (default 200)")
-        ->type_name("N");
-    app.add_option("--key-delay-polls", keyDelay, "Hold each key back until N polls found none (default 0)")
-        ->type_name("N");
-    app.add_option("--charset", charset, "cp437 or utf8 (default: utf8 on a UTF-8 terminal)")->type_name("NAME");
+    std::vector<std::string> positionals;
+    app.add_option("FILE", positionals);
+    CLI::Option* help = app.add_flag("-h,--help");
+    CLI::Option* version = app.add_flag("--version");
+    CLI::Option* config = AddValueOption(app, "-c,--config");
+    CLI::Option* screenLength = AddValueOption(app, "--screen-length");
+    CLI::Option* noAnsi = app.add_flag("--no-ansi");
+    CLI::Option* charset = AddValueOption(app, "--charset");
+    CLI::Option* fileCharset = AddValueOption(app, "--file-charset");
+    CLI::Option* recolour = app.add_flag("--recolour");
+    CLI::Option* pollUs = AddValueOption(app, "--poll-us");
+    CLI::Option* pace = AddValueOption(app, "--pace");
+    CLI::Option* seed = AddValueOption(app, "--seed");
+    CLI::Option* keyDelay = AddValueOption(app, "--key-delay-polls");
+    CLI::Option* dropFile = AddValueOption(app, "--dropfile");
+    CLI::Option* socket = AddValueOption(app, "--socket");
+    CLI::Option* telnet = app.add_flag("--telnet");
+    CLI::Option* idleTimeout = AddValueOption(app, "--idle-timeout");
+    CLI::Option* timeLeft = AddValueOption(app, "--time-left");
 
     CommandLine result;
     try {
         app.parse(argc, argv);
+        CheckNoUnknownOption(app.remaining());
+        if (help->count() > 0) {
+            std::cout << Help;
+            return result;
+        }
+        if (version->count() > 0) {
+            std::cout << "colourpager " << COLOURPAGER_VERSION << '\n';
+            return result;
+        }
+        if (positionals.empty())
+            throw UsageProblem{std::string{"missing FILE; usage: "} + Usage};
+        if (positionals.size() > 2)
+            throw UsageProblem{"unexpected argument " + Quoted(positionals[2]) + " after FILE and SPEED"};
+
         Options options;
-        options.file = *file;
-        options.speed = speed;
-        options.configPath = config;
-        options.noAnsi = noAnsi;
-        if (screenLength)
-            options.screenLength = ParseNumber<int16_t>("--screen-length", *screenLength, 0, INT16_MAX);
-        if (pace)
-            options.pace = ParseNumber<uint32_t>("--pace", *pace, 0, UINT32_MAX);
-        if (seed)
-            options.seed = ParseNumber<uint32_t>("--seed", *seed, 0, UINT32_MAX);
-        if (pollUs)
-            options.pollMicroseconds = ParseNumber<uint32_t>("--poll-us", *pollUs, 0, 1'000'000);
-        if (keyDelay)
-            options.keyDelayPolls = ParseNumber<uint32_t>("--key-delay-polls", *keyDelay, 0, UINT32_MAX);
-        if (charset)
-            options.charset = ParseCharset(*charset);
+        options.file = positionals[0];
+        if (positionals.size() == 2)
+            options.speed = positionals[1];
+        options.configPath = SingleValue(config);
+        if (const auto text = SingleValue(screenLength))
+            options.screenLength = ParseNumber<int16_t>("--screen-length", *text, 0, INT16_MAX);
+        options.noAnsi = GivenOnce(noAnsi);
+        if (const auto text = SingleValue(charset))
+            options.charset = ParseCharset(*text);
+        if (const auto text = SingleValue(fileCharset))
+            options.fileCharset = ParseFileCharset(*text);
+        options.recolour = GivenOnce(recolour);
+        if (const auto text = SingleValue(pollUs))
+            options.pollMicroseconds = ParseNumber<uint32_t>("--poll-us", *text, 0, 1'000'000);
+        if (const auto text = SingleValue(pace))
+            options.pace = ParseNumber<uint32_t>("--pace", *text, 0, UINT32_MAX);
+        if (const auto text = SingleValue(seed))
+            options.seed = ParseNumber<uint32_t>("--seed", *text, 0, UINT32_MAX);
+        if (const auto text = SingleValue(keyDelay))
+            options.keyDelayPolls = ParseNumber<uint32_t>("--key-delay-polls", *text, 0, UINT32_MAX);
+
+        options.dropFile = SingleValue(dropFile);
+        if (const auto text = SingleValue(socket))
+            options.socketDescriptor = ParseNumber<int>("--socket", *text, 0, 65535);
+        options.telnet = GivenOnce(telnet);
+        if (options.socketDescriptor && options.telnet)
+            throw UsageProblem{"--socket and --telnet together: one says the BBS has negotiated the "
+                               "connection, the other that colourpager must"};
+        if (const auto text = SingleValue(idleTimeout))
+            options.idleTimeoutSeconds = ParseNumber<uint32_t>("--idle-timeout", *text, 0, UINT32_MAX);
+        if (const auto text = SingleValue(timeLeft))
+            options.timeLeftSeconds = ParseNumber<uint32_t>("--time-left", *text, 0, UINT32_MAX);
         result.options = options;
-    } catch (const CLI::RequiredError&) {
-        result.exitStatus = ReportUsageProblem("missing FILE");
+    } catch (const CLI::ArgumentMismatch& error) {
+        result.exitStatus = ReportUsageProblem(MissingValueProblem(error));
     } catch (const CLI::ParseError& error) {
-        // --help and --version end the run here too, with status 0.
-        result.exitStatus = error.get_exit_code() == 0 ? app.exit(error) : ReportUsageProblem(error.what());
+        result.exitStatus = ReportUsageProblem(error.what());
     } catch (const UsageProblem& problem) {
         result.exitStatus = ReportUsageProblem(problem.message);
     }

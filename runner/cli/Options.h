@@ -9,6 +9,9 @@
 
 namespace colourpager {
 
+// How FILE's text is written.
+enum class FileCharset { Auto, Cp437, Utf8 };
+
 struct Options {
     std::string file;                       // the text file to show
     std::optional<std::string> speed;       // handed to the module as it stands
@@ -20,16 +23,36 @@ struct Options {
     uint32_t pollMicroseconds = 200;        // the average length of one key poll
     uint32_t keyDelayPolls = 0;             // quiet polls before each key is let through
     std::optional<Charset> charset;         // none: chosen from the terminal and the locale
+
+    // Auto: UTF-8 when the first 64 KB are valid UTF-8 with at least one
+    // multi-byte character, else code page 437.
+    FileCharset fileCharset = FileCharset::Auto;
+    bool recolour = false; // colour a file that holds ANSI sequences anyway; else it is shown as it stands
+
+    // Door mode.
+    std::optional<std::string> dropFile;        // DOOR32.SYS or DOOR.SYS
+    std::optional<int> socketDescriptor;        // the caller's connection, already negotiated by the BBS
+    bool telnet = false;                        // standard input and output are raw telnet: negotiate
+    std::optional<uint32_t> idleTimeoutSeconds; // 0: never; none: 300 in door mode, 0 locally
+    std::optional<uint32_t> timeLeftSeconds;    // none: from the drop file, else no limit
+
+    // Any door option given: --dropfile, --socket, --telnet, --idle-timeout, --time-left.
+    bool DoorMode() const;
+
+    bool operator==(const Options&) const = default;
 };
 
 // Options, or the exit status when the run ends here: 0 after --help or
-// --version (printed on standard output), 2 after a usage error (a one-line
-// message on standard error).
+// --version (printed on standard output), 2 after a usage error (one line on
+// standard error, "colourpager: PROBLEM (see --help)").
 struct CommandLine {
     std::optional<Options> options;
     int exitStatus = 0;
 };
 
 CommandLine ParseCommandLine(int argc, char** argv);
+
+// What --help prints: every option, in groups, no line over 80 columns.
+const char* HelpText();
 
 } // namespace colourpager

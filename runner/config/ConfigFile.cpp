@@ -1,10 +1,15 @@
 #include "runner/config/ConfigFile.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <ini.h>
 #include <unistd.h>
+
+#include "app/Settings.h"
+#include "runner/cli/Quoted.h"
+#include "runner/operations/HostStrings.h"
 
 namespace colourpager {
 
@@ -14,41 +19,123 @@ namespace {
 // would come apart, so it is reported instead.
 constexpr size_t LongestLine = INI_MAX_LINE - 1;
 
-std::string LowerCase(std::string_view text)
+// The keys the module asks for, one per character class.
+constexpr std::array<const char*, 7> ColourKeys{"Color1", "Color2", "Color3", "Color4",
+                                                "Color5", "Color6", "Color7"};
+
+// The key as it is stored and looked up: lower case, and the British
+// "colour" spelled as the module's "color", so Colour1 is Color1.
+std::string KeyName(std::string_view key)
 {
-    std::string lower(text);
-    for (char& c : lower)
+    std::string name(key);
+    for (char& c : name)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
-    return lower;
+    if (name.starts_with("colour"))
+        name.erase(4, 1);
+    return name;
+}
+
+bool IsColourKey(const std::string& name)
+{
+    for (const char* key : ColourKeys)
+        if (name == KeyName(key))
+            return true;
+    return false;
 }
 
 // What inih tells about one line, passed through its user pointer.
 struct LineParse {
     std::string_view line;
     std::map<std::string, std::string>* values;
+    std::optional<std::string> unknownKey; // as the line spells it
 };
 
 // inih also accepts "Key: Value" (after Python's configparser); ours is
 // "Key = Value" only, so a line whose first separator is ":" is bad.
-extern "C" int TakeKeyValue(void* user, const char* /*section*/, const char* name, const char* value)
+extern "C" int TakeKeyValue(void* user, const char* /*section*/, const char* key, const char* value)
 {
     auto* parse = static_cast<LineParse*>(user);
     const size_t separator = parse->line.find_first_of("=:");
     if (separator == std::string_view::npos || parse->line[separator] != '=')
         return 0;
-    (*parse->values)[LowerCase(name)] = value;
+    std::string name = KeyName(key);
+    if (IsColourKey(name))
+        (*parse->values)[std::move(name)] = value;
+    else
+        parse->unknownKey = key;
     return 1;
 }
+
+// The problem of one line, or nothing for a good line (stored in values).
+std::optional<std::string> ParseLine(std::string_view line, std::map<std::string, std::string>& values)
+{
+    if (line.size() > LongestLine)
+        return "longer than " + std::to_string(LongestLine) + " characters, skipped";
+    if (line.find('\0') != std::string_view::npos)
+        return "holds a zero byte, skipped";
+    const std::string terminated(line);
+    LineParse parse{line, &values, std::nullopt};
+    if (ini_parse_string(terminated.c_str(), &TakeKeyValue, &parse) != 0)
+        return "not a \"Key = Value\" line, a comment or a [section], skipped";
+    if (parse.unknownKey)
+        return "unknown key " + Quoted(*parse.unknownKey) + ", skipped: the keys are Color1 to Color7";
+    return std::nullopt;
+}
+
+// The number the module makes of a value: its first characters only, read
+// as the host reads a number.
+int ModuleNumber(const std::string& value)
+{
+    return TextToInt16(value.substr(0, ConfigValueLimit).c_str());
+}
+
+// A missing key reads as an empty text, 0 to the module, so a file that
+// gives some colours and not others paints those classes black; unless
+// Color1 and Color2 both read 0, when the module takes the defaults for all
+// seven and nothing is lost.
+std::optional<std::string> MissingKeysProblem(const std::map<std::string, std::string>& values)
+{
+    const auto readsZero = [&values](const char* key) {
+        const auto found = values.find(KeyName(key));
+        return found == values.end() || ModuleNumber(found->second) == 0;
+    };
+    if (readsZero(ColourKeys[0]) && readsZero(ColourKeys[1]))
+        return std::nullopt;
+    std::vector<const char*> missing;
+    for (const char* key : ColourKeys)
+        if (!values.contains(KeyName(key)))
+            missing.push_back(key);
+    if (missing.empty())
+        return std::nullopt;
+    std::string names;
+    for (size_t index = 0; index < missing.size(); ++index) {
+        if (index > 0)
+            names += index + 1 == missing.size() ? " and " : ", ";
+        names += missing[index];
+    }
+    return names + (missing.size() == 1 ? " missing: it reads" : " missing: they read") + " as 0, black";
+}
+
+// Closes the descriptor on every way out of Load.
+struct OpenFile {
+    int descriptor;
+    ~OpenFile()
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+};
 
 } // namespace
 
 // Each line goes to inih on its own: ini_parse reports only the first bad
 // line of a file, and every bad line is to be reported.
-ConfigFile ConfigFile::Parse(std::string_view text, const BadLineReport& report)
+ConfigFile ConfigFile::Parse(std::string_view text, const Report& report)
 {
     ConfigFile config;
     int lineNumber = 0;
+    int badLines = 0;
     while (!text.empty()) {
         ++lineNumber;
         const size_t end = text.find('\n');
@@ -57,51 +144,50 @@ ConfigFile ConfigFile::Parse(std::string_view text, const BadLineReport& report)
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
 
-        if (line.size() > LongestLine) {
-            report(lineNumber, "longer than " + std::to_string(LongestLine) + " characters, skipped");
-            continue;
+        if (const auto problem = ParseLine(line, config.values_)) {
+            ++badLines;
+            if (badLines <= ReportedBadLines)
+                report(lineNumber, *problem);
         }
-        if (line.find('\0') != std::string_view::npos) {
-            report(lineNumber, "holds a zero byte, skipped");
-            continue;
-        }
-        const std::string terminated(line);
-        LineParse parse{line, &config.values_};
-        if (ini_parse_string(terminated.c_str(), &TakeKeyValue, &parse) != 0)
-            report(lineNumber, "not a \"Key = Value\" line, a comment or a [section], skipped");
     }
+    if (badLines > ReportedBadLines)
+        report(0, "... and " + std::to_string(badLines - ReportedBadLines) + " more bad lines");
+    if (const auto problem = MissingKeysProblem(config.values_))
+        report(0, *problem);
     return config;
 }
 
-std::optional<ConfigFile> ConfigFile::Load(const std::string& path, const BadLineReport& report, std::string& error)
+std::optional<ConfigFile> ConfigFile::Load(const std::string& path, const Report& report, std::string& error)
 {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        error = std::strerror(errno);
+    const OpenFile file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.descriptor < 0) {
+        error = "cannot read configuration " + Quoted(path) + ": " + std::strerror(errno);
         return std::nullopt;
     }
+    // One byte past the limit tells a file that is too long from one that
+    // just fits.
     std::string text;
     char chunk[4096];
-    for (;;) {
-        const ssize_t count = ::read(descriptor, chunk, sizeof chunk);
+    while (text.size() <= LongestFile) {
+        const size_t wanted = std::min(sizeof chunk, LongestFile + 1 - text.size());
+        const ssize_t count = ::read(file.descriptor, chunk, wanted);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0) {
-            error = std::strerror(errno);
-            ::close(descriptor);
+            error = "cannot read configuration " + Quoted(path) + ": " + std::strerror(errno);
             return std::nullopt;
         }
         if (count == 0)
-            break;
+            return Parse(text, report);
         text.append(chunk, static_cast<size_t>(count));
     }
-    ::close(descriptor);
-    return Parse(text, report);
+    error = "configuration " + Quoted(path) + " is longer than " + LongestFileInWords;
+    return std::nullopt;
 }
 
 std::optional<std::string> ConfigFile::Value(std::string_view key) const
 {
-    const auto found = values_.find(LowerCase(key));
+    const auto found = values_.find(KeyName(key));
     if (found == values_.end())
         return std::nullopt;
     return found->second;

@@ -1,9 +1,11 @@
 // The configuration file HostReadConfig serves: INI-style "Key = Value"
 // lines, keys matched without regard to case. Blank lines, comments (lines
 // starting with ";" or "#") and "[section]" lines are skipped; any other line
-// is reported with its number and otherwise skipped.
+// is reported with its number and otherwise skipped. The keys are the
+// module's Color1 to Color7 (ColourN is the same key); others are reported.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -14,21 +16,31 @@ namespace colourpager {
 
 class ConfigFile {
 public:
-    // Told the number and the problem of every line that is skipped as bad.
-    using BadLineReport = std::function<void(int lineNumber, std::string_view problem)>;
+    // The most of a file that is read; a longer one is refused rather than
+    // read on, so a wrong path such as /dev/zero costs neither time nor memory.
+    static constexpr size_t LongestFile = 1024 * 1024;
+    static constexpr const char* LongestFileInWords = "1 MB";
+
+    // Bad lines reported one by one; the rest are counted in one report.
+    static constexpr int ReportedBadLines = 20;
+
+    // Told each problem found: lineNumber is the line's, or 0 when the
+    // problem is the file's as a whole.
+    using Report = std::function<void(int lineNumber, std::string_view problem)>;
 
     // The configuration held in the text.
-    static ConfigFile Parse(std::string_view text, const BadLineReport& report);
+    static ConfigFile Parse(std::string_view text, const Report& report);
 
     // The configuration in the named file; nothing when the file cannot be
-    // read, with the reason in error.
-    static std::optional<ConfigFile> Load(const std::string& path, const BadLineReport& report, std::string& error);
+    // read or is longer than LongestFile, with a one-line message naming the
+    // file in error (without the program's name).
+    static std::optional<ConfigFile> Load(const std::string& path, const Report& report, std::string& error);
 
     // The key's value; when a key is given more than once, the last one counts.
     std::optional<std::string> Value(std::string_view key) const;
 
 private:
-    std::map<std::string, std::string> values_; // by key in lower case
+    std::map<std::string, std::string> values_; // by key as KeyName gives it
 };
 
 } // namespace colourpager

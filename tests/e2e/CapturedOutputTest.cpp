@@ -52,7 +52,9 @@ TEST(CapturedOutput, TheConfigurationChangesTheColours)
     EXPECT_EQ(screen.At(1, 1).colour, 12);
     EXPECT_EQ(screen.At(1, 2).colour, 10);
     EXPECT_EQ(screen.At(1, 3).colour, 14);
-    EXPECT_EQ(run.errors, "colourpager: " + config.Path() + ":4: not a \"Key = Value\" line, a comment or a [section], skipped\n");
+    const std::string name = "colourpager: \"" + config.Path() + "\"";
+    EXPECT_EQ(run.errors, name + ":4: not a \"Key = Value\" line, a comment or a [section], skipped\n" + name +
+                              ": Color4, Color5, Color6 and Color7 missing: they read as 0, black\n");
 }
 
 // The Press-Enter prompt runs for 3000 polls (about thirty frames at SPEED 1)

@@ -1,9 +1,12 @@
-// The configuration file: keys without regard to case, comments and sections
-// skipped, every bad line reported with its number.
+// The configuration file: keys without regard to case (ColourN as ColorN),
+// comments and sections skipped, bad lines and unknown keys reported by
+// number up to a limit, missing colours named, and a file read only up to
+// its size limit.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
-#include <utility>
+#include <unistd.h>
 #include <vector>
 
 #include "runner/config/ConfigFile.h"
@@ -11,26 +14,33 @@
 namespace {
 
 using colourpager::ConfigFile;
+using namespace std::string_literals;
 
+// Every colour key given, so that only the lines a case adds are reported.
+const std::string AllColours = "Color1 = 1\nColor2 = 2\nColor3 = 3\nColor4 = 4\nColor5 = 5\nColor6 = 6\nColor7 = 7\n";
+
+// Each report as "LINE: problem", 0 for the file as a whole.
 struct Parsed {
     ConfigFile config;
-    std::vector<int> badLines;
+    std::vector<std::string> reports;
 };
 
 Parsed ParseText(std::string_view text)
 {
-    std::vector<int> badLines;
-    ConfigFile config = ConfigFile::Parse(text, [&](int line, std::string_view) { badLines.push_back(line); });
-    return {std::move(config), badLines};
+    std::vector<std::string> reports;
+    ConfigFile config = ConfigFile::Parse(text, [&](int line, std::string_view problem) {
+        reports.push_back(std::to_string(line) + ": " + std::string(problem));
+    });
+    return {std::move(config), reports};
 }
 
-TEST(ConfigFile, KeysMatchWithoutRegardToCase)
+TEST(ConfigFile, KeysMatchWithoutRegardToCaseInEitherSpelling)
 {
-    const Parsed parsed = ParseText("COLOR1 = 12\ncolor2=10\n");
+    const Parsed parsed = ParseText("COLOR1 = 12\ncolour2=10\nColOuR3 = 9\n");
     EXPECT_EQ(parsed.config.Value("Color1"), "12");
     EXPECT_EQ(parsed.config.Value("cOLOR2"), "10");
-    EXPECT_EQ(parsed.config.Value("Color3"), std::nullopt);
-    EXPECT_TRUE(parsed.badLines.empty());
+    EXPECT_EQ(parsed.config.Value("Color3"), "9");
+    EXPECT_EQ(parsed.config.Value("Color4"), std::nullopt);
 }
 
 TEST(ConfigFile, SkipsBlankLinesCommentsAndSections)
@@ -41,58 +51,170 @@ TEST(ConfigFile, SkipsBlankLinesCommentsAndSections)
                                     "   \t\n"
                                     "[colours]\n"
                                     "  Color1   =   7  \r\n"
-                                    "[other section]\n"
-                                    "Color2 = 3\n");
-    EXPECT_TRUE(parsed.badLines.empty());
+                                    "[other section]\n" +
+                                    AllColours.substr(AllColours.find("Color2")));
+    EXPECT_EQ(parsed.reports, std::vector<std::string>{});
     EXPECT_EQ(parsed.config.Value("another"), std::nullopt);
     EXPECT_EQ(parsed.config.Value("Color1"), "7");
-    EXPECT_EQ(parsed.config.Value("Color2"), "3");
+    EXPECT_EQ(parsed.config.Value("Color2"), "2");
 }
 
-TEST(ConfigFile, ReportsEveryBadLineByNumberAndKeepsTheRest)
+TEST(ConfigFile, KeepsTheGoodLinesAroundBadOnes)
 {
-    const Parsed parsed = ParseText("Color1 = 1\n"
-                                    "just some words\n"
-                                    "Color2 = 2\n"
-                                    "[unclosed section\n"
-                                    "Color3: 3\n"
-                                    "Color4 = 4\n");
-    EXPECT_EQ(parsed.badLines, (std::vector<int>{2, 4, 5}));
+    const Parsed parsed = ParseText("Color1 = 1\njust some words\nColor2 = 2\nColor3: 3\nColor4 = " +
+                                    std::string(300, '9') + "\nColor5 = 5\n");
     EXPECT_EQ(parsed.config.Value("Color1"), "1");
     EXPECT_EQ(parsed.config.Value("Color2"), "2");
     EXPECT_EQ(parsed.config.Value("Color3"), std::nullopt);
-    EXPECT_EQ(parsed.config.Value("Color4"), "4");
+    EXPECT_EQ(parsed.config.Value("Color4"), std::nullopt);
+    EXPECT_EQ(parsed.config.Value("Color5"), "5");
 }
 
-TEST(ConfigFile, ReportsALineTooLongToReadWhole)
+TEST(ConfigFile, TheLastOfARepeatedKeyCountsWhateverItsSpelling)
 {
-    const Parsed parsed = ParseText("Color1 = " + std::string(300, '9') + "\nColor2 = 2\n");
-    EXPECT_EQ(parsed.badLines, (std::vector<int>{1}));
-    EXPECT_EQ(parsed.config.Value("Color1"), std::nullopt);
-    EXPECT_EQ(parsed.config.Value("Color2"), "2");
-}
-
-TEST(ConfigFile, TheLastOfARepeatedKeyCounts)
-{
-    const Parsed parsed = ParseText("Color1 = 1\ncolor1 = 9\n");
+    const Parsed parsed = ParseText("Color1 = 1\ncolour1 = 9\n");
     EXPECT_EQ(parsed.config.Value("Color1"), "9");
 }
 
 TEST(ConfigFile, AnEmptyValueIsAValue)
 {
-    const Parsed parsed = ParseText("Color1 =\n");
-    EXPECT_TRUE(parsed.badLines.empty());
+    const Parsed parsed = ParseText(AllColours + "Color1 =\n");
+    EXPECT_EQ(parsed.reports, std::vector<std::string>{});
     EXPECT_EQ(parsed.config.Value("Color1"), "");
 }
 
-TEST(ConfigFile, LoadNamesTheReasonAFileCannotBeRead)
+struct ReportCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> reports;
+};
+
+void PrintTo(const ReportCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+const std::string NotAKeyValueLine = "not a \"Key = Value\" line, a comment or a [section], skipped";
+
+// 25 bad lines after the seven keys: the first 20 by number, then the count.
+ReportCase TwentyFiveBadLines()
+{
+    ReportCase c{"TwentyFiveBadLinesReportTwentyAndTheCount", AllColours, {}};
+    for (int line = 8; line < 8 + 25; ++line) {
+        c.text += "bad line\n";
+        if (line < 8 + ConfigFile::ReportedBadLines)
+            c.reports.push_back(std::to_string(line) + ": " + NotAKeyValueLine);
+    }
+    c.reports.push_back("0: ... and 5 more bad lines");
+    return c;
+}
+
+class ConfigReports : public testing::TestWithParam<ReportCase> {};
+
+TEST_P(ConfigReports, AreTheExpectedLines)
+{
+    EXPECT_EQ(ParseText(GetParam().text).reports, GetParam().reports);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfigReports,
+    testing::Values(
+        ReportCase{"AllKeysNothingToSay", AllColours, {}},
+        ReportCase{"BritishSpellingAnyCase",
+                   "Colour1 = 1\nCOLOUR2 = 2\ncolour3 = 3\nColOur4 = 4\nColour5 = 5\nColour6 = 6\nColour7 = 7\n",
+                   {}},
+        ReportCase{"UnknownKeyByNumberAsSpelt",
+                   AllColours + "Colour8 = 1\n",
+                   {"8: unknown key \"Colour8\", skipped: the keys are Color1 to Color7"}},
+        ReportCase{"UnknownKeyEscaped",
+                   AllColours + "Col\x1bor = 1\n",
+                   {"8: unknown key \"Col\\x1bor\", skipped: the keys are Color1 to Color7"}},
+        ReportCase{"EveryKindOfBadLineByNumber",
+                   AllColours + "just some words\n[unclosed section\nColor3: 3\nColor4 = " + std::string(300, '9') +
+                       "\nColor5 = \0\n"s,
+                   {"8: " + NotAKeyValueLine, "9: " + NotAKeyValueLine, "10: " + NotAKeyValueLine,
+                    "11: longer than 199 characters, skipped", "12: holds a zero byte, skipped"}},
+        TwentyFiveBadLines(),
+        ReportCase{"SomeKeysMissingNamedOnce",
+                   "Color1 = 4\nColor3 = 2\n",
+                   {"0: Color2, Color4, Color5, Color6 and Color7 missing: they read as 0, black"}},
+        ReportCase{"OneKeyMissing",
+                   AllColours.substr(0, AllColours.find("Color7")),
+                   {"0: Color7 missing: it reads as 0, black"}},
+        ReportCase{"MissingAfterBadLines",
+                   "Color2 = 15\nwords\n",
+                   {"2: " + NotAKeyValueLine,
+                    "0: Color1, Color3, Color4, Color5, Color6 and Color7 missing: they read as 0, black"}},
+        // The module takes its defaults for all seven: nothing reads black.
+        ReportCase{"NoKeyAtAllSaysNothing", "; only a comment\n", {}},
+        ReportCase{"FirstTwoMissingSaysNothing", "Color3 = 5\nColor6 = 1\n", {}},
+        ReportCase{"FirstTwoZeroSaysNothing", "Color1 = 0\nColor2 = 00\nColor3 = 5\n", {}},
+        ReportCase{"FirstTwoReadAsZeroByTheModuleSaysNothing", "Color1 = zero\nColor2 = 000007\nColor3 = 5\n", {}},
+        ReportCase{"OneOfTheFirstTwoNonZero",
+                   "Color1 = 0\nColor2 = 0007\n",
+                   {"0: Color3, Color4, Color5, Color6 and Color7 missing: they read as 0, black"}}),
+    [](const testing::TestParamInfo<ReportCase>& param) { return std::string{param.param.name}; });
+
+// A file on disk for Load, removed with the fixture.
+class ConfigLoad : public testing::Test {
+protected:
+    ~ConfigLoad() override
+    {
+        if (!path_.empty())
+            ::unlink(path_.c_str());
+    }
+
+    const std::string& Write(const std::string& contents)
+    {
+        char pattern[] = "/tmp/colourpager-config-XXXXXX";
+        const int descriptor = ::mkstemp(pattern);
+        EXPECT_GE(descriptor, 0);
+        EXPECT_EQ(::write(descriptor, contents.data(), contents.size()), static_cast<ssize_t>(contents.size()));
+        ::close(descriptor);
+        path_ = pattern;
+        return path_;
+    }
+
+    static std::optional<ConfigFile> Load(const std::string& path, std::string& error)
+    {
+        return ConfigFile::Load(path, [](int, std::string_view) {}, error);
+    }
+
+private:
+    std::string path_;
+};
+
+TEST_F(ConfigLoad, NamesTheFileAndTheReasonItCannotBeRead)
 {
     std::string error;
-    const auto ignore = [](int, std::string_view) {};
-    EXPECT_FALSE(ConfigFile::Load("/nonexistent/colourpager.ini", ignore, error));
-    EXPECT_EQ(error, "No such file or directory");
-    EXPECT_FALSE(ConfigFile::Load("/", ignore, error));
-    EXPECT_EQ(error, "Is a directory");
+    EXPECT_FALSE(Load("/nonexistent/colourpager.ini", error));
+    EXPECT_EQ(error, "cannot read configuration \"/nonexistent/colourpager.ini\": No such file or directory");
+    EXPECT_FALSE(Load("/", error));
+    EXPECT_EQ(error, "cannot read configuration \"/\": Is a directory");
+}
+
+TEST_F(ConfigLoad, TakesAFileOfExactlyTheLimit)
+{
+    const std::string text = AllColours + std::string(ConfigFile::LongestFile - AllColours.size(), '\n');
+    std::string error;
+    const auto config = Load(Write(text), error);
+    ASSERT_TRUE(config) << error;
+    EXPECT_EQ(config->Value("Color7"), "7");
+}
+
+TEST_F(ConfigLoad, RefusesAFileOneByteOverTheLimit)
+{
+    std::string error;
+    const std::string& path = Write(std::string(ConfigFile::LongestFile + 1, '\n'));
+    EXPECT_FALSE(Load(path, error));
+    EXPECT_EQ(error, "configuration \"" + path + "\" is longer than 1 MB");
+}
+
+TEST_F(ConfigLoad, RefusesAnEndlessFile)
+{
+    std::string error;
+    EXPECT_FALSE(Load("/dev/zero", error));
+    EXPECT_EQ(error, "configuration \"/dev/zero\" is longer than 1 MB");
 }
 
 } // namespace

@@ -1,0 +1,148 @@
+// The command line as Options: each option lands in its field, names of
+// charsets match without regard to case, the door options put the run in
+// door mode, and what is refused is refused with a usage error.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "runner/cli/Options.h"
+
+namespace {
+
+using colourpager::Charset;
+using colourpager::CommandLine;
+using colourpager::FileCharset;
+using colourpager::Options;
+
+// ParseCommandLine over "colourpager" and the arguments; what it says on
+// standard error is kept in errors.
+CommandLine Parse(const std::vector<std::string>& arguments, std::string& errors)
+{
+    std::vector<std::string> texts{"colourpager"};
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> vector;
+    for (auto& text : texts)
+        vector.push_back(text.data());
+    vector.push_back(nullptr);
+    testing::internal::CaptureStderr();
+    CommandLine result = colourpager::ParseCommandLine(static_cast<int>(texts.size()), vector.data());
+    errors = testing::internal::GetCapturedStderr();
+    return result;
+}
+
+struct AcceptedCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::function<void(Options&)> expect; // applied to the options of "colourpager text.txt"
+    bool doorMode;
+};
+
+void PrintTo(const AcceptedCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class AcceptedCommandLine : public testing::TestWithParam<AcceptedCase> {};
+
+TEST_P(AcceptedCommandLine, GivesTheseOptions)
+{
+    std::string errors;
+    const CommandLine parsed = Parse(GetParam().arguments, errors);
+    ASSERT_TRUE(parsed.options) << errors;
+    EXPECT_EQ(errors, "");
+    Options expected;
+    expected.file = "text.txt";
+    GetParam().expect(expected);
+    EXPECT_TRUE(*parsed.options == expected);
+    EXPECT_EQ(parsed.options->DoorMode(), GetParam().doorMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AcceptedCommandLine,
+    testing::Values(
+        AcceptedCase{"FileAlone", {"text.txt"}, [](Options&) {}, false},
+        AcceptedCase{"NegativeSpeedAfterDashes", {"text.txt", "--", "-5"}, [](Options& o) { o.speed = "-5"; }, false},
+        AcceptedCase{"CharsetInCapitals", {"--charset", "UTF8", "text.txt"},
+                     [](Options& o) { o.charset = Charset::Utf8; }, false},
+        AcceptedCase{"FileCharsetAuto", {"--file-charset", "Auto", "text.txt"}, [](Options&) {}, false},
+        AcceptedCase{"FileCharsetCp437", {"--file-charset=CP437", "text.txt"},
+                     [](Options& o) { o.fileCharset = FileCharset::Cp437; }, false},
+        AcceptedCase{"FileCharsetUtf8", {"--file-charset", "utf8", "text.txt"},
+                     [](Options& o) { o.fileCharset = FileCharset::Utf8; }, false},
+        AcceptedCase{"Recolour", {"--recolour", "text.txt"}, [](Options& o) { o.recolour = true; }, false},
+        AcceptedCase{"DropFile", {"--dropfile", "/bbs/node1/DOOR32.SYS", "text.txt"},
+                     [](Options& o) { o.dropFile = "/bbs/node1/DOOR32.SYS"; }, true},
+        AcceptedCase{"SocketLowest", {"--socket", "0", "text.txt"}, [](Options& o) { o.socketDescriptor = 0; }, true},
+        AcceptedCase{"SocketHighest", {"--socket", "65535", "text.txt"},
+                     [](Options& o) { o.socketDescriptor = 65535; }, true},
+        AcceptedCase{"Telnet", {"--telnet", "text.txt"}, [](Options& o) { o.telnet = true; }, true},
+        AcceptedCase{"IdleTimeoutNever", {"--idle-timeout", "0", "text.txt"},
+                     [](Options& o) { o.idleTimeoutSeconds = 0; }, true},
+        AcceptedCase{"TimeLeft", {"--time-left", "600", "text.txt"}, [](Options& o) { o.timeLeftSeconds = 600; },
+                     true},
+        AcceptedCase{"EveryDoorOptionButTelnet",
+                     {"--dropfile", "DOOR.SYS", "--socket", "7", "--idle-timeout", "60", "--time-left", "4294967295",
+                      "text.txt", "3"},
+                     [](Options& o) {
+                         o.speed = "3";
+                         o.dropFile = "DOOR.SYS";
+                         o.socketDescriptor = 7;
+                         o.idleTimeoutSeconds = 60;
+                         o.timeLeftSeconds = 4294967295u;
+                     },
+                     true}),
+    [](const testing::TestParamInfo<AcceptedCase>& param) { return std::string{param.param.name}; });
+
+struct RefusedCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string errors;
+};
+
+void PrintTo(const RefusedCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class RefusedCommandLine : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedCommandLine, IsAUsageError)
+{
+    std::string errors;
+    const CommandLine parsed = Parse(GetParam().arguments, errors);
+    EXPECT_FALSE(parsed.options);
+    EXPECT_EQ(parsed.exitStatus, 2);
+    EXPECT_EQ(errors, GetParam().errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedCommandLine,
+    testing::Values(
+        RefusedCase{"SocketPastTheHighest", {"--socket", "65536", "text.txt"},
+                    "colourpager: --socket: \"65536\" is not a whole number from 0 to 65535 (see --help)\n"},
+        RefusedCase{"TelnetTwice", {"--telnet", "--telnet", "text.txt"},
+                    "colourpager: --telnet given twice (see --help)\n"},
+        RefusedCase{"FlagWithValue", {"--no-ansi=false", "text.txt"},
+                    "colourpager: --no-ansi takes no value (see --help)\n"},
+        RefusedCase{"IdleTimeoutNegative", {"--idle-timeout=-1", "text.txt"},
+                    "colourpager: --idle-timeout: \"-1\" is not a whole number from 0 to 4294967295 (see --help)\n"},
+        RefusedCase{"TimeLeftWithoutValue", {"text.txt", "--time-left"},
+                    "colourpager: --time-left needs a value (see --help)\n"},
+        RefusedCase{"FileCharsetValueEscaped", {"--file-charset", "utf\n8", "text.txt"},
+                    "colourpager: --file-charset: \"utf\\n8\" is not cp437, utf8 or auto (see --help)\n"}),
+    [](const testing::TestParamInfo<RefusedCase>& param) { return std::string{param.param.name}; });
+
+TEST(CommandLine, HelpEndsTheRunWithoutOptions)
+{
+    std::string errors;
+    testing::internal::CaptureStdout();
+    const CommandLine parsed = Parse({"--help"}, errors);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), colourpager::HelpText());
+    EXPECT_FALSE(parsed.options);
+    EXPECT_EQ(parsed.exitStatus, 0);
+}
+
+} // namespace
