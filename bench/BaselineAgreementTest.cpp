@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <sys/wait.h>
 
 #include "tests/module/NamedCases.h"
 
