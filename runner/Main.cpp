@@ -1,12 +1,9 @@
 // colourpager: the host program that runs the display module for one caller
 // on the terminal it runs in.
 #include <cerrno>
-#include <clocale>
-#include <cstring>
 #include <exception>
 #include <fcntl.h>
 #include <iostream>
-#include <langinfo.h>
 #include <unistd.h>
 
 #include "runner/config/ConfigFile.h"
@@ -14,23 +11,12 @@
 #include "runner/cli/Quoted.h"
 #include "runner/session/Session.h"
 #include "runner/signals/Signals.h"
-#include "runner/connection/LocalConnection.h"
-#include "runner/connection/Terminal.h"
+#include "runner/door/CallerSetup.h"
 #include "runner/text/TextFile.h"
 
 namespace {
 
 using namespace colourpager;
-
-// The module's bytes go out as UTF-8 only to a terminal whose locale expects it.
-Charset ChooseCharset(const Options& options)
-{
-    if (options.charset)
-        return *options.charset;
-    std::setlocale(LC_ALL, "");
-    const bool utf8Locale = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    return IsTerminal(STDOUT_FILENO) && utf8Locale ? Charset::Utf8 : Charset::Cp437;
-}
 
 // A standard descriptor that came closed is given /dev/null, before anything
 // else is opened: otherwise the first file opened would take its number, and
@@ -89,9 +75,14 @@ int RunColourPager(int argc, char** argv)
         return ExitFileProblem;
     }
 
-    const Charset charset = ChooseCharset(options);
-    auto connection = std::make_unique<LocalConnection>(STDIN_FILENO, STDOUT_FILENO, SignalKeys::Keep);
-    Session session(options, std::move(config), charset, std::move(file), std::move(connection));
+    auto caller = SetUpCaller(options);
+    if (const auto* problem = std::get_if<std::string>(&caller)) {
+        std::cerr << "colourpager: " << *problem << '\n';
+        return ExitUsage;
+    }
+    CallerSetup& setup = std::get<CallerSetup>(caller);
+    Session session(options, std::move(config), setup.charset, std::move(file), std::move(setup.connection),
+                    setup.profile);
     return session.Run();
 }
 

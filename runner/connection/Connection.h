@@ -44,8 +44,16 @@ public:
     virtual std::string TakeProtocolBytes() { return {}; }
 
     // The caller's screen rows when the connection knows them (a terminal's
-    // window, a telnet client's report); RowsChanged tells of a new report.
+    // window, a telnet client's report).
     virtual std::optional<int> Rows() const { return std::nullopt; }
+
+    // Whether a new report of the rows came since the last call (a terminal's
+    // resize comes as a signal instead).
+    virtual bool TakeRowsChange() { return false; }
+
+    // Whether the client has answered what the connection asked of it at the
+    // start (the first page waits a moment for that).
+    virtual bool NegotiationSettled() const { return true; }
 
     // Whether 0xFF bytes of the data must be doubled on the way out (telnet).
     virtual bool DoublesIac() const { return false; }

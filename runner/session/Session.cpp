@@ -7,7 +7,11 @@
 
 #include "app/ModuleEntry.h"
 #include "host/HostServices.h"
+#include "host/HostVariables.h"
+#include "runner/cli/Quoted.h"
 #include "runner/operations/HostOperations.h"
+#include "runner/session/PlainPager.h"
+#include "runner/text/Utf8Text.h"
 #include "runner/signals/Signals.h"
 
 namespace colourpager {
@@ -27,8 +31,19 @@ constexpr int16_t DefaultScreenLength = 24;
 // of its own, so the shell's prompt (or the BBS's menu) comes up as it should.
 constexpr std::string_view SessionEnd = "\033[0m\r\n";
 
-// A plain display hands the file on in pieces of this size.
+// A plain display looks at the signals' notes after this many bytes.
 constexpr size_t PlainDisplayPiece = 4096;
+
+// The plain display's pause between pages: no escape sequence, since its
+// caller may have none; erased with blanks once answered.
+constexpr std::string_view PlainPausePrompt = "-- More (Y/n) --";
+constexpr std::string_view PlainPauseErase = "\r                \r";
+
+// A telnet client that answers at all answers within this.
+constexpr std::chrono::seconds NegotiationWait{1};
+
+// How long the line telling the caller why the session ends may wait for room.
+constexpr std::chrono::seconds ClosingLineGrace{1};
 
 // Writes in a row that take nothing, without the output saying it is full,
 // before the output is given up as broken.
@@ -50,8 +65,10 @@ int ExitStatusAfter(int signal)
 }
 
 Session::Session(const Options& options, std::optional<ConfigFile> config, Charset charset,
-                 std::unique_ptr<TextFile> fileOpenedAhead, std::unique_ptr<Connection> connection)
+                 std::unique_ptr<TextFile> fileOpenedAhead, std::unique_ptr<Connection> connection,
+                 const CallerProfile& caller)
     : options_(options),
+      caller_(caller),
       config_(std::move(config)),
       connection_(std::move(connection)),
       output_(charset, connection_->DoublesIac(), [this] { FlushOutput(); }),
@@ -62,6 +79,9 @@ Session::Session(const Options& options, std::optional<ConfigFile> config, Chars
 {
     if (fileOpenedAhead_)
         fileOpenedAhead_->SetReadGate([this](int descriptor) { return AwaitFileData(descriptor); });
+    lastKeyAt_ = Clock::now();
+    if (caller_.timeLeft)
+        timeRunsOut_ = lastKeyAt_ + *caller_.timeLeft;
 }
 
 Session::~Session()
@@ -75,8 +95,11 @@ int Session::Run()
     std::memset(HostVariableBlock, 0, sizeof HostVariableBlock);
     StoreUserRecordAddress(userRecord_);
     StorePaceValue(options_.pace);
-    StoreUserFlags(userRecord_, options_.noAnsi ? 0 : UserFlagAnsiDisplay);
     FollowWindowSize();
+    CheckTimeLimits();
+    AwaitNegotiation();
+    InspectFile();
+    StoreUserFlags(userRecord_, caller_.ansi && !ansiFileShownPlainly_ ? UserFlagAnsiDisplay : 0);
 
     // Element 0 the configuration name, 1 the file, 2 the speed when given;
     // the count is of the elements after element 0.
@@ -102,20 +125,32 @@ int Session::Finish(int status)
     // A stop cuts the page short: what the caller has not taken yet is
     // dropped, and the closing reset goes out only if it can at once.
     const bool stopped = StopSignal() != 0;
-    if (stopped)
+    const bool timeUp = !closingLine_.empty();
+    if (stopped || timeUp)
         output_.Discard();
     else
         FlushOutput();
-    if (connection_->OutputIsTerminal() && !fileNotOpened_ && !callerGone_ && !outputFailed_) {
-        output_.SendRaw(SessionEnd);
-        if (StopSignal() != 0)
+    // A door's caller goes back to the BBS, a local user to the shell: either
+    // way the terminal is left in its usual colour at the start of a line. A
+    // caller without the colour display never gets an escape sequence.
+    const bool closes = (caller_.door || connection_->OutputIsTerminal()) && !fileNotOpened_ && !callerGone_ &&
+                        !outputFailed_;
+    if (closes) {
+        output_.SendRaw(caller_.ansi ? SessionEnd : SessionEnd.substr(SessionEnd.find('\r')));
+        if (timeUp)
+            output_.SendRaw(closingLine_ + "\r\n");
+        if (stopped)
             FlushWithoutWaiting();
+        else if (timeUp)
+            FlushWithin(ClosingLineGrace);
         else
             FlushOutput();
     }
     output_.Discard();
     connection_->Restore();
     openFiles_.clear();
+    for (const auto& note : notes_)
+        std::cerr << "colourpager: " << note << '\n';
     for (const auto& problem : problems_)
         std::cerr << "colourpager: " << problem << '\n';
     if (!problems_.empty() && status == ExitNormal)
@@ -162,14 +197,18 @@ void Session::Suspend()
     FollowWindowSize();
 }
 
+// The screen length, first to last: the command line's, the rows the
+// terminal or the telnet client reports, the drop file's, 24.
 void Session::FollowWindowSize()
 {
-    int16_t lines = DefaultScreenLength;
+    int lines = DefaultScreenLength;
     if (options_.screenLength)
         lines = *options_.screenLength;
     else if (const auto rows = connection_->Rows())
-        lines = static_cast<int16_t>(std::min(*rows, static_cast<int>(INT16_MAX)));
-    StoreScreenLength(userRecord_, lines);
+        lines = *rows;
+    else if (caller_.pageLength)
+        lines = *caller_.pageLength;
+    StoreScreenLength(userRecord_, static_cast<int16_t>(std::clamp(lines, 0, static_cast<int>(INT16_MAX))));
 }
 
 void Session::FlushOutput()
@@ -196,20 +235,92 @@ void Session::FlushOutput()
                 Leave(ExitFileProblem);
             continue;
         }
-        WaitFor({.input = -1, .output = connection_->OutputDescriptor(), .timeout = std::nullopt});
-        HandleSignalNotes();
+        Wait({.input = -1, .output = connection_->OutputDescriptor(), .timeout = std::nullopt});
+        // A session that is ending does not wait past a time limit.
+        if (finishing_ && NearestDeadline() && Clock::now() >= *NearestDeadline())
+            output_.Discard();
     }
 }
 
-void Session::FlushWithoutWaiting()
+void Session::FlushWithin(Clock::duration grace)
 {
+    const auto end = Clock::now() + grace;
     while (!output_.Pending().empty()) {
         const WriteOutcome outcome = connection_->Write(output_.Pending());
-        if (outcome.error != 0 || outcome.written == 0)
+        if (outcome.error != 0 || (outcome.written == 0 && !outcome.full))
             break;
-        output_.Consume(outcome.written);
+        if (outcome.written != 0) {
+            output_.Consume(outcome.written);
+            continue;
+        }
+        const auto now = Clock::now();
+        if (now >= end || StopSignal() != 0)
+            break;
+        WaitFor({.input = -1, .output = connection_->OutputDescriptor(), .timeout = end - now});
     }
     output_.Discard();
+}
+
+Wake Session::Wait(WaitRequest request)
+{
+    if (const auto deadline = NearestDeadline()) {
+        const auto left = std::max(*deadline - Clock::now(), Clock::duration::zero());
+        if (!request.timeout || *request.timeout > left)
+            request.timeout = left;
+    }
+    const Wake wake = WaitFor(request);
+    HandleSignalNotes();
+    CheckTimeLimits();
+    return wake;
+}
+
+std::optional<Clock::time_point> Session::NearestDeadline() const
+{
+    std::optional<Clock::time_point> nearest = timeRunsOut_;
+    if (caller_.idleTimeout > Clock::duration::zero()) {
+        const auto idleEnd = lastKeyAt_ + caller_.idleTimeout;
+        if (!nearest || idleEnd < *nearest)
+            nearest = idleEnd;
+    }
+    return nearest;
+}
+
+void Session::CheckTimeLimits()
+{
+    if (finishing_ || !NearestDeadline())
+        return;
+    const auto now = Clock::now();
+    if (timeRunsOut_ && now >= *timeRunsOut_)
+        EndForTimeLimit("Your time is up. Goodbye!", "the caller's time ran out");
+    if (caller_.idleTimeout > Clock::duration::zero() && now >= lastKeyAt_ + caller_.idleTimeout) {
+        const std::string seconds = std::to_string(caller_.idleTimeout.count());
+        EndForTimeLimit("No key for " + seconds + " seconds: the session ends. Goodbye!",
+                        "no key from the caller for " + seconds + " seconds");
+    }
+}
+
+void Session::EndForTimeLimit(std::string callerLine, std::string reason)
+{
+    closingLine_ = std::move(callerLine);
+    notes_.push_back("session ended: " + std::move(reason));
+    Leave(ExitNormal);
+}
+
+void Session::SendProtocolBytes()
+{
+    if (const std::string protocol = connection_->TakeProtocolBytes(); !protocol.empty()) {
+        output_.SendRaw(protocol);
+        FlushOutput();
+    }
+}
+
+void Session::TakeInput()
+{
+    if (keys_.ReadAvailable() != 0)
+        lastKeyAt_ = Clock::now();
+    SendProtocolBytes();
+    if (connection_->TakeRowsChange())
+        FollowWindowSize();
 }
 
 void Session::OutputFailed(int error)
@@ -242,6 +353,7 @@ int16_t Session::PollKey()
         FlushOutput();
         if (keys_.WantsInput())
             AwaitInput(Clock::duration::zero());
+        CheckTimeLimits();
     } else if (pace_.WaitDue()) {
         WaitOwedTime();
     }
@@ -254,15 +366,35 @@ int16_t Session::PollKey()
 
 bool Session::AwaitInput(std::optional<Clock::duration> timeout)
 {
-    const Wake wake = WaitFor({.input = connection_->InputDescriptor(), .output = -1, .timeout = timeout});
-    if (wake == Wake::Input)
-        keys_.ReadAvailable();
-    if (const std::string protocol = connection_->TakeProtocolBytes(); !protocol.empty()) {
-        output_.SendRaw(protocol);
-        FlushOutput();
-    }
-    HandleSignalNotes();
+    if (Wait({.input = connection_->InputDescriptor(), .output = -1, .timeout = timeout}) == Wake::Input)
+        TakeInput();
     return keys_.HasQueued();
+}
+
+uint8_t Session::WaitForKey()
+{
+    FlushOutput();
+    while (!keys_.HasQueued()) {
+        if (keys_.Exhausted())
+            Leave(ExitNormal);
+        AwaitInput(std::nullopt);
+    }
+    for (;;) {
+        if (const uint8_t key = keys_.Poll(); key != 0)
+            return key;
+    }
+}
+
+void Session::AwaitNegotiation()
+{
+    SendProtocolBytes();
+    const auto end = Clock::now() + NegotiationWait;
+    while (!connection_->NegotiationSettled() && !keys_.Exhausted()) {
+        const auto now = Clock::now();
+        if (now >= end)
+            break;
+        AwaitInput(end - now);
+    }
 }
 
 // The wait pays off what the polls owe. While no key is queued, a key that
@@ -292,16 +424,11 @@ void Session::WaitOwedTime()
             break;
         const bool watchInput = keys_.WantsInput() && now >= unconditionalEnd;
         const auto until = watchInput ? plannedEnd : std::min(plannedEnd, unconditionalEnd);
-        const Wake wake = WaitFor({.input = watchInput ? connection_->InputDescriptor() : -1,
-                                   .output = -1,
-                                   .timeout = until - now});
-        HandleSignalNotes();
+        const Wake wake = Wait({.input = watchInput ? connection_->InputDescriptor() : -1,
+                                .output = -1,
+                                .timeout = until - now});
         if (wake == Wake::Input) {
-            keys_.ReadAvailable();
-            if (const std::string protocol = connection_->TakeProtocolBytes(); !protocol.empty()) {
-                output_.SendRaw(protocol);
-                FlushOutput();
-            }
+            TakeInput();
             if (keys_.HasQueued() || keys_.Exhausted())
                 break;
         }
@@ -318,7 +445,7 @@ bool Session::AwaitFileData(int descriptor)
         HandleSignalNotes();
         if (finishing_ && StopSignal() != 0)
             return false;
-        if (WaitFor({.input = descriptor, .output = -1, .timeout = std::nullopt}) == Wake::Input)
+        if (Wait({.input = descriptor, .output = -1, .timeout = std::nullopt}) == Wake::Input)
             return true;
     }
 }
@@ -344,7 +471,7 @@ HostFileHandle Session::OpenFile(const char* name, const char* mode)
     else
         file = TextFile::Open(name, error);
     if (!file) {
-        problems_.push_back(std::string{name} + ": " + error);
+        problems_.push_back(Quoted(name) + ": " + error);
         fileNotOpened_ = true;
         return nullptr;
     }
@@ -360,7 +487,7 @@ void Session::CloseFile(HostFileHandle file)
     if (found == openFiles_.end())
         return;
     if (const auto& error = found->second.file->ReadError())
-        problems_.push_back(found->second.name + ": " + *error);
+        problems_.push_back(Quoted(found->second.name) + ": " + *error);
     if (lastFile_ == file)
         lastFile_ = nullptr;
     openFiles_.erase(found);
@@ -374,20 +501,64 @@ void Session::ReadConfig(const char* key, char* buffer, int16_t limit)
     buffer[length] = '\0';
 }
 
+void Session::InspectFile()
+{
+    if (!fileOpenedAhead_)
+        return;
+    const std::string_view head = fileOpenedAhead_->Head(Utf8DetectionWindow);
+    const bool utf8 = options_.fileCharset == FileCharset::Utf8 ||
+                      (options_.fileCharset == FileCharset::Auto && IsUtf8Text(head));
+    if (utf8)
+        fileOpenedAhead_->ReadAsUtf8();
+    // A screen drawn in ANSI already would have its sequences cut apart by
+    // the module's colours: the host's display shows it as it stands.
+    if (caller_.ansi && !options_.recolour && head.find("\033[") != std::string_view::npos) {
+        ansiFileShownPlainly_ = true;
+        notes_.push_back(Quoted(options_.file) +
+                         " holds ANSI sequences of its own: shown as it stands (--recolour colours it anyway)");
+    }
+}
+
 // The host's plain display: the file's text as it stands, under the same
-// output rules as everything else.
+// output rules as everything else, paged by the screen length: a plain pause
+// after every page, and none when the screen length is 0.
 void Session::ShowPlainly(const char* name)
 {
     HostFileHandle handle = OpenFile(name, "rt");
     if (handle == nullptr)
         return;
     TextFile& file = *FileOf(handle);
+    PlainPager pager;
+    size_t sinceSignalLook = 0;
     while (!file.AtEnd()) {
-        for (size_t count = 0; count < PlainDisplayPiece && !file.AtEnd(); ++count)
-            output_.SendByte(file.ReadChar());
-        HandleSignalNotes();
+        const int16_t screenLength = ScreenLength();
+        if (screenLength > 0 && pager.PageFull(screenLength)) {
+            if (!PausePlainDisplay())
+                break;
+            pager.StartPage();
+        }
+        const uint8_t byte = file.ReadChar();
+        output_.SendByte(byte);
+        pager.Count(byte);
+        if (++sinceSignalLook == PlainDisplayPiece) {
+            sinceSignalLook = 0;
+            HandleSignalNotes();
+            CheckTimeLimits();
+        }
     }
     CloseFile(handle);
+}
+
+bool Session::PausePlainDisplay()
+{
+    output_.SendRaw(PlainPausePrompt);
+    for (;;) {
+        const uint8_t key = WaitForKey();
+        if (key == '\r' || key == 'y' || key == 'Y' || key == 'n' || key == 'N') {
+            output_.SendRaw(PlainPauseErase);
+            return key != 'n' && key != 'N';
+        }
+    }
 }
 
 } // namespace colourpager

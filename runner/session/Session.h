@@ -19,6 +19,7 @@
 #include "runner/output/OutputBuffer.h"
 #include "runner/pace/OutputCadence.h"
 #include "runner/pace/PaceClock.h"
+#include "runner/session/CallerProfile.h"
 #include "runner/text/TextFile.h"
 #include "runner/wait/WaitPoint.h"
 
@@ -38,7 +39,8 @@ public:
     // Takes over the caller's connection until the session ends. The file
     // to show, opened already, serves the module's first open of it.
     Session(const Options& options, std::optional<ConfigFile> config, Charset charset,
-            std::unique_ptr<TextFile> fileOpenedAhead, std::unique_ptr<Connection> connection);
+            std::unique_ptr<TextFile> fileOpenedAhead, std::unique_ptr<Connection> connection,
+            const CallerProfile& caller);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -87,8 +89,43 @@ private:
     // is ending, drops what is left).
     void FlushOutput();
 
-    // Writes what the output takes without waiting; the rest is dropped.
-    void FlushWithoutWaiting();
+    // Writes what the output takes within the time given (none: as long as
+    // it takes); the rest is dropped.
+    void FlushWithin(Clock::duration grace);
+    void FlushWithoutWaiting() { FlushWithin(Clock::duration::zero()); }
+
+    // Every wait of the session: bounded by the caller's time limits, and
+    // followed by what the signals noted and the limits say.
+    Wake Wait(WaitRequest request);
+
+    // The nearest moment a time limit ends the session, if any.
+    std::optional<Clock::time_point> NearestDeadline() const;
+
+    // Ends the session if a time limit has passed.
+    void CheckTimeLimits();
+
+    // Tells the caller, in one line, why the session ends, and ends it.
+    [[noreturn]] void EndForTimeLimit(std::string callerLine, std::string reason);
+
+    // Sends what the connection's protocol owes the caller (telnet answers).
+    void SendProtocolBytes();
+
+    // Reads the caller's keys that have come; restarts the idle clock when
+    // there were any, and follows a new window size.
+    void TakeInput();
+
+    // Waits for the next key and takes it (the plain display's pause).
+    uint8_t WaitForKey();
+
+    // Gives a telnet client a moment to answer our offers before the first page.
+    void AwaitNegotiation();
+
+    // Decides, from the file's first bytes, how its text is written and
+    // whether it is a screen already in colour, for the host's own display.
+    void InspectFile();
+
+    // The host's plain display's pause between pages; whether to go on.
+    bool PausePlainDisplay();
 
     // A failed write: the caller gone, or a fault that ends the session.
     void OutputFailed(int error);
@@ -116,6 +153,7 @@ private:
     }
 
     Options options_;
+    CallerProfile caller_;
     std::optional<ConfigFile> config_;
     std::unique_ptr<Connection> connection_;
     OutputBuffer output_;
@@ -132,7 +170,12 @@ private:
     std::map<HostFileHandle, OpenTextFile> openFiles_;
     HostFileHandle lastFile_ = nullptr;  // the file read last, looked up without the map
     std::unique_ptr<TextFile> fileOpenedAhead_; // until the module opens it
-    std::vector<std::string> problems_; // named on standard error at the end
+    std::vector<std::string> problems_; // named on standard error at the end; the run failed
+    std::vector<std::string> notes_;    // named on standard error at the end; no failure
+    std::optional<Clock::time_point> timeRunsOut_; // the caller's time left ends here
+    Clock::time_point lastKeyAt_;       // the idle clock restarts here
+    std::string closingLine_;           // why a time limit ended the session, for the caller
+    bool ansiFileShownPlainly_ = false;
     uint32_t emptyWrites_ = 0;          // writes in a row that took nothing without saying why
     bool fileNotOpened_ = false;
     bool callerGone_ = false;

@@ -83,19 +83,43 @@ std::string_view TextFile::Head(size_t limit)
 {
     if (limit > stored_.size())
         limit = stored_.size();
-    while (storedEnd_ - storedStart_ < limit && storedStart_ == 0 && ReadStored()) {
+    // A pipe's writer may pause for as long as it likes: what its first
+    // read gives must do, or nothing would show until the window was full.
+    while (storedEnd_ - storedStart_ < limit && storedStart_ == 0 && ReadStored() && !mayWait_) {
     }
     const size_t length = std::min(limit, storedEnd_ - storedStart_);
     return {stored_.data() + storedStart_, length};
 }
 
+// The text-mode rules come first and the UTF-8 decoding after them: a
+// decoded arrow (U+2192) is code page 437's 0x1A, which must not end the text.
+bool TextFile::Refill()
+{
+    if (!decoder_)
+        return Fold();
+    decoded_.clear();
+    while (decoded_.empty()) {
+        const bool more = Fold();
+        decoder_->Decode({next_, static_cast<size_t>(end_ - next_)}, decoded_);
+        if (!more) {
+            decoder_->Finish(decoded_);
+            break;
+        }
+    }
+    next_ = decoded_.data();
+    end_ = decoded_.data() + decoded_.size();
+    return next_ != end_;
+}
+
 // The text-mode rules, over one block of stored bytes: CR LF becomes LF (a
 // CR at the end of a block waits for the next block's first byte), and a
 // Ctrl-Z ends the text, a CR before it kept.
-bool TextFile::Refill()
+bool TextFile::Fold()
 {
-    if (textEnded_)
+    if (textEnded_) {
+        next_ = end_ = text_.data();
         return false;
+    }
     char* out = text_.data();
     char* const outEnd = out + text_.size();
     while (out == text_.data()) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "runner/text/Utf8Text.h"
+
 namespace colourpager {
 
 class TextFile {
@@ -41,9 +43,14 @@ public:
 
     void SetReadGate(ReadGate gate) { gate_ = std::move(gate); }
 
+    // The file's text is UTF-8: it is served as code page 437, one byte per
+    // character (see Utf8ToCp437Decoder). Set before the first character is read.
+    void ReadAsUtf8() { decoder_.emplace(); }
+
     // The file's first bytes as they are stored, up to limit (fewer when the
-    // file is shorter), for telling what kind of text it is; reading the text
-    // starts from the beginning all the same.
+    // file is shorter, and for a pipe what its first read gives), for telling
+    // what kind of text it is; reading the text starts from the beginning
+    // all the same.
     std::string_view Head(size_t limit);
 
     // Whether no character of the text is left.
@@ -70,6 +77,10 @@ private:
     // Makes the next block of text; false once the text has ended.
     bool Refill();
 
+    // Makes the next block of text under the text-mode rules into text_;
+    // false once the text has ended.
+    bool Fold();
+
     // Appends to the stored bytes what one read gives; false at the end of
     // the file, an error, or when the gate says to stop.
     bool ReadStored();
@@ -88,6 +99,8 @@ private:
     bool textEnded_ = false;   // a Ctrl-Z, the file's end or a failure ended the text
     bool cutShort_ = false;
     std::optional<std::string> readError_;
+    std::optional<Utf8ToCp437Decoder> decoder_; // for a UTF-8 file
+    std::string decoded_;                         // its text, a block at a time
 };
 
 } // namespace colourpager

@@ -1,0 +1,40 @@
+// The caller on a telnet connection: a socket a BBS handed us (it has
+// negotiated already; we speak telnet data), or a raw connection a
+// super-server put on standard input and output (we negotiate as a BBS would).
+#pragma once
+
+#include <optional>
+
+#include "runner/connection/Connection.h"
+#include "runner/telnet/TelnetFilter.h"
+
+namespace colourpager {
+
+class TelnetConnection : public Connection {
+public:
+    // input and output may be the same descriptor (a socket).
+    TelnetConnection(int input, int output, TelnetFilter::Mode mode, std::string_view outputName);
+
+    int InputDescriptor() const override { return input_; }
+    int OutputDescriptor() const override { return writer_.Descriptor(); }
+    ReadOutcome Read(uint8_t* keys, size_t room, size_t& taken) override;
+    WriteOutcome Write(std::string_view bytes) override { return writer_.Write(bytes); }
+    bool MeansCallerGone(int error) const override;
+    std::string_view OutputName() const override { return outputName_; }
+    std::string TakeProtocolBytes() override { return filter_.TakeOutgoing(); }
+    std::optional<int> Rows() const override { return rows_; }
+    bool TakeRowsChange() override;
+    bool NegotiationSettled() const override { return filter_.NegotiationSettled(); }
+    bool DoublesIac() const override { return true; }
+
+private:
+    int input_;
+    TelnetFilter filter_;
+    NonBlockingWriter writer_;
+    std::string_view outputName_;
+    std::optional<int> rows_;  // from the client's latest size report
+    bool rowsChanged_ = false;
+    std::string keys_;         // what the last read gave, reused
+};
+
+} // namespace colourpager

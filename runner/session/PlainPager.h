@@ -1,0 +1,85 @@
+// Counts the screen rows the host's plain display has filled, as a terminal
+// 80 columns wide would show its bytes: a line longer than 80 characters
+// takes the rows it wraps onto, and a file's own escape sequences take none.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+namespace colourpager {
+
+class PlainPager {
+public:
+    static constexpr int Columns = 80;
+
+    // Whether the page is full: the rows above the bottom one, which the
+    // pause takes, are filled (one row at least, so every page shows something).
+    bool PageFull(int screenLength) const { return rows_ >= std::max(1, screenLength - 1); }
+
+    void StartPage() { rows_ = 0; }
+
+    // One byte sent as it stands.
+    void Count(uint8_t byte)
+    {
+        if (escape_ != Escape::None) {
+            FollowEscape(byte);
+            return;
+        }
+        switch (byte) {
+        case '\n':
+            ++rows_;
+            column_ = 0;
+            wrapPending_ = false;
+            return;
+        case '\r':
+            column_ = 0;
+            wrapPending_ = false;
+            return;
+        case '\t':
+            column_ = std::min(Columns - 1, (column_ / 8 + 1) * 8);
+            return;
+        case '\b':
+            column_ = std::max(0, column_ - 1);
+            wrapPending_ = false;
+            return;
+        case '\033':
+            escape_ = Escape::Started;
+            return;
+        case '\0':
+        case '\a':
+            return;
+        default:
+            break;
+        }
+        // The terminal wraps when a character comes after the last column.
+        if (wrapPending_) {
+            ++rows_;
+            column_ = 0;
+            wrapPending_ = false;
+        }
+        if (++column_ == Columns)
+            wrapPending_ = true;
+    }
+
+private:
+    enum class Escape { None, Started, ControlSequence };
+
+    void FollowEscape(uint8_t byte)
+    {
+        if (escape_ == Escape::Started && byte == '[') {
+            escape_ = Escape::ControlSequence;
+            return;
+        }
+        // A control sequence ends with its final byte, 0x40 to 0x7E; any
+        // other escape is the escape and one byte.
+        if (escape_ == Escape::Started || (byte >= 0x40 && byte <= 0x7e))
+            escape_ = Escape::None;
+    }
+
+    int rows_ = 0;        // rows filled on this page
+    int column_ = 0;      // characters on the current row
+    bool wrapPending_ = false; // the row is full: the next character starts another
+    Escape escape_ = Escape::None;
+};
+
+} // namespace colourpager
