@@ -94,17 +94,17 @@ void ServeCloseFile(HostFileHandle file)
 
 void ServeCopyString(char* destination, const char* source)
 {
-    CopyText(destination, source);
+    servedSession->CopyText(destination, source);
 }
 
 void ServeAppendChars(char* destination, const char* source, int16_t count)
 {
-    AppendText(destination, source, count);
+    servedSession->AppendText(destination, source, count);
 }
 
 uint16_t ServeStringLength(const char* text)
 {
-    return TextLength16(text);
+    return servedSession->TextLength(text);
 }
 
 int16_t ServeToInt(const char* text)

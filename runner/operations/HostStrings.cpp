@@ -1,5 +1,6 @@
 #include "runner/operations/HostStrings.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace colourpager {
@@ -71,12 +72,49 @@ std::string FormatText(const char* format, va_list arguments)
     return out;
 }
 
+// Writes straight into the module's buffer: no text is built on the way.
 void FormatIntoBuffer(char* buffer, int limit, const char* format, va_list arguments)
 {
-    const std::string text = FormatText(format, arguments);
-    const size_t length = text.size() < static_cast<size_t>(limit) ? text.size() : static_cast<size_t>(limit);
-    std::memcpy(buffer, text.data(), length);
+    va_list copy;
+    va_copy(copy, arguments);
+    const size_t room = limit > 0 ? static_cast<size_t>(limit) : 0;
+    size_t length = 0;
+    const auto put = [&](const char* text, size_t size) {
+        const size_t taken = size < room - length ? size : room - length;
+        std::memcpy(buffer + length, text, taken);
+        length += taken;
+    };
+    for (const char* p = format; *p != '\0' && length < room; ++p) {
+        if (*p != '%') {
+            put(p, 1);
+            continue;
+        }
+        switch (p[1]) {
+        case 'd': {
+            char number[16];
+            const int size = std::snprintf(number, sizeof number, "%d", va_arg(copy, int));
+            put(number, static_cast<size_t>(size));
+            ++p;
+            break;
+        }
+        case 's': {
+            const char* text = va_arg(copy, const char*);
+            if (text != nullptr)
+                put(text, std::strlen(text));
+            ++p;
+            break;
+        }
+        case '%':
+            put("%", 1);
+            ++p;
+            break;
+        default:
+            put("%", 1);
+            break;
+        }
+    }
     buffer[length] = '\0';
+    va_end(copy);
 }
 
 } // namespace colourpager

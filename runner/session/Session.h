@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -65,6 +66,14 @@ public:
         return text == nullptr || text->AtEnd() ? 1 : 0;
     }
     void CloseFile(HostFileHandle file);
+
+    // The string operations, with the end of the text written last known:
+    // the module builds its display line a character at a time through them,
+    // and every write to that line comes through them, so its length need
+    // not be counted again for every character.
+    void CopyText(char* destination, const char* source);
+    void AppendText(char* destination, const char* source, int16_t count);
+    uint16_t TextLength(const char* text) const;
     void ReadConfig(const char* key, char* buffer, int16_t limit);
     void ShowPlainly(const char* name);
 
@@ -152,6 +161,13 @@ private:
         return found->second.file.get();
     }
 
+    // The length of the text a string operation wrote last, while its
+    // terminator still stands where it was written.
+    size_t KnownLength(const char* text) const
+    {
+        return text == knownText_ && text[knownLength_] == '\0' ? knownLength_ : std::strlen(text);
+    }
+
     Options options_;
     CallerProfile caller_;
     std::optional<ConfigFile> config_;
@@ -169,6 +185,8 @@ private:
     };
     std::map<HostFileHandle, OpenTextFile> openFiles_;
     HostFileHandle lastFile_ = nullptr;  // the file read last, looked up without the map
+    const char* knownText_ = nullptr;    // the text a string operation wrote last
+    size_t knownLength_ = 0;             // and its length
     std::unique_ptr<TextFile> fileOpenedAhead_; // until the module opens it
     std::vector<std::string> problems_; // named on standard error at the end; the run failed
     std::vector<std::string> notes_;    // named on standard error at the end; no failure
