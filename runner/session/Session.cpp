@@ -422,8 +422,10 @@ void Session::WaitOwedTime()
         const auto now = Clock::now();
         if (now >= plannedEnd)
             break;
+        // Input is watched once the unconditional part is over, and only
+        // while no key is queued; with keys queued the wait runs its course.
         const bool watchInput = keys_.WantsInput() && now >= unconditionalEnd;
-        const auto until = watchInput ? plannedEnd : std::min(plannedEnd, unconditionalEnd);
+        const auto until = keys_.WantsInput() && !watchInput ? unconditionalEnd : plannedEnd;
         const Wake wake = Wait({.input = watchInput ? connection_->InputDescriptor() : -1,
                                 .output = -1,
                                 .timeout = until - now});
