@@ -84,8 +84,9 @@ bytes above 127. When Color1 and Color2 are both 0 or missing, all seven take
 their defaults. Lines starting with ";" or "#", and [section] lines, are
 skipped; any other line is reported with its number.
 
-Exit status: 0 after a normal run and when the caller leaves; 1 when FILE
-cannot be opened; 2 for a usage error; 128+N when signal N ends the run.
+Exit status: 0 after a normal run, when the caller leaves and when a time
+limit ends the session; 1 when FILE cannot be opened or read, or the output
+fails; 2 for a usage error; 128+N when signal N ends the run (SIGHUP: 0).
 )";
 
 struct UsageProblem {
