@@ -12,11 +12,33 @@ class PlainPager {
 public:
     static constexpr int Columns = 80;
 
-    // Whether the page is full: the rows above the bottom one, which the
-    // pause takes, are filled (one row at least, so every page shows something).
-    bool PageFull(int screenLength) const { return rows_ >= std::max(1, screenLength - 1); }
+    // Whether the pause must come before this byte: sent now, it would show
+    // on a row below the page. A page is the rows above the bottom one, which
+    // the pause takes (one row at least, so every page shows something); a
+    // screen length of 0 has no pages. The decision waits for the byte since
+    // a full last row goes on the page when a line end follows it, and past
+    // it when a character does: the terminal wraps only then.
+    bool PausesBefore(uint8_t byte, int screenLength) const
+    {
+        if (screenLength <= 0)
+            return false;
+        const int pageRows = std::max(1, screenLength - 1);
+        if (rows_ >= pageRows)
+            return true;
+        return rows_ == pageRows - 1 && wrapPending_ && escape_ == Escape::None && TakesColumn(byte);
+    }
 
-    void StartPage() { rows_ = 0; }
+    // The pause was answered and erased: the cursor is at the left of a
+    // fresh row, the first of the next page.
+    void StartPage()
+    {
+        rows_ = 0;
+        column_ = 0;
+        wrapPending_ = false;
+    }
+
+    // Rows ended on this page, by a line feed or a wrap.
+    int Rows() const { return rows_; }
 
     // One byte sent as it stands.
     void Count(uint8_t byte)
@@ -45,12 +67,11 @@ public:
         case '\033':
             escape_ = Escape::Started;
             return;
-        case '\0':
-        case '\a':
-            return;
         default:
             break;
         }
+        if (!TakesColumn(byte))
+            return;
         // The terminal wraps when a character comes after the last column.
         if (wrapPending_) {
             ++rows_;
@@ -63,6 +84,23 @@ public:
 
 private:
     enum class Escape { None, Started, ControlSequence };
+
+    // Whether the byte, outside an escape sequence, prints a character.
+    static bool TakesColumn(uint8_t byte)
+    {
+        switch (byte) {
+        case '\n':
+        case '\r':
+        case '\t':
+        case '\b':
+        case '\033':
+        case '\0':
+        case '\a':
+            return false;
+        default:
+            return true;
+        }
+    }
 
     void FollowEscape(uint8_t byte)
     {

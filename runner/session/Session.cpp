@@ -556,13 +556,12 @@ void Session::ShowPlainly(const char* name)
     PlainPager pager;
     size_t sinceSignalLook = 0;
     while (!file.AtEnd()) {
-        const int16_t screenLength = ScreenLength();
-        if (screenLength > 0 && pager.PageFull(screenLength)) {
+        const uint8_t byte = file.ReadChar();
+        if (pager.PausesBefore(byte, ScreenLength())) {
             if (!PausePlainDisplay())
                 break;
             pager.StartPage();
         }
-        const uint8_t byte = file.ReadChar();
         output_.SendByte(byte);
         pager.Count(byte);
         if (++sinceSignalLook == PlainDisplayPiece) {
