@@ -30,6 +30,9 @@ public:
 
     // The pause was answered and erased: the cursor is at the left of a
     // fresh row, the first of the next page.
+    // Whether the byte is part of an escape sequence, given before it is counted.
+    bool BelongsToEscape(uint8_t byte) const { return escape_ != Escape::None || byte == '\033'; }
+
     void StartPage()
     {
         rows_ = 0;

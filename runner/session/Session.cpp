@@ -562,7 +562,10 @@ void Session::ShowPlainly(const char* name)
                 break;
             pager.StartPage();
         }
-        output_.SendByte(byte);
+        // A caller without ANSI never gets an escape sequence, not even one
+        // of the file's own, which their terminal would show as litter.
+        if (caller_.ansi || !pager.BelongsToEscape(byte))
+            output_.SendByte(byte);
         pager.Count(byte);
         if (++sinceSignalLook == PlainDisplayPiece) {
             sinceSignalLook = 0;

@@ -31,6 +31,17 @@ TEST(AnsiFile, IsSentByteForByte)
     EXPECT_EQ(run.errors, ShownAsItStandsNote(text.Path()));
 }
 
+// A caller without ANSI never gets an escape sequence: the file's own are
+// left out, its text stays.
+TEST(AnsiFile, ReachesACallerWithoutAnsiWithoutItsSequences)
+{
+    TempFile text(AnsiScreen);
+    const PipeRun run = RunWithPipes({"--no-ansi", "--poll-us", "0", text.Path()});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, "Yellow and plain\r\nOn blue \xdb\xdb\r\n");
+    EXPECT_EQ(run.errors, "");
+}
+
 TEST(AnsiFile, IsPagedByTheScreenLength)
 {
     std::string contents;
