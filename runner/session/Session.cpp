@@ -290,8 +290,11 @@ void Session::WaitOwedTime()
         const auto now = Clock::now();
         if (now >= plannedEnd)
             break;
-        const bool watchInput = keys_.WantsInput() && now >= unconditionalEnd;
-        const auto until = watchInput ? plannedEnd : std::min(plannedEnd, unconditionalEnd);
+        // Past the part that is waited in any case, the rest is waited to its
+        // end, watching the input only while no key is queued.
+        const bool pastMinimum = now >= unconditionalEnd;
+        const bool watchInput = keys_.WantsInput() && pastMinimum;
+        const auto until = pastMinimum ? plannedEnd : std::min(plannedEnd, unconditionalEnd);
         const Wake wake = WaitFor({.input = watchInput ? connection_->InputDescriptor() : -1,
                                    .output = -1,
                                    .timeout = until - now});

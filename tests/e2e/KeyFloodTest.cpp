@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <ostream>
 #include <string>
 
@@ -28,6 +29,15 @@ constexpr auto Window = 2s;
 
 // Every drawing of the More prompt on the 25-row window begins here.
 const std::string FrameStart = "\033[25;33H";
+
+// The time the process has run on a processor so far, by the scheduler's count.
+std::chrono::nanoseconds ProcessorTimeOf(pid_t pid)
+{
+    std::ifstream record("/proc/" + std::to_string(pid) + "/schedstat");
+    long long nanoseconds = 0;
+    record >> nanoseconds;
+    return std::chrono::nanoseconds{nanoseconds};
+}
 
 bool ShowsMore(const screen::Screen& screen)
 {
@@ -119,6 +129,7 @@ TEST_P(KeyFlood, ThePromptKeepsItsPaceAndStillAnswers)
 
     KeyTyper typer(flood.keys);
     FrameCounter counter(child);
+    const auto processorBefore = ProcessorTimeOf(child.Pid());
     const auto start = Clock::now();
     int signalsSent = 0;
     size_t typedInSecondHalf = 0;
@@ -133,10 +144,17 @@ TEST_P(KeyFlood, ThePromptKeepsItsPaceAndStillAnswers)
         child.Pump(1ms);
         counter.Count();
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const auto elapsed = Clock::now() - start;
+    const auto processor = ProcessorTimeOf(child.Pid()) - processorBefore;
+    const double seconds = std::chrono::duration<double>(elapsed).count();
     const double rate = counter.Frames() / seconds;
     EXPECT_GT(rate, NominalFramesPerSecond / 2) << counter.Frames() << " frames in " << seconds << " s";
     EXPECT_LT(rate, NominalFramesPerSecond * 2) << counter.Frames() << " frames in " << seconds << " s";
+    // Taking a key and waiting for the next poll's time costs little; a wait
+    // that spins instead would take the whole processor (a busier machine
+    // only gives it less, so this cannot fail for want of one).
+    EXPECT_LT(processor, elapsed / 4) << "colourpager ran " << std::chrono::duration<double>(processor).count()
+                                      << " s of " << seconds << " s";
 
     // The flood was real: a flood of keys filled the terminal's input, so
     // colourpager had keys waiting all the time; keys that keep coming were
