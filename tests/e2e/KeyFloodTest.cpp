@@ -1,8 +1,8 @@
 // A More prompt keeps its pace under a flood: a burst of ignored keys, keys
 // that never stop coming, a storm of window-size signals. Input ends a wait
 // early so a key is answered at once; a flood must not turn that into frames
-// drawn faster (or starved) than the pace says, and the prompt must still
-// answer a real key after it.
+// drawn faster (or starved) than the pace says, nor into a wait that spins,
+// and the prompt must still answer a real key after it.
 #include <gtest/gtest.h>
 
 #include <csignal>
