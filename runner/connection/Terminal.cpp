@@ -32,6 +32,7 @@ bool RawMode::Take()
         mode.c_lflag |= ISIG;
     mode.c_cc[VMIN] = 1;
     mode.c_cc[VTIME] = 0;
+    raw_ = mode;
     // TCSANOW rather than TCSAFLUSH: keys typed ahead are not thrown away.
     ::tcsetattr(descriptor_, TCSANOW, &mode);
     return true;
@@ -49,9 +50,16 @@ void RawMode::Suspend()
 
 void RawMode::Resume()
 {
-    if (saved_ || !isTerminal_ || ::tcgetpgrp(descriptor_) != ::getpgrp())
+    if (!isTerminal_ || finished_ || ::tcgetpgrp(descriptor_) != ::getpgrp())
         return;
-    Take();
+    if (!saved_) {
+        Take();
+        return;
+    }
+    // Stopped by SIGSTOP, which cannot be caught, the session had no chance
+    // to hand the terminal back, and the shell has put its own mode in since:
+    // raw mode goes on as it was, and the mode to restore stays the one found.
+    ::tcsetattr(descriptor_, TCSANOW, &raw_);
 }
 
 void RawMode::Restore()

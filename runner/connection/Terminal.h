@@ -31,6 +31,8 @@ public:
     // now (the shell may have changed it meanwhile), but only while the
     // process is in the terminal's foreground: in the background the shell
     // owns the terminal, and the next resumption in the foreground takes it.
+    // After a stop that gave no chance to hand the terminal back (SIGSTOP),
+    // the raw mode held before is put in again.
     void Resume();
 
     // Puts back the mode found at construction; later calls do nothing.
@@ -47,6 +49,7 @@ private:
     bool isTerminal_;
     bool finished_ = false;
     std::optional<termios> saved_; // the mode to put back, while raw mode is on
+    termios raw_{};                // the raw mode taken, while raw mode is on
 };
 
 bool IsTerminal(int descriptor);

@@ -1,5 +1,5 @@
 // Every way a session ends hands the terminal back as it was: a decision at
-// a prompt, a stop signal, a hang-up, and input that ends.
+// a prompt, a stop signal sent or typed, a hang-up, and input that ends.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -68,7 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(EndCase{"StopKey", [](PtyChild& child) { child.Type("n"); }, 0},
                     EndCase{"Sigterm", [](PtyChild& child) { child.Signal(SIGTERM); }, 128 + SIGTERM},
                     EndCase{"Sigint", [](PtyChild& child) { child.Signal(SIGINT); }, 128 + SIGINT},
-                    EndCase{"Sighup", [](PtyChild& child) { child.Signal(SIGHUP); }, 0}),
+                    EndCase{"Sighup", [](PtyChild& child) { child.Signal(SIGHUP); }, 0},
+                    EndCase{"Sigquit", [](PtyChild& child) { child.Signal(SIGQUIT); }, 128 + SIGQUIT},
+                    EndCase{"Sigusr1", [](PtyChild& child) { child.Signal(SIGUSR1); }, 128 + SIGUSR1},
+                    EndCase{"Sigalrm", [](PtyChild& child) { child.Signal(SIGALRM); }, 128 + SIGALRM},
+                    // Raw mode keeps the signal keys for a local user: the
+                    // terminal itself sends the signal.
+                    EndCase{"CtrlCTyped", [](PtyChild& child) { child.Type("\x03"); }, 128 + SIGINT},
+                    EndCase{"CtrlBackslashTyped", [](PtyChild& child) { child.Type("\x1c"); }, 128 + SIGQUIT}),
     [](const testing::TestParamInfo<EndCase>& param) { return std::string{param.param.name}; });
 
 TEST(SessionEnd, ClosingTheLineAtAPromptEndsTheSession)

@@ -64,6 +64,42 @@ TEST(PaceClock, PollsLongerThanASliceWaitEveryPoll)
     EXPECT_EQ(clock.Owed(), 10ms);
 }
 
+// The part of a wait that no key may cut short: what is owed beyond one
+// slice, so a key ends a wait with at most a slice still owed.
+struct MinimumWaitCase {
+    const char* name;
+    PaceClock::Duration perPoll;
+    int polls;
+    PaceClock::Duration paid; // by a wait made after the polls
+    int pollsAfterPay;
+    PaceClock::Duration minimum;
+};
+
+constexpr MinimumWaitCase MinimumWaitCases[] = {
+    {"LessThanASliceOwed", 200us, 10, 0us, 0, 0us},
+    {"ExactlyASliceOwed", 200us, 20, 0us, 0, 0us},
+    {"FourSlicesOwed", 200us, 80, 0us, 0, 12ms},
+    {"PollLongerThanASlice", 10ms, 1, 0us, 0, 6ms},
+    {"AfterAShortWait", 200us, 80, 5ms, 0, 7ms},
+    {"AfterAnOverrunThenMorePolls", 200us, 20, 6ms, 40, 2ms},
+    {"CreditIsNoNegativeWait", 200us, 20, 6ms, 0, 0us},
+};
+
+TEST(PaceClock, MinimumWaitIsWhatIsOwedBeyondOneSlice)
+{
+    for (const MinimumWaitCase& c : MinimumWaitCases) {
+        SCOPED_TRACE(c.name);
+        PaceClock clock(c.perPoll, 4ms);
+        for (int poll = 0; poll < c.polls; ++poll)
+            clock.CountPoll();
+        if (c.paid != 0us)
+            clock.Pay(c.paid);
+        for (int poll = 0; poll < c.pollsAfterPay; ++poll)
+            clock.CountPoll();
+        EXPECT_EQ(clock.MinimumWait(), c.minimum);
+    }
+}
+
 TEST(PaceClock, NoPaceNeverWaits)
 {
     PaceClock clock(0us, 4ms);
