@@ -1,0 +1,190 @@
+// The session's waits: the pace of the key polls, the caller's input, a
+// file that pauses, and the time limits that end a door's session.
+#include "runner/session/Session.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "runner/signals/Signals.h"
+
+namespace colourpager {
+
+namespace {
+
+// The longest wait through the quiet polls before a prompt's next frame.
+constexpr std::chrono::seconds LongestQuietWait{1};
+
+// A telnet client that answers at all answers within this.
+constexpr std::chrono::seconds NegotiationWait{1};
+
+} // namespace
+
+// Most polls return at once: they only add their time to what is owed. Once
+// a slice is owed, the output goes out and one wait pays it off, waking early
+// when a key comes; only the time the wait really took is paid, so the pace
+// stays right on average.
+int16_t Session::PollKey()
+{
+    HandleSignalNotes();
+    cadence_.CountPoll(output_.ModuleBytesSent() != bytesSentAtLastPoll_);
+    bytesSentAtLastPoll_ = output_.ModuleBytesSent();
+    pace_.CountPoll();
+    if (options_.pollMicroseconds == 0) {
+        // Without a pace, every poll looks for input that has come.
+        FlushOutput();
+        if (keys_.WantsInput())
+            AwaitInput(Clock::duration::zero());
+        CheckTimeLimits();
+    } else if (pace_.WaitDue()) {
+        WaitOwedTime();
+    }
+    HandleSignalNotes();
+    const uint8_t key = keys_.Poll();
+    if (key == 0 && keys_.Exhausted())
+        Leave(ExitNormal);
+    return key;
+}
+
+// The wait pays off what the polls owe. While no key is queued, a key that
+// comes ends it early, so the caller is answered at once; but the part of
+// the time owed beyond one slice is waited in any case, so a flood of keys
+// can never put the polls (and with them the frames) ahead of their pace by
+// more than a slice. A signal that does not end the session is dealt with
+// and the wait goes on.
+//
+// While a prompt's frames come in a steady rhythm, the polls up to its next
+// frame can change nothing on the screen, so the wait also covers them and
+// they are made at once after it, just as their time has come. A key may end
+// the rhythm at any poll, so with keys queued only the time owed is waited,
+// and a key that comes ends the rest of the wait.
+void Session::WaitOwedTime()
+{
+    FlushOutput();
+    auto ahead = Clock::duration::zero();
+    if (const auto polls = cadence_.PollsUntilNextOutput(); polls && !keys_.HasQueued())
+        ahead = std::min<Clock::duration>(pace_.PerPoll() * static_cast<int64_t>(*polls), LongestQuietWait);
+    const auto start = Clock::now();
+    const auto unconditionalEnd = start + pace_.MinimumWait();
+    const auto plannedEnd = start + pace_.Owed() + ahead;
+    for (;;) {
+        const auto now = Clock::now();
+        if (now >= plannedEnd)
+            break;
+        // Input is watched once the unconditional part is over, and only
+        // while no key is queued; with keys queued the wait runs its course.
+        const bool watchInput = keys_.WantsInput() && now >= unconditionalEnd;
+        const auto until = keys_.WantsInput() && !watchInput ? unconditionalEnd : plannedEnd;
+        const Wake wake = Wait({.input = watchInput ? connection_->InputDescriptor() : -1,
+                                .output = -1,
+                                .timeout = until - now});
+        if (wake == Wake::Input) {
+            TakeInput();
+            if (keys_.HasQueued() || keys_.Exhausted())
+                break;
+        }
+    }
+    pace_.Pay(Clock::now() - start, ahead);
+}
+
+Wake Session::Wait(WaitRequest request)
+{
+    if (const auto deadline = NearestDeadline()) {
+        const auto left = std::max(*deadline - Clock::now(), Clock::duration::zero());
+        if (!request.timeout || *request.timeout > left)
+            request.timeout = left;
+    }
+    const Wake wake = WaitFor(request);
+    HandleSignalNotes();
+    CheckTimeLimits();
+    return wake;
+}
+
+bool Session::AwaitInput(std::optional<Clock::duration> timeout)
+{
+    if (Wait({.input = connection_->InputDescriptor(), .output = -1, .timeout = timeout}) == Wake::Input)
+        TakeInput();
+    return keys_.HasQueued();
+}
+
+uint8_t Session::WaitForKey()
+{
+    FlushOutput();
+    while (!keys_.HasQueued()) {
+        if (keys_.Exhausted())
+            Leave(ExitNormal);
+        AwaitInput(std::nullopt);
+    }
+    for (;;) {
+        if (const uint8_t key = keys_.Poll(); key != 0)
+            return key;
+    }
+}
+
+void Session::AwaitNegotiation()
+{
+    SendProtocolBytes();
+    const auto end = Clock::now() + NegotiationWait;
+    while (!connection_->NegotiationSettled() && !keys_.Exhausted()) {
+        const auto now = Clock::now();
+        if (now >= end)
+            break;
+        AwaitInput(end - now);
+    }
+}
+
+bool Session::AwaitFileData(int descriptor)
+{
+    // What the caller has been sent so far is shown while the file's writer pauses.
+    if (!finishing_)
+        FlushOutput();
+    for (;;) {
+        HandleSignalNotes();
+        if (finishing_ && StopSignal() != 0)
+            return false;
+        if (Wait({.input = descriptor, .output = -1, .timeout = std::nullopt}) == Wake::Input)
+            return true;
+    }
+}
+
+void Session::TakeInput()
+{
+    if (keys_.ReadAvailable() != 0)
+        lastKeyAt_ = Clock::now();
+    SendProtocolBytes();
+    if (connection_->TakeRowsChange())
+        FollowWindowSize();
+}
+
+std::optional<Clock::time_point> Session::NearestDeadline() const
+{
+    std::optional<Clock::time_point> nearest = timeRunsOut_;
+    if (caller_.idleTimeout > Clock::duration::zero()) {
+        const auto idleEnd = lastKeyAt_ + caller_.idleTimeout;
+        if (!nearest || idleEnd < *nearest)
+            nearest = idleEnd;
+    }
+    return nearest;
+}
+
+void Session::CheckTimeLimits()
+{
+    if (finishing_ || !NearestDeadline())
+        return;
+    const auto now = Clock::now();
+    if (timeRunsOut_ && now >= *timeRunsOut_)
+        EndForTimeLimit("Your time is up. Goodbye!", "the caller's time ran out");
+    if (caller_.idleTimeout > Clock::duration::zero() && now >= lastKeyAt_ + caller_.idleTimeout) {
+        const std::string seconds = std::to_string(caller_.idleTimeout.count());
+        EndForTimeLimit("No key for " + seconds + " seconds: the session ends. Goodbye!",
+                        "no key from the caller for " + seconds + " seconds");
+    }
+}
+
+void Session::EndForTimeLimit(std::string callerLine, std::string reason)
+{
+    closingLine_ = std::move(callerLine);
+    notes_.push_back("session ended: " + std::move(reason));
+    Leave(ExitNormal);
+}
+
+} // namespace colourpager
