@@ -259,6 +259,14 @@ std::optional<int> PtyChild::WaitForExitWithoutReading()
     return status_;
 }
 
+bool PtyChild::Running()
+{
+    int waitStatus = 0;
+    if (!status_ && ::waitpid(pid_, &waitStatus, WNOHANG) == pid_)
+        status_ = ShellStatus(waitStatus);
+    return !status_;
+}
+
 void PtyChild::HangUp()
 {
     ::close(master_);

@@ -97,6 +97,9 @@ public:
 
     pid_t Pid() const { return pid_; }
 
+    // Whether the child has not ended yet; once it has, its status is kept.
+    bool Running();
+
     // The exit status without reading the child's output (a child whose
     // terminal is not read must end all the same); nothing after the deadline.
     std::optional<int> WaitForExitWithoutReading();

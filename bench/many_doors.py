@@ -1,0 +1,176 @@
+#!/usr/bin/env python3
+"""What 100 socket doors cost while their callers read, and how they end.
+
+Starts colourpager as 100 socket doors at once, as a BBS on Linux would: each
+caller's TCP connection on the loopback interface is accepted, its descriptor
+left open in the door and named in a DOOR32.SYS (comm type 2). Every door shows
+a 60-line file at the default pace and speed and waits at the More prompt. Then:
+  - the CPU all the doors use together over 10 s (goal: under 0.1 of a core);
+  - a fifth of the callers hang up: how long each door takes to end (goal:
+    within a second each) and its exit status;
+  - the rest answer "n": each must end with 0, its connection closed after
+    the closing reset;
+  - that no door is left running.
+
+Usage: bench/many_doors.py [--binary PATH] [--doors 100] [--seconds 10]
+"""
+import argparse
+import os
+import selectors
+import socket
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+MORE_FRAME = b"\x1b[24;33H"  # the More prompt's first frame, on row 24
+SESSION_END = b"\x1b[0m\r\n"
+
+
+def cpu_seconds(pid):
+    """CPU time of the process so far, in seconds, to the nanosecond where the kernel tells it."""
+    try:
+        with open(f"/proc/{pid}/schedstat") as f:
+            return int(f.read().split()[0]) / 1e9
+    except (OSError, ValueError, IndexError):
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+class Door:
+    """One caller's connection and the colourpager serving it."""
+
+    def __init__(self, binary, listener, text, folder, number):
+        self.caller = socket.create_connection(listener.getsockname())
+        accepted, _ = listener.accept()
+        drop_file = os.path.join(folder, f"node{number}", "door32.sys")
+        os.makedirs(os.path.dirname(drop_file))
+        with open(drop_file, "w") as f:
+            f.write("\r\n".join(["2", str(accepted.fileno()), "115200", "Bench BBS", str(number),
+                                 f"Caller {number}", f"caller{number}", "100", "60", "1", str(number)]) + "\r\n")
+        self.process = subprocess.Popen([binary, "--dropfile", drop_file, text], stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, pass_fds=(accepted.fileno(),))
+        accepted.close()
+        self.caller.setblocking(False)
+        self.received = b""
+        self.closed = False
+
+    def take(self):
+        """Reads what has come; notes the door's end of the connection."""
+        try:
+            data = self.caller.recv(65536)
+        except BlockingIOError:
+            return
+        except ConnectionResetError:
+            data = b""
+        if data:
+            self.received += data
+        else:
+            self.closed = True
+
+
+def read_until(selector, condition, deadline):
+    """Reads every caller's connection until the condition holds; raises at the deadline."""
+    end = time.monotonic() + deadline
+    while not condition():
+        left = end - time.monotonic()
+        if left <= 0:
+            raise TimeoutError("the doors did not get there in time")
+        for key, _ in selector.select(min(left, 0.05)):
+            door = key.data
+            door.take()
+            if door.closed:
+                selector.unregister(door.caller)
+
+
+def read_for(selector, seconds):
+    """Keeps every connection drained for the time given, as a caller's client would."""
+    end = time.monotonic() + seconds
+    while (left := end - time.monotonic()) > 0:
+        for key, _ in selector.select(left):
+            key.data.take()
+
+
+def wait_for_exits(doors, deadline):
+    """Polls until every door has ended; the time each took, measured from the call."""
+    start = time.monotonic()
+    taken = {}
+    while len(taken) < len(doors):
+        now = time.monotonic()
+        if now - start > deadline:
+            break
+        for door in doors:
+            if door not in taken and door.process.poll() is not None:
+                taken[door] = now - start
+        time.sleep(0.001)
+    return taken
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", default=os.path.join(os.path.dirname(__file__), "..", "build", "runner", "colourpager"))
+    parser.add_argument("--doors", type=int, default=100)
+    parser.add_argument("--seconds", type=float, default=10)
+    args = parser.parse_args()
+
+    with tempfile.TemporaryDirectory(prefix="many-doors-") as folder:
+        text = os.path.join(folder, "bulletin.txt")
+        with open(text, "w") as f:
+            for line in range(1, 61):
+                f.write(f"Line {line} of the bulletin, shown to many callers at once.\r\n")
+        listener = socket.create_server(("127.0.0.1", 0), backlog=args.doors)
+        selector = selectors.DefaultSelector()
+        doors = []
+        try:
+            for number in range(1, args.doors + 1):
+                door = Door(args.binary, listener, text, folder, number)
+                doors.append(door)
+                selector.register(door.caller, selectors.EVENT_READ, door)
+            read_until(selector, lambda: all(MORE_FRAME in d.received for d in doors), 30)
+            print(f"{len(doors)} socket doors waiting at the More prompt")
+
+            cpu_before = sum(cpu_seconds(d.process.pid) for d in doors)
+            wall_before = time.monotonic()
+            read_for(selector, args.seconds)
+            wall = time.monotonic() - wall_before
+            cores = (sum(cpu_seconds(d.process.pid) for d in doors) - cpu_before) / wall
+            print(f"CPU of all doors over {wall:.1f} s: {cores:.4f} of a core "
+                  f"({cores / len(doors) * 100:.4f}% of a core per door; goal: under 0.1 of a core in all)")
+
+            leaving = doors[: len(doors) // 5]
+            staying = doors[len(doors) // 5:]
+            for door in leaving:
+                selector.unregister(door.caller)
+                door.caller.close()
+            ended = wait_for_exits(leaving, 10)
+            times = sorted(ended.values())
+            statuses = sorted({d.process.returncode for d in ended})
+            late = sum(1 for t in times if t > 1.0)
+            print(f"{len(leaving)} callers hung up at once: {len(ended)} doors ended, exit statuses {statuses}; "
+                  f"time to end median {statistics.median(times) * 1000:.1f} ms, "
+                  f"longest {times[-1] * 1000:.1f} ms, over a second: {late + len(leaving) - len(ended)}")
+
+            for door in staying:
+                door.caller.setblocking(True)
+                door.caller.sendall(b"n")
+                door.caller.setblocking(False)
+            read_until(selector, lambda: all(d.closed for d in staying), 10)
+            ended = wait_for_exits(staying, 10)
+            statuses = sorted({d.process.returncode for d in ended})
+            reset_last = sum(1 for d in staying if d.received.endswith(SESSION_END))
+            print(f"{len(staying)} callers answered \"n\": {len(ended)} doors ended, exit statuses {statuses}, "
+                  f"{reset_last} with the closing reset last")
+        finally:
+            running = [d for d in doors if d.process.poll() is None]
+            for door in running:
+                door.process.kill()
+                door.process.wait()
+            print(f"doors left running: {len(running)}")
+            ok = not running and all(d.process.returncode == 0 for d in doors)
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,189 @@
+// What colourpager does with the drop file a BBS leaves for its door, seen
+// from outside: the colour display or the plain one, the page length, the
+// closing reset, and the one-line refusal of a file it cannot use.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/Child.h"
+#include "tests/e2e/Texts.h"
+
+namespace e2e {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Joined(const Lines& lines, const std::string& lineEnd)
+{
+    std::string text;
+    for (const auto& line : lines)
+        text += line + lineEnd;
+    return text;
+}
+
+// DOOR32.SYS as a BBS on Linux writes it: comm type, handle, baud, BBS name,
+// user number, real name, alias, security level, minutes left, emulation
+// (0 plain, 1 ANSI), node.
+Lines Door32(const std::string& commType, const std::string& handle, const std::string& emulation,
+             const std::string& minutesLeft = "45")
+{
+    return {commType, handle, "115200", "Amber Glow BBS", "42", "Ada Lovelace", "ada", "100", minutesLeft,
+            emulation, "3"};
+}
+
+// The short form of DOOR.SYS (31 lines): the port, the caller's details,
+// seconds and minutes left (18, 19), graphics mode (20: GR is ANSI, NG
+// none) and page length (21).
+Lines DoorSys(const std::string& graphics, const std::string& pageLength)
+{
+    return {"COM1:", "38400", "8", "1", "38400", "Y", "Y", "N", "N", "Ada Lovelace", "London, UK", "555-0100",
+            "555-0101", "SECRET", "100", "12", "12/24/26", "3600", "60", graphics, pageLength, "N", "ABCDEFG",
+            "1", "12/31/99", "42", "Z", "10", "20", "0", "9999"};
+}
+
+Lines FirstLines(Lines lines, size_t count)
+{
+    lines.resize(count);
+    return lines;
+}
+
+enum class Display { Colour, Plain };
+
+struct DoorWithDropFileCase {
+    const char* name;
+    std::string fileName;
+    std::string contents;
+    Display display;
+    int pageLength; // the screen rows the pages are cut for
+};
+
+// Failures name the case, not its bytes.
+void PrintTo(const DoorWithDropFileCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+// The first frame of the More prompt, at column 33 of the page's last row.
+std::string MoreFrameAt(int row)
+{
+    return "\033[" + std::to_string(row) + ";33H";
+}
+
+constexpr std::string_view PlainPausePrompt = "-- More (Y/n) --";
+// The plain pause prompt, erased with blanks once answered.
+const std::string PlainPauseErase = "\r" + std::string(PlainPausePrompt.size(), ' ') + "\r";
+
+size_t LineEndsIn(std::string_view bytes)
+{
+    size_t count = 0;
+    for (size_t at = bytes.find("\r\n"); at != std::string_view::npos; at = bytes.find("\r\n", at + 2))
+        ++count;
+    return count;
+}
+
+class DoorWithDropFile : public testing::TestWithParam<DoorWithDropFileCase> {};
+
+// The caller stops at the first pause: the key is held back long enough for
+// the More prompt to draw its first frame.
+TEST_P(DoorWithDropFile, ShowsTheFirstPageAsTheCallerCanTakeIt)
+{
+    const DoorWithDropFileCase& drop = GetParam();
+    TempFile dropFile(drop.contents, drop.fileName);
+    TempFile text(NumberedLines(120));
+    const PipeRun run = RunWithPipes(
+        {"--dropfile", dropFile.Path(), "--poll-us", "0", "--key-delay-polls", "1000", text.Path(), "1"}, "n");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+
+    const std::string pause = drop.display == Display::Colour ? MoreFrameAt(drop.pageLength)
+                                                              : std::string{PlainPausePrompt};
+    const size_t pauseAt = run.output.find(pause);
+    ASSERT_NE(pauseAt, std::string::npos) << "no pause on row " << drop.pageLength;
+    EXPECT_EQ(LineEndsIn(std::string_view{run.output}.substr(0, pauseAt)), drop.pageLength - 1)
+        << "the page is not cut for " << drop.pageLength << " rows";
+    EXPECT_NE(RenderedText(run.output, drop.pageLength).find(NumberedLine(drop.pageLength - 1)), std::string::npos)
+        << "the page's last line is not shown";
+
+    if (drop.display == Display::Colour) {
+        EXPECT_TRUE(run.output.ends_with("\033[0m\r\n")) << "no closing reset";
+    } else {
+        EXPECT_EQ(run.output.find('\033'), std::string::npos) << "a caller without ANSI got an escape sequence";
+        EXPECT_TRUE(run.output.ends_with(PlainPauseErase + "\r\n")) << "no closing line end";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DoorWithDropFile,
+    testing::Values(
+        DoorWithDropFileCase{"Door32LocalAnsi", "door32.sys", Joined(Door32("0", "0", "1"), "\n"), Display::Colour, 24},
+        DoorWithDropFileCase{"Door32AsciiCrLf", "DOOR32.SYS", Joined(Door32("0", "0", "0"), "\r\n"), Display::Plain, 24},
+        // A stdio door whose BBS still names a socket the door never got.
+        DoorWithDropFileCase{"Door32SocketNotOpen", "door32.sys", Joined(Door32("2", "250", "1"), "\r\n"),
+                         Display::Colour, 24},
+        // An open descriptor that is no socket (here the input pipe) is not the caller's connection.
+        DoorWithDropFileCase{"Door32HandleOfAPipe", "Door32.Sys", Joined(Door32("2", "0", "1"), "\n"), Display::Colour,
+                         24},
+        DoorWithDropFileCase{"DoorSysAnsi24", "door.sys", Joined(DoorSys("GR", "24"), "\n"), Display::Colour, 24},
+        DoorWithDropFileCase{"DoorSysAnsi50CrLf", "DOOR.SYS", Joined(DoorSys("GR", "50"), "\r\n"), Display::Colour, 50},
+        DoorWithDropFileCase{"DoorSysAscii50", "Door.Sys", Joined(DoorSys("NG", "50"), "\r\n"), Display::Plain, 50},
+        DoorWithDropFileCase{"DoorSysAscii24KnownByContent", "node7.drop", Joined(DoorSys("NG", "24"), "\n"),
+                         Display::Plain, 24}),
+    [](const testing::TestParamInfo<DoorWithDropFileCase>& param) { return std::string{param.param.name}; });
+
+// A caller whose time is already up sees only the closing reset and why.
+TEST(DropFileTimeLeft, NoMinutesLeftEndsTheSessionBeforeThePage)
+{
+    TempFile dropFile(Joined(Door32("0", "0", "1", "0"), "\r\n"), "door32.sys");
+    TempFile text(NumberedLines(60));
+    const PipeRun run = RunClosingInputAfter({"--dropfile", dropFile.Path(), "--poll-us", "0", text.Path()},
+                                             "Goodbye!");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, "\033[0m\r\nYour time is up. Goodbye!\r\n");
+    EXPECT_EQ(run.errors, "colourpager: session ended: the caller's time ran out\n");
+}
+
+struct DoorRefusingDropFileCase {
+    const char* name;
+    std::string fileName;
+    std::optional<std::string> contents; // none: the file does not exist
+};
+
+// Failures name the case, not its bytes.
+void PrintTo(const DoorRefusingDropFileCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class DoorRefusingDropFile : public testing::TestWithParam<DoorRefusingDropFileCase> {};
+
+// The BBS's log gets one line naming the file; the caller gets nothing.
+TEST_P(DoorRefusingDropFile, IsRefusedInOneLineBeforeAnythingIsShown)
+{
+    const DoorRefusingDropFileCase& drop = GetParam();
+    TempFile dropFile(drop.contents.value_or(""), drop.fileName);
+    const std::string path = drop.contents ? dropFile.Path() : dropFile.Path() + ".missing";
+    TempFile text(NumberedLines(60));
+    const PipeRun run = RunWithPipes({"--dropfile", path, "--poll-us", "0", text.Path()}, "n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output, "");
+    EXPECT_TRUE(run.errors.starts_with("colourpager: " + path + ":")) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_TRUE(run.errors.ends_with("\n")) << run.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DoorRefusingDropFile,
+    testing::Values(DoorRefusingDropFileCase{"Door32Short", "door32.sys", Joined(FirstLines(Door32("2", "7", "1"), 6), "\n")},
+                    DoorRefusingDropFileCase{"DoorSysShortCrLf", "DOOR.SYS",
+                                    Joined(FirstLines(DoorSys("GR", "24"), 19), "\r\n")},
+                    DoorRefusingDropFileCase{"Garbage", "drop.txt", "Welcome to the board!\nPress any key\n"},
+                    DoorRefusingDropFileCase{"Empty", "door32.sys", ""},
+                    DoorRefusingDropFileCase{"PageLengthNotANumber", "door.sys", Joined(DoorSys("GR", "many"), "\n")},
+                    DoorRefusingDropFileCase{"Missing", "door32.sys", std::nullopt}),
+    [](const testing::TestParamInfo<DoorRefusingDropFileCase>& param) { return std::string{param.param.name}; });
+
+} // namespace
+} // namespace e2e

@@ -1,0 +1,181 @@
+// colourpager as a socket door over a real loopback TCP connection: the BBS
+// leaves the caller's socket open in the door and names it in DOOR32.SYS;
+// the test plays the caller's telnet client on the other end.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/e2e/Child.h"
+#include "tests/e2e/Loopback.h"
+#include "tests/e2e/Texts.h"
+
+namespace e2e {
+namespace {
+
+using namespace telnet;
+
+// A DOOR32.SYS for a telnet caller with ANSI on the socket, an hour left.
+std::string Door32ForSocket(int socket)
+{
+    return "2\r\n" + std::to_string(socket) +
+           "\r\n115200\r\nAmber Glow BBS\r\n42\r\nAda Lovelace\r\nada\r\n100\r\n60\r\n1\r\n3\r\n";
+}
+
+std::string ReadAll(int descriptor)
+{
+    std::string bytes;
+    char chunk[4096];
+    ssize_t count;
+    while ((count = ::read(descriptor, chunk, sizeof chunk)) > 0 || (count < 0 && errno == EINTR))
+        if (count > 0)
+            bytes.append(chunk, static_cast<size_t>(count));
+    return bytes;
+}
+
+// colourpager started as a BBS starts a socket door: the caller's socket
+// inherited under its own number, standard input on /dev/null, standard
+// output and error into pipes, read once it has ended.
+class SocketDoor {
+public:
+    SocketDoor(int socket, const std::vector<std::string>& arguments)
+    {
+        int out[2], err[2];
+        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe2");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::fcntl(socket, F_SETFD, 0);
+            const int nothing = ::open("/dev/null", O_RDONLY);
+            ::dup2(nothing, STDIN_FILENO);
+            ::dup2(out[1], STDOUT_FILENO);
+            ::dup2(err[1], STDERR_FILENO);
+            ExecColourPager(arguments);
+        }
+        ::close(out[1]);
+        ::close(err[1]);
+        output_ = Descriptor{out[0]};
+        errors_ = Descriptor{err[0]};
+    }
+
+    ~SocketDoor()
+    {
+        if (!status_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    SocketDoor(const SocketDoor&) = delete;
+    SocketDoor& operator=(const SocketDoor&) = delete;
+
+    std::optional<int> WaitForExit()
+    {
+        status_ = WaitForExitOf(pid_);
+        return status_;
+    }
+
+    // What the door wrote on standard output and error; after it ended.
+    std::string Output() { return ReadAll(output_.Get()); }
+    std::string Errors() { return ReadAll(errors_.Get()); }
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    Descriptor output_;
+    Descriptor errors_;
+};
+
+// The screen the caller's terminal shows of what came, with the rows given.
+std::string BottomRow(const Caller& caller, int rows)
+{
+    screen::Screen screen(rows, 80);
+    screen.FeedCp437(caller.Shown());
+    return screen.RowText(rows);
+}
+
+// Every 0xFF the door sent is the first of a doubled pair: nothing the
+// caller's client reads as a telnet command.
+bool EveryIacDoubled(std::string raw)
+{
+    for (size_t at = raw.find("\xff\xff"); at != std::string::npos; at = raw.find("\xff\xff", at))
+        raw.erase(at, 2);
+    return raw.find('\xff') == std::string::npos;
+}
+
+class SocketDoorSession : public testing::Test {
+protected:
+    // The door runs on the accepted end; the test keeps the caller's.
+    void StartDoor(const std::string& text)
+    {
+        text_.emplace(text);
+        dropFile_.emplace(Door32ForSocket(connection_.accepted.Get()), "door32.sys");
+        door_.emplace(connection_.accepted.Get(),
+                      std::vector<std::string>{"--dropfile", dropFile_->Path(), "--seed", "1", text_->Path(), "1"});
+        // The door has its own copy: the caller sees the end when the door's goes.
+        connection_.accepted.Close();
+        caller_.emplace(std::move(connection_.caller));
+    }
+
+    LoopbackConnection connection_ = ConnectOverLoopback();
+    std::optional<TempFile> text_;
+    std::optional<TempFile> dropFile_;
+    std::optional<SocketDoor> door_;
+    std::optional<Caller> caller_;
+};
+
+TEST_F(SocketDoorSession, PagesForTheCallerOverTelnetData)
+{
+    // 60 lines: 23 on the first page of 24 rows, 29 on the second once the
+    // client reports 30 rows, the last 8 above the press-Enter prompt.
+    std::string text = NumberedLines(60);
+    text.replace(text.find("ok!"), 1, "\xff");
+    StartDoor(text);
+
+    ASSERT_TRUE(caller_->WaitFor([&](const std::string&) {
+        return BottomRow(*caller_, 24).find("MoRe") != std::string::npos;
+    })) << "no More prompt on row 24:\n"
+        << RenderedText(caller_->Shown());
+    EXPECT_NE(caller_->Received().find("\xff\xff"), std::string::npos) << "the file's 0xFF byte did not come doubled";
+    EXPECT_TRUE(EveryIacDoubled(caller_->Received()));
+    EXPECT_EQ(RenderedText(caller_->Shown()).substr(0, NumberedLine(1).size()),
+              std::string{NumberedLine(1)}.replace(NumberedLine(1).find("ok!"), 1, "\xff"));
+
+    // The BBS's client answers a negotiation and reports its size among the keys.
+    caller_->Send(Command(Will, Naws) + WindowSize(80, 30) + "y");
+    ASSERT_TRUE(caller_->WaitFor([&](const std::string&) {
+        return BottomRow(*caller_, 30).find("MoRe") != std::string::npos;
+    })) << "no More prompt on row 30 of the next page";
+    {
+        screen::Screen screen(30, 80);
+        screen.FeedCp437(caller_->Shown());
+        EXPECT_EQ(screen.RowText(1), NumberedLine(24));
+        EXPECT_EQ(screen.RowText(29), NumberedLine(52));
+    }
+
+    caller_->Send(std::string{"\r\0", 2});
+    ASSERT_TRUE(caller_->WaitFor([](const std::string& raw) {
+        return raw.find("\033[30;1H\033[30;1H") != std::string::npos;
+    })) << "no press-Enter prompt on row 30";
+    caller_->Send(std::string{"\r\0", 2});
+
+    EXPECT_EQ(door_->WaitForExit(), 0);
+    ASSERT_TRUE(caller_->WaitForEnd()) << "the door did not close the connection";
+    EXPECT_TRUE(caller_->Received().ends_with("\033[0m\r\n")) << "no closing reset last";
+    EXPECT_EQ(door_->Output(), "") << "the door wrote to standard output, not to the caller";
+    EXPECT_EQ(door_->Errors(), "");
+}
+
+TEST_F(SocketDoorSession, ACallerWhoHangsUpEndsTheDoor)
+{
+    StartDoor(NumberedLines(60));
+    ASSERT_TRUE(caller_->WaitFor([](const std::string& raw) { return raw.find("\033[24;33H") != std::string::npos; }));
+    caller_->HangUp();
+    EXPECT_EQ(door_->WaitForExit(), 0);
+    EXPECT_EQ(door_->Errors(), "");
+}
+
+} // namespace
+} // namespace e2e

@@ -1,0 +1,124 @@
+// colourpager --telnet as a telnet service behind socat, with the test as
+// the telnet client: the offers it makes, the client's window size followed,
+// keys and Enter as a client sends them, and a client that refuses it all.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "tests/e2e/Child.h"
+#include "tests/e2e/Loopback.h"
+#include "tests/e2e/Texts.h"
+
+namespace e2e {
+namespace {
+
+using namespace telnet;
+
+// IAC WILL ECHO, WILL SGA, WILL BINARY, DO BINARY, DO NAWS.
+const std::string Offers = Command(Will, Echo) + Command(Will, Sga) + Command(Will, Binary) + Command(Do, Binary) +
+                           Command(Do, Naws);
+
+struct ClientCase {
+    const char* name;
+    std::string answers; // to the offers
+    int rows;            // the screen rows colourpager pages for
+};
+
+// Failures name the case, not its bytes.
+void PrintTo(const ClientCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+// What the client's screen shows of what has come.
+class ClientScreen {
+public:
+    ClientScreen(const Caller& caller, int rows) : screen_(rows, 80) { screen_.FeedCp437(caller.Shown()); }
+    bool ShowsMore() const { return screen_.RowText(screen_.Rows()).find("MoRe") != std::string::npos; }
+    std::string Row(int row) const { return screen_.RowText(row); }
+
+private:
+    screen::Screen screen_;
+};
+
+// The client's screen as the session left it, before its closing reset and
+// line end scrolled it.
+std::string FirstRowBeforeTheEnd(const Caller& caller, int rows)
+{
+    std::string shown = caller.Shown();
+    if (shown.ends_with("\033[0m\r\n"))
+        shown.resize(shown.size() - 6);
+    screen::Screen screen(rows, 80);
+    screen.FeedCp437(shown);
+    return screen.RowText(1);
+}
+
+class TelnetServiceClient : public testing::TestWithParam<ClientCase> {};
+
+TEST_P(TelnetServiceClient, GetsAPagedSessionThatKeysDrive)
+{
+    const int rows = GetParam().rows;
+    const int perPage = rows - 1;
+    TempFile text(NumberedLines(5 * perPage));
+    TelnetService service({"--seed", "1", text.Path(), "1"});
+    Caller caller(service.Connect());
+
+    EXPECT_EQ(caller.ReadExactly(Offers.size()), Offers) << "not the offers, or not first";
+    caller.Send(GetParam().answers);
+
+    const auto pageShown = [&](int page) {
+        return caller.WaitFor([&](const std::string&) {
+            const ClientScreen screen(caller, rows);
+            return screen.ShowsMore() && screen.Row(1) == NumberedLine(1 + (page - 1) * perPage);
+        });
+    };
+    ASSERT_TRUE(pageShown(1)) << "no first page with the More prompt on row " << rows << "\n"
+                              << service.Errors();
+    EXPECT_EQ(ClientScreen(caller, rows).Row(perPage), NumberedLine(perPage));
+
+    caller.Send("y");
+    ASSERT_TRUE(pageShown(2)) << "\"y\" did not page on";
+
+    // A client in line mode ends Enter with CR LF: one Enter, one page.
+    caller.Send("\r\n");
+    ASSERT_TRUE(pageShown(3)) << "Enter as CR LF did not page on";
+    caller.Send("n");
+
+    ASSERT_TRUE(caller.WaitForEnd()) << "the session did not end";
+    EXPECT_EQ(FirstRowBeforeTheEnd(caller, rows), NumberedLine(1 + 2 * perPage)) << "a page was skipped";
+    EXPECT_TRUE(caller.Received().ends_with("\033[0m\r\n")) << "no closing reset last";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TelnetServiceClient,
+    testing::Values(ClientCase{"AgreesAndReports30Rows",
+                               Command(Do, Echo) + Command(Do, Sga) + Command(Do, Binary) + Command(Will, Binary) +
+                                   Command(Will, Naws) + WindowSize(80, 30),
+                               30},
+                    ClientCase{"RefusesEveryOption",
+                               Command(Dont, Echo) + Command(Dont, Sga) + Command(Dont, Binary) +
+                                   Command(Wont, Binary) + Command(Wont, Naws),
+                               24}),
+    [](const testing::TestParamInfo<ClientCase>& param) { return std::string{param.param.name}; });
+
+// A client that resizes its window mid-session gets its next page cut for it.
+TEST(TelnetService, FollowsALaterWindowSizeReport)
+{
+    TempFile text(NumberedLines(100));
+    TelnetService service({"--seed", "1", text.Path(), "1"});
+    Caller caller(service.Connect());
+    EXPECT_EQ(caller.ReadExactly(Offers.size()), Offers);
+    caller.Send(Command(Will, Naws) + WindowSize(80, 30));
+    ASSERT_TRUE(caller.WaitFor([&](const std::string&) { return ClientScreen(caller, 30).ShowsMore(); }));
+
+    caller.Send(WindowSize(80, 40) + "y");
+    ASSERT_TRUE(caller.WaitFor([&](const std::string&) {
+        const ClientScreen screen(caller, 40);
+        return screen.ShowsMore() && screen.Row(1) == NumberedLine(30);
+    })) << "the next page is not cut for 40 rows";
+    EXPECT_EQ(ClientScreen(caller, 40).Row(39), NumberedLine(68));
+    caller.HangUp();
+}
+
+} // namespace
+} // namespace e2e
