@@ -81,6 +81,9 @@ int Session::Run()
     FollowWindowSize();
     CheckTimeLimits();
     AwaitNegotiation();
+    // The caller's idle time starts with the first page, not with a telnet
+    // client's answers.
+    lastKeyAt_ = std::max(lastKeyAt_, Clock::now());
     InspectFile();
     StoreUserFlags(userRecord_, caller_.ansi && !ansiFileShownPlainly_ ? UserFlagAnsiDisplay : 0);
 

@@ -66,22 +66,23 @@ void Session::WaitOwedTime()
     const auto start = Clock::now();
     const auto unconditionalEnd = start + pace_.MinimumWait();
     const auto plannedEnd = start + pace_.Owed() + ahead;
+    // Keys queued before the wait are answered at the polls' pace: the wait
+    // runs its course. Otherwise the input is watched all along, so a waiting
+    // prompt wakes once per wait; a key that comes ends the wait, once the
+    // unconditional part is over.
+    const bool keysBefore = keys_.HasQueued();
     for (;;) {
         const auto now = Clock::now();
         if (now >= plannedEnd)
             break;
-        // Input is watched once the unconditional part is over, and only
-        // while no key is queued; with keys queued the wait runs its course.
-        const bool watchInput = keys_.WantsInput() && now >= unconditionalEnd;
-        const auto until = keys_.WantsInput() && !watchInput ? unconditionalEnd : plannedEnd;
-        const Wake wake = Wait({.input = watchInput ? connection_->InputDescriptor() : -1,
-                                .output = -1,
-                                .timeout = until - now});
-        if (wake == Wake::Input) {
+        const bool keyCame = !keysBefore && (keys_.HasQueued() || keys_.Exhausted());
+        if (keyCame && now >= unconditionalEnd)
+            break;
+        const auto until = keyCame ? unconditionalEnd : plannedEnd;
+        const bool watchInput = keys_.WantsInput();
+        if (Wait({.input = watchInput ? connection_->InputDescriptor() : -1, .output = -1, .timeout = until - now}) ==
+            Wake::Input)
             TakeInput();
-            if (keys_.HasQueued() || keys_.Exhausted())
-                break;
-        }
     }
     pace_.Pay(Clock::now() - start, ahead);
 }
