@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "runner/cli/Quoted.h"
+
 namespace colourpager {
 
 namespace {
@@ -59,7 +61,7 @@ std::string_view WithoutBlanks(std::string_view value)
 }
 
 // The value as a problem shows it: in quotes, unprintable bytes as \xNN.
-std::string Quoted(std::string_view value)
+std::string QuotedValue(std::string_view value)
 {
     static constexpr char Hex[] = "0123456789abcdef";
     std::string quoted = "\"";
@@ -135,7 +137,7 @@ std::string LineCountText(int count)
 
 DropFileProblem WholeFileProblem(std::string_view fileName, const std::string& what)
 {
-    return {std::string(fileName) + ": " + what};
+    return {Quoted(fileName) + ": " + what};
 }
 
 // What an empty field means: a problem, or a value not given.
@@ -158,7 +160,7 @@ public:
 
     DropFileProblem Problem(int lineNumber, const std::string& what) const
     {
-        return {std::string(fileName_) + ":" + std::to_string(lineNumber) + ": " + what};
+        return {Quoted(fileName_) + ":" + std::to_string(lineNumber) + ": " + what};
     }
 
     // The number on the line into number, which stays empty for an empty
@@ -178,9 +180,9 @@ public:
                 return Problem(lineNumber, std::string(field) + " is empty");
             return std::nullopt;
         case NumberForm::NotANumber:
-            return Problem(lineNumber, std::string(field) + " " + Quoted(value) + " is not a number");
+            return Problem(lineNumber, std::string(field) + " " + QuotedValue(value) + " is not a number");
         case NumberForm::OutOfRange:
-            return Problem(lineNumber, std::string(field) + " " + Quoted(value) + " is out of range");
+            return Problem(lineNumber, std::string(field) + " " + QuotedValue(value) + " is out of range");
         }
         return std::nullopt;
     }
@@ -282,7 +284,7 @@ DropFileReading ParseDropFile(std::string_view fileName, std::string_view text)
         return ParseDoorSys(file);
     if (ReadNumber(firstLine).form == NumberForm::Number)
         return ParseDoor32(file);
-    return file.Problem("neither DOOR32.SYS nor DOOR.SYS: line 1 " + Quoted(firstLine) +
+    return file.Problem("neither DOOR32.SYS nor DOOR.SYS: line 1 " + QuotedValue(firstLine) +
                         " is neither a comm type nor a \"COMn:\" port");
 }
 

@@ -169,7 +169,7 @@ TEST_P(DoorRefusingDropFile, IsRefusedInOneLineBeforeAnythingIsShown)
     const PipeRun run = RunWithPipes({"--dropfile", path, "--poll-us", "0", text.Path()}, "n");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.output, "");
-    EXPECT_TRUE(run.errors.starts_with("colourpager: " + path + ":")) << run.errors;
+    EXPECT_TRUE(run.errors.starts_with("colourpager: \"" + path + "\":")) << run.errors;
     EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
     EXPECT_TRUE(run.errors.ends_with("\n")) << run.errors;
 }

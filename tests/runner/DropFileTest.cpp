@@ -212,69 +212,69 @@ TEST_P(BadDropFile, GivesTheOneLineProblem)
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadDropFile,
     testing::Values(
-        BadCase{"Empty", "door32.sys", "", "door32.sys: the file is empty"},
-        BadCase{"EmptyUnnamed", "drop.txt", "", "drop.txt: the file is empty"},
+        BadCase{"Empty", "door32.sys", "", "\"door32.sys\": the file is empty"},
+        BadCase{"EmptyUnnamed", "drop.txt", "", "\"drop.txt\": the file is empty"},
         BadCase{"Door32OneLineShort", "door32.sys", Text(FirstLines(Door32Lines(), 10)),
-                "door32.sys: 10 lines, but DOOR32.SYS has 11"},
-        BadCase{"Door32OneLine", "door32.sys", "2\n", "door32.sys: 1 line, but DOOR32.SYS has 11"},
+                "\"door32.sys\": 10 lines, but DOOR32.SYS has 11"},
+        BadCase{"Door32OneLine", "door32.sys", "2\n", "\"door32.sys\": 1 line, but DOOR32.SYS has 11"},
         BadCase{"DoorSysOneLineShort", "door.sys", Text(FirstLines(DoorSysShortLines(), 30), "\r\n"),
-                "door.sys: 30 lines, but DOOR.SYS has at least 31"},
+                "\"door.sys\": 30 lines, but DOOR.SYS has at least 31"},
         BadCase{"DoorSysByContentShort", "drop.txt", Text(FirstLines(DoorSysShortLines(), 11)),
-                "drop.txt: 11 lines, but DOOR.SYS has at least 31"},
+                "\"drop.txt\": 11 lines, but DOOR.SYS has at least 31"},
         BadCase{"Garbage", "drop.txt", "hello there\nthis is not a drop file\n",
-                "drop.txt: neither DOOR32.SYS nor DOOR.SYS: line 1 \"hello there\" is neither a comm type nor a "
+                "\"drop.txt\": neither DOOR32.SYS nor DOOR.SYS: line 1 \"hello there\" is neither a comm type nor a "
                 "\"COMn:\" port"},
         BadCase{"BinaryGarbage", "upload.bin", std::string("\x7f" "ELF\x02\x01\x01\0\0\"x\"\n", 13),
-                "upload.bin: neither DOOR32.SYS nor DOOR.SYS: line 1 \"\\x7fELF\\x02\\x01\\x01\\x00\\x00\\x22x\\x22\" "
+                "\"upload.bin\": neither DOOR32.SYS nor DOOR.SYS: line 1 \"\\x7fELF\\x02\\x01\\x01\\x00\\x00\\x22x\\x22\" "
                 "is neither a comm type nor a \"COMn:\" port"},
         BadCase{"LongGarbageIsCut", "drop.txt", std::string(100, 'z') + "\n",
-                "drop.txt: neither DOOR32.SYS nor DOOR.SYS: line 1 \"" + std::string(40, 'z') +
+                "\"drop.txt\": neither DOOR32.SYS nor DOOR.SYS: line 1 \"" + std::string(40, 'z') +
                     "...\" is neither a comm type nor a \"COMn:\" port"},
         BadCase{"PortWithoutNumber", "drop.txt", Text(Edited(DoorSysShortLines(), {{1, "COM:"}})),
-                "drop.txt: neither DOOR32.SYS nor DOOR.SYS: line 1 \"COM:\" is neither a comm type nor a "
+                "\"drop.txt\": neither DOOR32.SYS nor DOOR.SYS: line 1 \"COM:\" is neither a comm type nor a "
                 "\"COMn:\" port"},
         BadCase{"CommTypeNotANumber", "door32.sys", Text(Edited(Door32Lines(), {{1, "x"}})),
-                "door32.sys:1: comm type \"x\" is not a number"},
+                "\"door32.sys\":1: comm type \"x\" is not a number"},
         BadCase{"CommTypeEmpty", "door32.sys", Text(Edited(Door32Lines(), {{1, " "}})),
-                "door32.sys:1: comm type is empty"},
+                "\"door32.sys\":1: comm type is empty"},
         BadCase{"CommTypeSerial", "door32.sys", Text(Edited(Door32Lines(), {{1, "1"}})),
-                "door32.sys:1: comm type 1 is a serial line, which colourpager cannot use"},
+                "\"door32.sys\":1: comm type 1 is a serial line, which colourpager cannot use"},
         BadCase{"CommTypeBeyondTelnet", "door32.sys", Text(Edited(Door32Lines(), {{1, "3"}})),
-                "door32.sys:1: comm type 3 is not 0 (local), 1 (serial) or 2 (telnet)"},
+                "\"door32.sys\":1: comm type 3 is not 0 (local), 1 (serial) or 2 (telnet)"},
         BadCase{"CommTypeNegative", "door32.sys", Text(Edited(Door32Lines(), {{1, "-1"}})),
-                "door32.sys:1: comm type -1 is not 0 (local), 1 (serial) or 2 (telnet)"},
+                "\"door32.sys\":1: comm type -1 is not 0 (local), 1 (serial) or 2 (telnet)"},
         BadCase{"ProblemNamesTheFileAsGiven", "/var/bbs/node1/DOOR32.SYS", Text(Edited(Door32Lines(), {{1, "x"}})),
-                "/var/bbs/node1/DOOR32.SYS:1: comm type \"x\" is not a number"},
+                "\"/var/bbs/node1/DOOR32.SYS\":1: comm type \"x\" is not a number"},
         BadCase{"NameDecidesOverContent", "door32.sys", Text(DoorSysShortLines()),
-                "door32.sys:1: comm type \"COM1:\" is not a number"},
+                "\"door32.sys\":1: comm type \"COM1:\" is not a number"},
         BadCase{"DoorSysNameDecidesOverContent", "DOOR.SYS", Text(Door32Lines()),
-                "DOOR.SYS: 11 lines, but DOOR.SYS has at least 31"},
+                "\"DOOR.SYS\": 11 lines, but DOOR.SYS has at least 31"},
         BadCase{"HandleNotANumber", "door32.sys", Text(Edited(Door32Lines(), {{2, "abc"}})),
-                "door32.sys:2: socket handle \"abc\" is not a number"},
+                "\"door32.sys\":2: socket handle \"abc\" is not a number"},
         BadCase{"HandleEmptyForTelnet", "door32.sys", Text(Edited(Door32Lines(), {{2, ""}})),
-                "door32.sys:2: socket handle is empty"},
+                "\"door32.sys\":2: socket handle is empty"},
         BadCase{"HandleBeyondAnInt", "door32.sys", Text(Edited(Door32Lines(), {{2, "4294967303"}})),
-                "door32.sys:2: socket handle \"4294967303\" is out of range"},
+                "\"door32.sys\":2: socket handle \"4294967303\" is out of range"},
         BadCase{"MinutesNotANumber", "door32.sys", Text(Edited(Door32Lines(), {{9, "abc"}})),
-                "door32.sys:9: minutes left \"abc\" is not a number"},
+                "\"door32.sys\":9: minutes left \"abc\" is not a number"},
         BadCase{"MinutesWithAUnit", "door32.sys", Text(Edited(Door32Lines(), {{9, "45 min"}})),
-                "door32.sys:9: minutes left \"45 min\" is not a number"},
+                "\"door32.sys\":9: minutes left \"45 min\" is not a number"},
         BadCase{"MinutesTwoSigns", "door32.sys", Text(Edited(Door32Lines(), {{9, "+-5"}})),
-                "door32.sys:9: minutes left \"+-5\" is not a number"},
+                "\"door32.sys\":9: minutes left \"+-5\" is not a number"},
         BadCase{"MinutesBeyondAnInt", "door32.sys", Text(Edited(Door32Lines(), {{9, "99999999999"}})),
-                "door32.sys:9: minutes left \"99999999999\" is out of range"},
+                "\"door32.sys\":9: minutes left \"99999999999\" is out of range"},
         BadCase{"EmulationAsAWord", "door32.sys", Text(Edited(Door32Lines(), {{10, "ANSI"}})),
-                "door32.sys:10: emulation \"ANSI\" is not a number"},
+                "\"door32.sys\":10: emulation \"ANSI\" is not a number"},
         BadCase{"SecondsNotANumber", "door.sys", Text(Edited(DoorSysShortLines(), {{18, "lots"}})),
-                "door.sys:18: seconds left \"lots\" is not a number"},
+                "\"door.sys\":18: seconds left \"lots\" is not a number"},
         BadCase{"MinutesNotANumberWhenNoSeconds", "door.sys", Text(Edited(DoorSysShortLines(), {{18, ""}, {19, "1h"}})),
-                "door.sys:19: minutes left \"1h\" is not a number"},
+                "\"door.sys\":19: minutes left \"1h\" is not a number"},
         BadCase{"PageLengthNotANumber", "door.sys", Text(Edited(DoorSysShortLines(), {{21, "tall"}})),
-                "door.sys:21: page length \"tall\" is not a number"},
+                "\"door.sys\":21: page length \"tall\" is not a number"},
         BadCase{"PageLengthTooLarge", "door.sys", Text(Edited(DoorSysShortLines(), {{21, "32768"}})),
-                "door.sys:21: page length 32768 is out of range (0 to 32767)"},
+                "\"door.sys\":21: page length 32768 is out of range (0 to 32767)"},
         BadCase{"PageLengthNegative", "door.sys", Text(Edited(DoorSysShortLines(), {{21, "-1"}})),
-                "door.sys:21: page length -1 is out of range (0 to 32767)"}),
+                "\"door.sys\":21: page length -1 is out of range (0 to 32767)"}),
     [](const testing::TestParamInfo<BadCase>& param) { return std::string{param.param.name}; });
 
 // A directory of its own for the files a test writes, removed with everything in it.
@@ -318,9 +318,9 @@ TEST_F(LoadDropFileTest, ReadsTheFileKnownByItsContent)
 TEST_F(LoadDropFileTest, NamesTheFileAndTheReasonItCannotBeRead)
 {
     const std::string missing = (directory_ / "door32.sys").string();
-    EXPECT_EQ(LoadDropFile(missing), DropFileReading{DropFileProblem{missing + ": No such file or directory"}});
+    EXPECT_EQ(LoadDropFile(missing), DropFileReading{DropFileProblem{"\"" + missing + "\": No such file or directory"}});
     EXPECT_EQ(LoadDropFile(directory_.string()),
-              DropFileReading{DropFileProblem{directory_.string() + ": Is a directory"}});
+              DropFileReading{DropFileProblem{"\"" + directory_.string() + "\": Is a directory"}});
 }
 
 // Trailing lines pad a real DOOR32.SYS to the size wanted.
@@ -341,14 +341,14 @@ TEST_F(LoadDropFileTest, RefusesAFileOneByteLarger)
 {
     const std::string path = Write("door32.sys", Door32OfSize(DropFileSizeLimit + 1));
     EXPECT_EQ(LoadDropFile(path),
-              DropFileReading{DropFileProblem{path + ": larger than 65536 bytes, too big for a drop file"}});
+              DropFileReading{DropFileProblem{"\"" + path + "\": larger than 65536 bytes, too big for a drop file"}});
 }
 
 // A device that never ends is refused once the limit is passed, not read for ever.
 TEST(LoadDropFile, StopsReadingAtTheLimit)
 {
     EXPECT_EQ(LoadDropFile("/dev/zero"),
-              DropFileReading{DropFileProblem{"/dev/zero: larger than 65536 bytes, too big for a drop file"}});
+              DropFileReading{DropFileProblem{"\"/dev/zero\": larger than 65536 bytes, too big for a drop file"}});
 }
 
 } // namespace
