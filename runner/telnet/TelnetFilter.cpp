@@ -104,6 +104,13 @@ TelnetFilter::TelnetFilter(Mode mode)
     // Proxy mode is libtelnet's way to report negotiations without acting
     // on them.
     reader_.reset(InitTelnet(nullptr, &Events::FromReader, TELNET_FLAG_PROXY, this));
+    // libtelnet inflates everything that follows an IAC SB COMPRESS2 IAC SE
+    // it receives: a server's mark that its output is compressed from there
+    // on, which no client sends. Taken from a caller, it would turn the keys
+    // after it into zlib garbage and drop them. A parser that compresses its
+    // own output refuses to start inflating, so the reader is set to
+    // compress; it never sends anything, so nothing is compressed.
+    telnet_begin_compress2(reader_.get());
     if (mode_ == Mode::Service)
         negotiator_.reset(InitTelnet(ServiceOptions, &Events::FromNegotiator, 0, this));
 }
@@ -123,8 +130,6 @@ void TelnetFilter::Receive(std::string_view raw, std::string& keys)
     keys_ = &keys;
     telnet_recv(reader_.get(), raw.data(), raw.size());
     keys_ = nullptr;
-    if (negotiator_)
-        telnet_recv(negotiator_.get(), raw.data(), raw.size());
 }
 
 std::string TelnetFilter::TakeOutgoing()
@@ -174,6 +179,13 @@ void TelnetFilter::NoteNegotiation(unsigned char command, unsigned char option)
             offer.answered = true;
     if (option == TELNET_TELOPT_NAWS && !aboutOurSide)
         clientWillReportSize_ = command == TELNET_WILL;
+    // The negotiator answers negotiations alone, so it is given them as the
+    // reader parsed them, not the raw bytes (which would get it inflating).
+    if (negotiator_) {
+        const char negotiation[] = {static_cast<char>(TELNET_IAC), static_cast<char>(command),
+                                    static_cast<char>(option)};
+        telnet_recv(negotiator_.get(), negotiation, sizeof negotiation);
+    }
 }
 
 void TelnetFilter::TakeSubnegotiation(unsigned char option, std::string_view data)

@@ -90,9 +90,9 @@ private:
     // our offers: the negotiator, by libtelnet's design, takes a refusal of
     // a pending offer silently.
     TelnetHandle reader_;
-    // Service mode only: fed the same bytes, it answers the client's
-    // requests by its option table and sends our offers; only the bytes it
-    // sends are used.
+    // Service mode only: fed the negotiations the reader parsed, it answers
+    // the client's requests by its option table and sends our offers; only
+    // the bytes it sends are used.
     TelnetHandle negotiator_;
     std::string* keys_ = nullptr;     // where Receive puts keys, while it runs
     bool afterCarriageReturn_ = false; // the latest data byte was a CR, already an Enter

@@ -20,7 +20,7 @@ using Mode = TelnetFilter::Mode;
 // the tests check the wire and not the library against itself.
 constexpr unsigned char IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250, SE = 240;
 constexpr unsigned char NOP = 241, AYT = 246;
-constexpr unsigned char Binary = 0, Echo = 1, Sga = 3, TerminalType = 24, Naws = 31, Linemode = 34;
+constexpr unsigned char Binary = 0, Echo = 1, Sga = 3, TerminalType = 24, Naws = 31, Linemode = 34, Compress2 = 86;
 
 std::string Bytes(std::initializer_list<unsigned char> values)
 {
@@ -121,7 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"OnlyOneLfJoinsTheCr", "\r\n\n", "\r\n"},
         KeyCase{"LoneLfStays", "a\nb", "a\nb"},
         KeyCase{"NulAloneStays", std::string("a\0b", 3), std::string("a\0b", 3)},
-        KeyCase{"CommandBetweenCrAndLf", "\r" + Bytes({IAC, NOP}) + "\n", "\r"}),
+        KeyCase{"CommandBetweenCrAndLf", "\r" + Bytes({IAC, NOP}) + "\n", "\r"},
+        // A server's mark that compressed data follows: from a client it
+        // compresses nothing, and the keys after it stay keys.
+        KeyCase{"CompressionMarkFromTheClientIgnored", Bytes({IAC, SB, Compress2, IAC, SE}) + "yn\r", "yn\r"},
+        KeyCase{"BrokenCompressionMarkIgnored", Bytes({IAC, SB, Compress2, IAC, 0, IAC, IAC}) + "a", "\xff" "a"}),
     [](const testing::TestParamInfo<KeyCase>& param) { return std::string{param.param.name}; });
 
 // A CR at the end of one read and its partner at the start of the next.
@@ -345,7 +349,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 Negotiation(WILL, Sga) + Negotiation(DO, Sga)},
                     RequestCase{"BinaryAccepted", Negotiation(WILL, Binary) + Negotiation(DO, Binary),
                                 Negotiation(DO, Binary) + Negotiation(WILL, Binary)},
-                    RequestCase{"ClientSizeReportsAccepted", Negotiation(WILL, Naws), Negotiation(DO, Naws)}),
+                    RequestCase{"ClientSizeReportsAccepted", Negotiation(WILL, Naws), Negotiation(DO, Naws)},
+                    RequestCase{"AnsweredAfterACompressionMark",
+                                Bytes({IAC, SB, Compress2, IAC, SE}) + Negotiation(DO, TerminalType),
+                                Negotiation(WONT, TerminalType)}),
     [](const testing::TestParamInfo<RequestCase>& param) { return std::string{param.param.name}; });
 
 } // namespace
