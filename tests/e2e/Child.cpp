@@ -311,8 +311,12 @@ PipeRun RunPiped(const std::vector<std::string>& arguments, const std::string& i
     ::close(in[0]);
     ::close(out[1]);
     ::close(err[1]);
-    // The tests' inputs are small: the pipe takes them whole before the child reads.
-    Check(::write(in[1], input.data(), input.size()) == static_cast<ssize_t>(input.size()), "write");
+    // The tests' inputs are small: the pipe takes them whole before the child
+    // reads. A child that ends at once (a usage error) may have closed its end
+    // already: that write fails with EPIPE, which must not end the tests.
+    ::signal(SIGPIPE, SIG_IGN);
+    const ssize_t written = ::write(in[1], input.data(), input.size());
+    Check(written == static_cast<ssize_t>(input.size()) || (written < 0 && errno == EPIPE), "write");
     int inputEnd = in[1];
     if (!awaitedOutput) {
         ::close(inputEnd);
