@@ -41,21 +41,12 @@ import termios
 import time
 import fcntl
 
+from process_cpu import cpu_seconds
+
 SCREEN_LENGTH = 24
 FRAME_START = b"\x1b[%d;33H" % SCREEN_LENGTH
 FRAME_AT = re.compile(re.escape(FRAME_START))
 BLANKING = FRAME_START + b" " * 17
-
-
-def cpu_seconds(pid):
-    """CPU time of the process so far, in seconds, to the nanosecond where the kernel tells it."""
-    try:
-        with open(f"/proc/{pid}/schedstat") as f:
-            return int(f.read().split()[0]) / 1e9
-    except (OSError, ValueError, IndexError):
-        with open(f"/proc/{pid}/stat") as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def start(binary, path, poll_us, screen_length=SCREEN_LENGTH):
