@@ -141,23 +141,23 @@ int16_t NullAtEnd(HostFileHandle handle)
 
 void NullCloseFile(HostFileHandle /*file*/) {}
 
+// As in colourpager: the end of the display line is kept, since every write
+// to it comes through these operations.
+colourpager::TrackedText trackedText;
+
 void NullCopyString(char* destination, const char* source)
 {
-    std::strcpy(destination, source);
+    trackedText.Copy(destination, source);
 }
 
-// The contract is to append at the destination's zero byte, wherever it is: finding it
-// is the price of correctness, and most of this operation's cost, as the module appends
-// one character at a time. (A plain loop after strlen measured no faster than strncat.)
 void NullAppendChars(char* destination, const char* source, int16_t count)
 {
-    if (count > 0)
-        std::strncat(destination, source, static_cast<size_t>(count));
+    trackedText.Append(destination, source, count);
 }
 
 uint16_t NullStringLength(const char* text)
 {
-    return static_cast<uint16_t>(std::strlen(text));
+    return trackedText.Length(text);
 }
 
 int16_t NullToInt(const char* text)

@@ -34,6 +34,7 @@
 #include "prompts/data/MoreFrames.h"
 #include "prompts/data/PressEnterFrames.h"
 #include "term/Terminal.h"
+#include "tests/support/DefaultColours.h"
 #include "tests/support/RecordingHost.h"
 
 namespace {
@@ -46,24 +47,6 @@ constexpr size_t MostScriptedKeys = 8;
 constexpr uint16_t MostPollsBetweenKeys = 4095;
 constexpr size_t DisplayLineLimit = 80;
 constexpr const char* FileName = "bulletin.txt";
-
-// The colour of each character class when the configuration gives none.
-int DefaultColourOf(uint8_t character)
-{
-    if (character >= 'A' && character <= 'Z')
-        return 7;
-    if (character >= 'a' && character <= 'z')
-        return 15;
-    if (character >= '0' && character <= '9')
-        return 11;
-    if (character >= 0x80)
-        return 7;
-    if (character == '.' || character == ',')
-        return 9;
-    if (std::string_view("()<>[]{}").find(static_cast<char>(character)) != std::string_view::npos)
-        return 8;
-    return 3;
-}
 
 // Reads the input front to back; past its end every read gives zero.
 struct InputReader {
@@ -187,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             shown += static_cast<char>(character);
             if (++lineLength > DisplayLineLimit)
                 Fail("a display line is longer than 80 characters");
-            if (character != ' ' && character != '\r' && colourInForce != DefaultColourOf(character))
+            if (character != ' ' && character != '\r' && colourInForce != testcolours::DefaultClassColour(character))
                 Fail("a character is not in its class's colour");
         } else if (line.starts_with("HostPrint(")) {
             const auto found = known.find(call.line);

@@ -94,17 +94,17 @@ void ServeCloseFile(HostFileHandle file)
 
 void ServeCopyString(char* destination, const char* source)
 {
-    servedSession->CopyText(destination, source);
+    servedSession->Texts().Copy(destination, source);
 }
 
 void ServeAppendChars(char* destination, const char* source, int16_t count)
 {
-    servedSession->AppendText(destination, source, count);
+    servedSession->Texts().Append(destination, source, count);
 }
 
 uint16_t ServeStringLength(const char* text)
 {
-    return servedSession->TextLength(text);
+    return servedSession->Texts().Length(text);
 }
 
 int16_t ServeToInt(const char* text)

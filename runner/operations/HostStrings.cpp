@@ -33,6 +33,24 @@ void AppendText(char* destination, const char* source, int16_t count)
     std::strncat(destination, source, static_cast<size_t>(count));
 }
 
+void TrackedText::Copy(char* destination, const char* source)
+{
+    const size_t length = std::strlen(source);
+    std::memmove(destination, source, length + 1);
+    text_ = destination;
+    length_ = length;
+}
+
+void TrackedText::Append(char* destination, const char* source, int16_t count)
+{
+    size_t length = KnownLength(destination);
+    for (int16_t taken = 0; taken < count && source[taken] != '\0'; ++taken)
+        destination[length++] = source[taken];
+    destination[length] = '\0';
+    text_ = destination;
+    length_ = length;
+}
+
 uint16_t TextLength16(const char* text)
 {
     return static_cast<uint16_t>(std::strlen(text));

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace colourpager {
@@ -20,6 +22,27 @@ void AppendText(char* destination, const char* source, int16_t count);
 
 // The length, wrapped to 16 bits as the module's hosts report it.
 uint16_t TextLength16(const char* text);
+
+// The same three operations for a host that sees every write to the texts it
+// serves them for (the module builds its display line only through them): the
+// end of the text written last is kept, while its terminator stands where it
+// was written, so appending a character or asking the length does not count
+// the text again.
+class TrackedText {
+public:
+    void Copy(char* destination, const char* source);
+    void Append(char* destination, const char* source, int16_t count);
+    uint16_t Length(const char* text) const { return static_cast<uint16_t>(KnownLength(text)); }
+
+private:
+    size_t KnownLength(const char* text) const
+    {
+        return text == text_ && text[length_] == '\0' ? length_ : std::strlen(text);
+    }
+
+    const char* text_ = nullptr; // the text written last
+    size_t length_ = 0;          // and its length
+};
 
 // printf-like formatting that understands "%d" (an int), "%s" and "%%";
 // anything else after a "%" goes out as it stands.

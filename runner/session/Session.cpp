@@ -229,27 +229,4 @@ void Session::ReadConfig(const char* key, char* buffer, int16_t limit)
     buffer[length] = '\0';
 }
 
-void Session::CopyText(char* destination, const char* source)
-{
-    const size_t length = std::strlen(source);
-    std::memmove(destination, source, length + 1);
-    knownText_ = destination;
-    knownLength_ = length;
-}
-
-void Session::AppendText(char* destination, const char* source, int16_t count)
-{
-    size_t length = KnownLength(destination);
-    for (int16_t taken = 0; taken < count && source[taken] != '\0'; ++taken)
-        destination[length++] = source[taken];
-    destination[length] = '\0';
-    knownText_ = destination;
-    knownLength_ = length;
-}
-
-uint16_t Session::TextLength(const char* text) const
-{
-    return static_cast<uint16_t>(KnownLength(text));
-}
-
 } // namespace colourpager

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "runner/config/ConfigFile.h"
 #include "runner/connection/Connection.h"
 #include "runner/input/KeyInput.h"
+#include "runner/operations/HostStrings.h"
 #include "runner/output/OutputBuffer.h"
 #include "runner/pace/OutputCadence.h"
 #include "runner/pace/PaceClock.h"
@@ -67,13 +67,8 @@ public:
     }
     void CloseFile(HostFileHandle file);
 
-    // The string operations, with the end of the text written last known:
-    // the module builds its display line a character at a time through them,
-    // and every write to that line comes through them, so its length need
-    // not be counted again for every character.
-    void CopyText(char* destination, const char* source);
-    void AppendText(char* destination, const char* source, int16_t count);
-    uint16_t TextLength(const char* text) const;
+    // The string operations on the module's texts.
+    TrackedText& Texts() { return texts_; }
     void ReadConfig(const char* key, char* buffer, int16_t limit);
     void ShowPlainly(const char* name);
 
@@ -161,13 +156,6 @@ private:
         return found->second.file.get();
     }
 
-    // The length of the text a string operation wrote last, while its
-    // terminator still stands where it was written.
-    size_t KnownLength(const char* text) const
-    {
-        return text == knownText_ && text[knownLength_] == '\0' ? knownLength_ : std::strlen(text);
-    }
-
     Options options_;
     CallerProfile caller_;
     std::optional<ConfigFile> config_;
@@ -185,8 +173,7 @@ private:
     };
     std::map<HostFileHandle, OpenTextFile> openFiles_;
     HostFileHandle lastFile_ = nullptr;  // the file read last, looked up without the map
-    const char* knownText_ = nullptr;    // the text a string operation wrote last
-    size_t knownLength_ = 0;             // and its length
+    TrackedText texts_;                  // the module builds its display line through it
     std::unique_ptr<TextFile> fileOpenedAhead_; // until the module opens it
     std::vector<std::string> problems_; // named on standard error at the end; the run failed
     std::vector<std::string> notes_;    // named on standard error at the end; no failure

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/support/DefaultColours.h"
+
 namespace e2e {
 
 // One line of every character class: capitals, small letters, a comma, a
@@ -25,22 +27,6 @@ inline std::string NumberedLines(int count)
     return text;
 }
 
-// The colour a character shows in with the default colours 7, 15, 11, 9, 8, 3, 7.
-inline int DefaultClassColour(uint8_t character)
-{
-    if (character >= 'A' && character <= 'Z')
-        return 7;
-    if (character >= 'a' && character <= 'z')
-        return 15;
-    if (character >= '0' && character <= '9')
-        return 11;
-    if (character == '.' || character == ',')
-        return 9;
-    if (std::string{"()<>[]{}"}.find(static_cast<char>(character)) != std::string::npos)
-        return 8;
-    if (character >= 0x80)
-        return 7;
-    return 3;
-}
+using testcolours::DefaultClassColour;
 
 } // namespace e2e
