@@ -55,7 +55,6 @@ bool TextFile::ReadStored()
         storedStart_ = storedEnd_ = 0;
     for (;;) {
         if (mayWait_ && gate_ && !gate_(descriptor_)) {
-            cutShort_ = true;
             storedEnded_ = true;
             return false;
         }
@@ -66,7 +65,6 @@ bool TextFile::ReadStored()
         }
         if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
             if (!mayWait_ && gate_ && !gate_(descriptor_)) {
-                cutShort_ = true;
                 storedEnded_ = true;
                 return false;
             }

@@ -67,9 +67,6 @@ public:
     // The reason a read failed, if one did; the text ends at the failure.
     const std::optional<std::string>& ReadError() const { return readError_; }
 
-    // Whether the gate ended the text before the file did.
-    bool CutShort() const { return cutShort_; }
-
 private:
     static constexpr size_t BlockSize = 64 * 1024;
     static constexpr char EndOfFileMark = 0x1a; // Ctrl-Z
@@ -97,7 +94,6 @@ private:
     bool pendingCr_ = false;  // a CR whose next byte decides whether it is half of CR LF
     bool storedEnded_ = false; // the file has no more bytes
     bool textEnded_ = false;   // a Ctrl-Z, the file's end or a failure ended the text
-    bool cutShort_ = false;
     std::optional<std::string> readError_;
     std::optional<Utf8ToCp437Decoder> decoder_; // for a UTF-8 file
     std::string decoded_;                         // its text, a block at a time
