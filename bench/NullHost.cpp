@@ -5,13 +5,13 @@
 #include <cstring>
 #include <utility>
 
-#include "app/ModuleEntry.h"
-#include "app/Settings.h"
-#include "host/HostServices.h"
-#include "host/HostVariables.h"
-#include "pager/ColourPager.h"
+#include "module/app/ModuleEntry.h"
+#include "module/app/Settings.h"
+#include "module/binding/HostServices.h"
+#include "module/binding/HostVariables.h"
+#include "module/pager/ColourPager.h"
 #include "runner/operations/HostStrings.h"
-#include "term/Terminal.h"
+#include "module/term/Terminal.h"
 
 namespace bench {
 

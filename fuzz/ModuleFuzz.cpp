@@ -31,9 +31,9 @@
 #include <string_view>
 #include <vector>
 
-#include "prompts/data/MoreFrames.h"
-#include "prompts/data/PressEnterFrames.h"
-#include "term/Terminal.h"
+#include "module/prompts/data/MoreFrames.h"
+#include "module/prompts/data/PressEnterFrames.h"
+#include "module/term/Terminal.h"
 #include "tests/support/DefaultColours.h"
 #include "tests/support/RecordingHost.h"
 

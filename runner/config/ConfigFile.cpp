@@ -7,7 +7,7 @@
 #include <ini.h>
 #include <unistd.h>
 
-#include "app/Settings.h"
+#include "module/app/Settings.h"
 #include "runner/cli/Quoted.h"
 #include "runner/operations/HostStrings.h"
 

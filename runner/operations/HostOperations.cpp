@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "host/HostServices.h"
+#include "module/binding/HostServices.h"
 #include "runner/operations/HostStrings.h"
 #include "runner/session/Session.h"
 

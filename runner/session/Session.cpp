@@ -7,9 +7,9 @@
 #include <cstring>
 #include <iostream>
 
-#include "app/ModuleEntry.h"
-#include "host/HostServices.h"
-#include "host/HostVariables.h"
+#include "module/app/ModuleEntry.h"
+#include "module/binding/HostServices.h"
+#include "module/binding/HostVariables.h"
 #include "runner/cli/Quoted.h"
 #include "runner/operations/HostOperations.h"
 #include "runner/signals/Signals.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/HostServices.h"
-#include "host/HostVariables.h"
+#include "module/binding/HostServices.h"
+#include "module/binding/HostVariables.h"
 #include "runner/cli/Options.h"
 #include "runner/config/ConfigFile.h"
 #include "runner/connection/Connection.h"

@@ -8,10 +8,10 @@
 #include <regex>
 #include <utility>
 
-#include "app/Settings.h"
-#include "pager/ColourPager.h"
-#include "prompts/data/MoreFrames.h"
-#include "term/Terminal.h"
+#include "module/app/Settings.h"
+#include "module/pager/ColourPager.h"
+#include "module/prompts/data/MoreFrames.h"
+#include "module/term/Terminal.h"
 #include "tests/module/DrawingCheck.h"
 #include "tests/module/NamedCases.h"
 #include "tests/module/PromptLog.h"

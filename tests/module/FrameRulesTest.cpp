@@ -8,7 +8,7 @@
 #include <optional>
 #include <sstream>
 
-#include "prompts/data/PressEnterFrames.h"
+#include "module/prompts/data/PressEnterFrames.h"
 #include "tests/support/RecordingHost.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <array>
 #include <map>
 
-#include "app/ModuleEntry.h"
-#include "app/Settings.h"
+#include "module/app/ModuleEntry.h"
+#include "module/app/Settings.h"
 #include "tests/module/NamedCases.h"
 #include "tests/module/PromptLog.h"
 

@@ -3,8 +3,8 @@
 // and their texts are fixed byte for byte.
 #include <gtest/gtest.h>
 
-#include "prompts/MorePrompt.h"
-#include "prompts/data/MoreFrames.h"
+#include "module/prompts/MorePrompt.h"
+#include "module/prompts/data/MoreFrames.h"
 #include "tests/module/DrawingCheck.h"
 #include "tests/module/NamedCases.h"
 

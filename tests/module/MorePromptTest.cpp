@@ -4,9 +4,9 @@
 // drawing, and a fresh start at every call.
 #include <gtest/gtest.h>
 
-#include "prompts/MorePrompt.h"
-#include "prompts/data/MoreFrames.h"
-#include "term/Terminal.h"
+#include "module/prompts/MorePrompt.h"
+#include "module/prompts/data/MoreFrames.h"
+#include "module/term/Terminal.h"
 #include "tests/module/NamedCases.h"
 #include "tests/module/PromptLog.h"
 

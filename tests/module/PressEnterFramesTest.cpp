@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "prompts/PressEnterPrompt.h"
-#include "prompts/data/PressEnterFrames.h"
+#include "module/prompts/PressEnterPrompt.h"
+#include "module/prompts/data/PressEnterFrames.h"
 #include "tests/module/DrawingCheck.h"
 
 namespace {

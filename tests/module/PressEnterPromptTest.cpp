@@ -7,9 +7,9 @@
 
 #include <climits>
 
-#include "prompts/PressEnterPrompt.h"
-#include "prompts/data/PressEnterFrames.h"
-#include "term/Terminal.h"
+#include "module/prompts/PressEnterPrompt.h"
+#include "module/prompts/data/PressEnterFrames.h"
+#include "module/term/Terminal.h"
 #include "tests/module/NamedCases.h"
 #include "tests/module/PromptLog.h"
 

@@ -7,8 +7,8 @@
 
 #include <tuple>
 
-#include "prompts/MorePrompt.h"
-#include "prompts/PressEnterPrompt.h"
+#include "module/prompts/MorePrompt.h"
+#include "module/prompts/PressEnterPrompt.h"
 #include "tests/module/NamedCases.h"
 #include "tests/module/PromptLog.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "term/Terminal.h"
+#include "module/term/Terminal.h"
 #include "tests/module/NamedCases.h"
 #include "tests/support/RecordingHost.h"
 

@@ -1,5 +1,5 @@
-#include "host/HostServices.h"
-#include "pager/ColourPager.h"
+#include "module/binding/HostServices.h"
+#include "module/pager/ColourPager.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the word on the side it leans to is bracketed and brightens with the lean.
 // Some frames set only the foreground before their first cells and so take the
 // intensity the frame before them left (the cycle is m2, m3, ..., m11, m0, m1, ...).
-#include "prompts/data/MoreFrames.h"
+#include "module/prompts/data/MoreFrames.h"
 
 const char* const MoreFrames[MoreFrameCount] = {
     // m0   MoRe  [│]  MoRe

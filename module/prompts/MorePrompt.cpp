@@ -1,10 +1,10 @@
-#include "prompts/MorePrompt.h"
+#include "module/prompts/MorePrompt.h"
 
-#include "host/HostServices.h"
-#include "host/HostVariables.h"
-#include "prompts/PromptTiming.h"
-#include "prompts/data/MoreFrames.h"
-#include "term/Terminal.h"
+#include "module/binding/HostServices.h"
+#include "module/binding/HostVariables.h"
+#include "module/prompts/PromptTiming.h"
+#include "module/prompts/data/MoreFrames.h"
+#include "module/term/Terminal.h"
 
 int16_t MorePrompt(int16_t speedFactor)
 {

@@ -1,15 +1,15 @@
-#include "prompts/data/PressEnterFrames.h"
+#include "module/prompts/data/PressEnterFrames.h"
 
-#include "prompts/data/PressEnterStyle0.h"
-#include "prompts/data/PressEnterStyle1.h"
-#include "prompts/data/PressEnterStyle2.h"
-#include "prompts/data/PressEnterStyle3.h"
-#include "prompts/data/PressEnterStyle4.h"
-#include "prompts/data/PressEnterStyle5.h"
-#include "prompts/data/PressEnterStyle6.h"
-#include "prompts/data/PressEnterStyle7.h"
-#include "prompts/data/PressEnterStyle8.h"
-#include "prompts/data/PressEnterStyle9.h"
+#include "module/prompts/data/PressEnterStyle0.h"
+#include "module/prompts/data/PressEnterStyle1.h"
+#include "module/prompts/data/PressEnterStyle2.h"
+#include "module/prompts/data/PressEnterStyle3.h"
+#include "module/prompts/data/PressEnterStyle4.h"
+#include "module/prompts/data/PressEnterStyle5.h"
+#include "module/prompts/data/PressEnterStyle6.h"
+#include "module/prompts/data/PressEnterStyle7.h"
+#include "module/prompts/data/PressEnterStyle8.h"
+#include "module/prompts/data/PressEnterStyle9.h"
 
 const PromptStyleFrames PromptStyleTable[PromptStyleCount] = {
     {PressEnterStyle0::CursorColumn, PressEnterStyle0::Frames},

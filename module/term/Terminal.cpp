@@ -1,6 +1,6 @@
-#include "term/Terminal.h"
+#include "module/term/Terminal.h"
 
-#include "host/HostServices.h"
+#include "module/binding/HostServices.h"
 
 // The PC colour order mapped onto the ANSI foreground order.
 const char* const AnsiColourTable[ColourCount] = {

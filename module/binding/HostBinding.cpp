@@ -1,6 +1,6 @@
 // Storage for the two blocks the host fills before it calls the module.
-#include "host/HostServices.h"
-#include "host/HostVariables.h"
+#include "module/binding/HostServices.h"
+#include "module/binding/HostVariables.h"
 
 HostProcedure HostCallTable[HostCallTableSize];
 uint8_t HostVariableBlock[HostVariableBlockSize];

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "host/HostServices.h"
+#include "module/binding/HostServices.h"
 
 // The widest display line; longer lines of the file go on in the next one.
 inline constexpr int16_t DisplayLineLimit = 80;

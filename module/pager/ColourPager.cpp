@@ -1,11 +1,11 @@
-#include "pager/ColourPager.h"
+#include "module/pager/ColourPager.h"
 
-#include "app/Settings.h"
-#include "host/HostServices.h"
-#include "host/HostVariables.h"
-#include "prompts/MorePrompt.h"
-#include "prompts/PressEnterPrompt.h"
-#include "term/Terminal.h"
+#include "module/app/Settings.h"
+#include "module/binding/HostServices.h"
+#include "module/binding/HostVariables.h"
+#include "module/prompts/MorePrompt.h"
+#include "module/prompts/PressEnterPrompt.h"
+#include "module/term/Terminal.h"
 
 char LineBuffer[DisplayLineLimit + 1];
 

@@ -1,10 +1,10 @@
-#include "prompts/PressEnterPrompt.h"
+#include "module/prompts/PressEnterPrompt.h"
 
-#include "host/HostServices.h"
-#include "host/HostVariables.h"
-#include "prompts/PromptTiming.h"
-#include "prompts/data/PressEnterFrames.h"
-#include "term/Terminal.h"
+#include "module/binding/HostServices.h"
+#include "module/binding/HostVariables.h"
+#include "module/prompts/PromptTiming.h"
+#include "module/prompts/data/PressEnterFrames.h"
+#include "module/term/Terminal.h"
 
 namespace {
 

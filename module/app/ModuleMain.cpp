@@ -1,9 +1,9 @@
 // The module's entries and the settling of its two settings.
-#include "app/ModuleEntry.h"
-#include "app/Settings.h"
-#include "host/HostServices.h"
-#include "host/HostVariables.h"
-#include "pager/ColourPager.h"
+#include "module/app/ModuleEntry.h"
+#include "module/app/Settings.h"
+#include "module/binding/HostServices.h"
+#include "module/binding/HostVariables.h"
+#include "module/pager/ColourPager.h"
 
 int16_t SpeedFactor;
 int16_t ColourClassTable[ColourClassCount];
