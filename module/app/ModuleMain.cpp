@@ -1,6 +1,6 @@
 // The module's entries and the settling of its two settings.
-#include "module/app/ModuleEntry.h"
 #include "module/app/Settings.h"
+#include "module/binding/ModuleBinding.h"
 #include "module/binding/HostServices.h"
 #include "module/binding/HostVariables.h"
 #include "module/pager/ColourPager.h"
@@ -13,13 +13,6 @@ namespace {
 
 constexpr int16_t DefaultSpeedFactor = 5;
 constexpr int16_t SlowPaceMultiplier = 6;
-constexpr int16_t PlainDisplayMenuFunction = 39;
-
-constexpr const char* ColourClassKeys[ColourClassCount] = {
-    "Color1", "Color2", "Color3", "Color4", "Color5", "Color6", "Color7",
-};
-
-constexpr int16_t DefaultColourClassTable[ColourClassCount] = {7, 15, 11, 9, 8, 3, 7};
 
 // The product keeps its low 16 bits, as 16-bit arithmetic does.
 int16_t MultiplySixteenBit(int16_t value, int16_t factor)
@@ -39,14 +32,14 @@ void SettleSpeedFactor(int16_t count, char** argumentVector)
 void SettleColourClassTable(const char* configName)
 {
     for (int entry = 0; entry < ColourClassCount; ++entry) {
-        HostReadConfig(configName, ColourClassKeys[entry], ConfigValueBuffer, ConfigValueLimit);
+        HostReadConfig(configName, ColourKeys[entry], ConfigValueBuffer, ConfigValueLimit);
         ColourClassTable[entry] = HostToInt(ConfigValueBuffer);
     }
     // The first two colours both 0, whether given as 0 or missing, stand for
     // a configuration without colours: all seven take the defaults.
-    if (ColourClassTable[ColourClassUpperCase] == 0 && ColourClassTable[ColourClassLowerCase] == 0)
+    if (TakesDefaultColours(ColourClassTable[ColourClassUpperCase], ColourClassTable[ColourClassLowerCase]))
         for (int entry = 0; entry < ColourClassCount; ++entry)
-            ColourClassTable[entry] = DefaultColourClassTable[entry];
+            ColourClassTable[entry] = DefaultColours[entry];
 }
 
 } // namespace

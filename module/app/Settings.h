@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "module/binding/ModuleBinding.h"
+
 // The character classes, in the order of their configuration keys Color1 to Color7.
 enum ColourClass : int16_t {
     ColourClassUpperCase,
@@ -15,9 +17,7 @@ enum ColourClass : int16_t {
     ColourClassHighByte,
     ColourClassCount
 };
-
-// The longest configuration value the module asks the host for.
-inline constexpr int16_t ConfigValueLimit = 5;
+static_assert(ColourClassCount == ColourKeyCount);
 
 extern int16_t SpeedFactor;                        // scales the delay of every animation
 extern int16_t ColourClassTable[ColourClassCount]; // a colour per character class, stored as read

@@ -3,9 +3,8 @@
 #include <cstdint>
 
 #include "module/binding/HostServices.h"
+#include "module/binding/ModuleBinding.h"
 
-// The widest display line; longer lines of the file go on in the next one.
-inline constexpr int16_t DisplayLineLimit = 80;
 
 // ColourPager's result when the file cannot be opened (nothing is sent then).
 inline constexpr int16_t PagerFileNotOpened = 1;

@@ -7,7 +7,7 @@
 #include <ini.h>
 #include <unistd.h>
 
-#include "module/app/Settings.h"
+#include "module/binding/ModuleBinding.h"
 #include "runner/cli/Quoted.h"
 #include "runner/operations/HostStrings.h"
 
@@ -18,10 +18,6 @@ namespace {
 // inih reads a line in pieces of at most this many characters; a longer line
 // would come apart, so it is reported instead.
 constexpr size_t LongestLine = INI_MAX_LINE - 1;
-
-// The keys the module asks for, one per character class.
-constexpr std::array<const char*, 7> ColourKeys{"Color1", "Color2", "Color3", "Color4",
-                                                "Color5", "Color6", "Color7"};
 
 // The key as it is stored and looked up: lower case, and the British
 // "colour" spelled as the module's "color", so Colour1 is Color1.
@@ -85,7 +81,7 @@ std::optional<std::string> ParseLine(std::string_view line, std::map<std::string
 
 // The number the module makes of a value: its first characters only, read
 // as the host reads a number.
-int ModuleNumber(const std::string& value)
+int16_t ModuleNumber(const std::string& value)
 {
     return TextToInt16(value.substr(0, ConfigValueLimit).c_str());
 }
@@ -96,11 +92,11 @@ int ModuleNumber(const std::string& value)
 // seven and nothing is lost.
 std::optional<std::string> MissingKeysProblem(const std::map<std::string, std::string>& values)
 {
-    const auto readsZero = [&values](const char* key) {
+    const auto numberOf = [&values](const char* key) -> int16_t {
         const auto found = values.find(KeyName(key));
-        return found == values.end() || ModuleNumber(found->second) == 0;
+        return found == values.end() ? 0 : ModuleNumber(found->second);
     };
-    if (readsZero(ColourKeys[0]) && readsZero(ColourKeys[1]))
+    if (TakesDefaultColours(numberOf(ColourKeys[0]), numberOf(ColourKeys[1])))
         return std::nullopt;
     std::vector<const char*> missing;
     for (const char* key : ColourKeys)

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <iostream>
 
-#include "module/app/ModuleEntry.h"
+#include "module/binding/ModuleBinding.h"
 #include "module/binding/HostServices.h"
 #include "module/binding/HostVariables.h"
 #include "runner/cli/Quoted.h"
-#include "runner/operations/HostOperations.h"
+#include "runner/operations/CallTable.h"
 #include "runner/signals/Signals.h"
 #include "runner/text/Utf8Text.h"
 
@@ -74,7 +74,7 @@ Session::~Session()
 
 int Session::Run()
 {
-    InstallHostOperations(*this);
+    InstallModuleHost(*this);
     std::memset(HostVariableBlock, 0, sizeof HostVariableBlock);
     StoreUserRecordAddress(userRecord_);
     StorePaceValue(options_.pace);
@@ -221,12 +221,18 @@ int16_t Session::Random()
     return static_cast<int16_t>(random_() >> 17);
 }
 
-void Session::ReadConfig(const char* key, char* buffer, int16_t limit)
+void Session::ReadConfig(const char* /*configName*/, const char* key, char* buffer, int16_t limit)
 {
     const std::string value = config_ ? config_->Value(key).value_or("") : "";
     const size_t length = std::min(value.size(), static_cast<size_t>(std::max<int16_t>(limit, 0)));
     std::memcpy(buffer, value.data(), length);
     buffer[length] = '\0';
+}
+
+void Session::MenuFunction(int16_t number, const char* text)
+{
+    if (number == PlainDisplayMenuFunction)
+        ShowPlainly(text);
 }
 
 } // namespace colourpager

@@ -16,7 +16,7 @@
 #include "runner/config/ConfigFile.h"
 #include "runner/connection/Connection.h"
 #include "runner/input/KeyInput.h"
-#include "runner/operations/HostStrings.h"
+#include "runner/operations/ModuleHost.h"
 #include "runner/output/OutputBuffer.h"
 #include "runner/pace/OutputCadence.h"
 #include "runner/pace/PaceClock.h"
@@ -35,7 +35,7 @@ inline constexpr int ExitUsage = 2;
 // signals do.
 int ExitStatusAfter(int signal);
 
-class Session {
+class Session final : public ModuleHost {
 public:
     // Takes over the caller's connection until the session ends. The file
     // to show, opened already, serves the module's first open of it.
@@ -49,28 +49,27 @@ public:
     // Runs the module and ends the session; the exit status.
     int Run();
 
-    // The host operations, as the call table's functions serve them.
-    void Send(std::string_view moduleBytes) { output_.Send(moduleBytes); }
-    void SendByte(uint8_t byte) { output_.SendByte(byte); }
-    int16_t PollKey();
-    int16_t Random();
-    HostFileHandle OpenFile(const char* name, const char* mode);
-    int16_t ReadChar(HostFileHandle file)
+    // The host operations, as the call table's adapter passes them on.
+    void Print(const char* /*format*/, std::string_view text) override { output_.Send(text); }
+    void PutChar(uint8_t byte) override { output_.SendByte(byte); }
+    int16_t PollKey() override;
+    int16_t Random() override;
+    HostFileHandle OpenFile(const char* name, const char* mode) override;
+    int16_t ReadChar(HostFileHandle file) override
     {
         TextFile* text = FileOf(file);
         return text == nullptr ? 0 : text->ReadChar();
     }
-    int16_t AtEnd(HostFileHandle file)
+    bool AtEnd(HostFileHandle file) override
     {
         TextFile* text = FileOf(file);
-        return text == nullptr || text->AtEnd() ? 1 : 0;
+        return text == nullptr || text->AtEnd();
     }
-    void CloseFile(HostFileHandle file);
-
-    // The string operations on the module's texts.
-    TrackedText& Texts() { return texts_; }
-    void ReadConfig(const char* key, char* buffer, int16_t limit);
-    void ShowPlainly(const char* name);
+    void CloseFile(HostFileHandle file) override;
+    // The configuration name the module hands back is element 0 of its
+    // argument vector: the file the session loaded at start-up, or an empty text.
+    void ReadConfig(const char* configName, const char* key, char* buffer, int16_t limit) override;
+    void MenuFunction(int16_t number, const char* text) override;
 
 private:
     // The one way out, on every path: output flushed (with the closing reset
@@ -97,6 +96,9 @@ private:
     // it takes); the rest is dropped.
     void FlushWithin(Clock::duration grace);
     void FlushWithoutWaiting() { FlushWithin(Clock::duration::zero()); }
+
+    // The host's plain display of the file.
+    void ShowPlainly(const char* name);
 
     // Every wait of the session: bounded by the caller's time limits, and
     // followed by what the signals noted and the limits say.
@@ -173,7 +175,6 @@ private:
     };
     std::map<HostFileHandle, OpenTextFile> openFiles_;
     HostFileHandle lastFile_ = nullptr;  // the file read last, looked up without the map
-    TrackedText texts_;                  // the module builds its display line through it
     std::unique_ptr<TextFile> fileOpenedAhead_; // until the module opens it
     std::vector<std::string> problems_; // named on standard error at the end; the run failed
     std::vector<std::string> notes_;    // named on standard error at the end; no failure

@@ -6,7 +6,7 @@
 #include <array>
 #include <map>
 
-#include "module/app/ModuleEntry.h"
+#include "module/binding/ModuleBinding.h"
 #include "module/app/Settings.h"
 #include "tests/module/NamedCases.h"
 #include "tests/module/PromptLog.h"

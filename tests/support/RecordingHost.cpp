@@ -4,13 +4,10 @@
 #include <cstring>
 #include <memory>
 
-#include "module/app/ModuleEntry.h"
-#include "module/app/Settings.h"
 #include "module/binding/HostServices.h"
 #include "module/binding/HostVariables.h"
-#include "module/pager/ColourPager.h"
-#include "runner/operations/HostStrings.h"
-#include "module/term/Terminal.h"
+#include "module/binding/ModuleBinding.h"
+#include "runner/operations/CallTable.h"
 
 namespace recording {
 
@@ -19,7 +16,7 @@ namespace {
 std::unique_ptr<HostState> state = std::make_unique<HostState>();
 uint8_t userRecord[UserRecordSize];
 
-struct OpenFile {
+struct MemoryFile {
     std::string name;
     std::string contents;
     size_t position = 0;
@@ -46,158 +43,124 @@ T NextOf(const std::vector<T>& values, size_t& next)
     return value;
 }
 
-extern "C" {
-
-void FakePrint(const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    const std::string text = colourpager::FormatText(format, arguments);
-    va_end(arguments);
-    state->output += text;
-    state->printFormats.push_back(format);
-    Log("HostPrint(" + Quoted(text) + ")");
-}
-
-void FakePutChar(int16_t byte)
-{
-    state->output += static_cast<char>(byte);
-    Log("HostPutChar(" + std::to_string(byte) + ")");
-}
-
-void FakeFormat(char* buffer, const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    colourpager::FormatIntoBuffer(buffer, HostFormatLimit, format, arguments);
-    va_end(arguments);
-    Log("HostFormat(" + Quoted(buffer) + ")");
-}
-
-int16_t FakePollKey()
-{
-    if (state->beforePoll)
-        state->beforePoll(state->polls);
-    ++state->polls;
-    ++state->pollsSinceKey;
-    if (state->nextKey < state->keys.size()) {
-        const ScriptedKey& scripted = state->keys[state->nextKey];
-        if (state->pollsSinceKey < scripted.poll)
-            return 0;
-        ++state->nextKey;
-        state->pollsSinceKey = 0;
-        return scripted.key;
+// Every operation logs its call (but the key polls, which are only counted)
+// and answers from the state the test set up.
+class RecordingModuleHost final : public colourpager::ModuleHost {
+public:
+    void Print(const char* format, std::string_view text) override
+    {
+        state->output += text;
+        state->printFormats.push_back(format);
+        Log("HostPrint(" + Quoted(text) + ")");
     }
-    if (state->pollsSinceKey >= state->keyLimit) {
-        state->ranOutOfKeys = true;
-        state->pollsSinceKey = 0;
-        return 13;
+
+    void PutChar(uint8_t byte) override
+    {
+        state->output += static_cast<char>(byte);
+        Log("HostPutChar(" + std::to_string(byte) + ")");
     }
-    return 0;
-}
 
-int16_t FakeRandom()
-{
-    ++state->randomCalls;
-    Log("HostRandom()");
-    return NextOf(state->randomNumbers, state->nextRandom);
-}
+    void Formatted(const char* text) override { Log("HostFormat(" + Quoted(text) + ")"); }
 
-int32_t FakeCall117(int32_t value)
-{
-    ++state->call117Calls;
-    Log("HostCall117(" + std::to_string(value) + ")");
-    return state->call117Answer.value_or(value);
-}
-
-int32_t FakeCall1(int32_t value)
-{
-    ++state->call1Calls;
-    Log("HostCall1(" + std::to_string(value) + ")");
-    return NextOf(state->drawCounts, state->nextDrawCount);
-}
-
-HostFileHandle FakeOpenFile(const char* name, const char* mode)
-{
-    Log("HostOpenFile(" + Quoted(name) + ", " + Quoted(mode) + ")");
-    const auto found = state->files.find(name);
-    if (found == state->files.end())
-        return nullptr;
-    ++state->openFiles;
-    return new OpenFile{found->first, found->second};
-}
-
-int16_t FakeReadChar(HostFileHandle handle)
-{
-    auto* file = static_cast<OpenFile*>(handle);
-    if (file->position >= file->contents.size()) {
-        ++state->readsPastEnd;
+    int16_t PollKey() override
+    {
+        if (state->beforePoll)
+            state->beforePoll(state->polls);
+        ++state->polls;
+        ++state->pollsSinceKey;
+        if (state->nextKey < state->keys.size()) {
+            const ScriptedKey& scripted = state->keys[state->nextKey];
+            if (state->pollsSinceKey < scripted.poll)
+                return 0;
+            ++state->nextKey;
+            state->pollsSinceKey = 0;
+            return scripted.key;
+        }
+        if (state->pollsSinceKey >= state->keyLimit) {
+            state->ranOutOfKeys = true;
+            state->pollsSinceKey = 0;
+            return 13;
+        }
         return 0;
     }
-    const auto character = static_cast<uint8_t>(file->contents[file->position++]);
-    return static_cast<int16_t>(character | state->readCharHighBits);
-}
 
-int16_t FakeAtEnd(HostFileHandle handle)
-{
-    const auto* file = static_cast<OpenFile*>(handle);
-    return file->position >= file->contents.size() ? 1 : 0;
-}
-
-void FakeCloseFile(HostFileHandle handle)
-{
-    auto* file = static_cast<OpenFile*>(handle);
-    Log("HostCloseFile(" + Quoted(file->name) + ")");
-    --state->openFiles;
-    delete file;
-}
-
-void FakeCopyString(char* destination, const char* source)
-{
-    colourpager::CopyText(destination, source);
-}
-
-void FakeAppendChars(char* destination, const char* source, int16_t count)
-{
-    colourpager::AppendText(destination, source, count);
-}
-
-uint16_t FakeStringLength(const char* text)
-{
-    return colourpager::TextLength16(text);
-}
-
-int16_t FakeToInt(const char* text)
-{
-    return colourpager::TextToInt16(text);
-}
-
-void FakeReadConfig(const char* configName, const char* key, char* buffer, int16_t limit)
-{
-    Log("HostReadConfig(" + Quoted(configName) + ", " + Quoted(key) + ", " + std::to_string(limit) + ")");
-    const auto found = state->config.find(key);
-    if (found == state->config.end()) {
-        if (!state->missingKeyLeavesBuffer)
-            buffer[0] = '\0';
-        return;
+    int16_t Random() override
+    {
+        ++state->randomCalls;
+        Log("HostRandom()");
+        return NextOf(state->randomNumbers, state->nextRandom);
     }
-    const size_t length = std::min(found->second.size(), static_cast<size_t>(limit));
-    std::memcpy(buffer, found->second.data(), length);
-    buffer[length] = '\0';
-}
 
-void FakeMenuFunction(int16_t number, const char* text)
-{
-    Log("HostMenuFunction(" + std::to_string(number) + ", " + Quoted(text) + ")");
-}
+    int32_t Call117(int32_t value) override
+    {
+        ++state->call117Calls;
+        Log("HostCall117(" + std::to_string(value) + ")");
+        return state->call117Answer.value_or(value);
+    }
 
-} // extern "C"
+    int32_t Call1(int32_t value) override
+    {
+        ++state->call1Calls;
+        Log("HostCall1(" + std::to_string(value) + ")");
+        return NextOf(state->drawCounts, state->nextDrawCount);
+    }
 
-template <typename Proc>
-void Fill(int slot, Proc procedure)
-{
-    HostCallTable[slot] = reinterpret_cast<HostProcedure>(procedure);
-}
+    HostFileHandle OpenFile(const char* name, const char* mode) override
+    {
+        Log("HostOpenFile(" + Quoted(name) + ", " + Quoted(mode) + ")");
+        const auto found = state->files.find(name);
+        if (found == state->files.end())
+            return nullptr;
+        ++state->openFiles;
+        return new MemoryFile{found->first, found->second};
+    }
+
+    int16_t ReadChar(HostFileHandle handle) override
+    {
+        auto* file = static_cast<MemoryFile*>(handle);
+        if (file->position >= file->contents.size()) {
+            ++state->readsPastEnd;
+            return 0;
+        }
+        const auto character = static_cast<uint8_t>(file->contents[file->position++]);
+        return static_cast<int16_t>(character | state->readCharHighBits);
+    }
+
+    bool AtEnd(HostFileHandle handle) override
+    {
+        const auto* file = static_cast<MemoryFile*>(handle);
+        return file->position >= file->contents.size();
+    }
+
+    void CloseFile(HostFileHandle handle) override
+    {
+        auto* file = static_cast<MemoryFile*>(handle);
+        Log("HostCloseFile(" + Quoted(file->name) + ")");
+        --state->openFiles;
+        delete file;
+    }
+
+    void ReadConfig(const char* configName, const char* key, char* buffer, int16_t limit) override
+    {
+        Log("HostReadConfig(" + Quoted(configName) + ", " + Quoted(key) + ", " + std::to_string(limit) + ")");
+        const auto found = state->config.find(key);
+        if (found == state->config.end()) {
+            if (!state->missingKeyLeavesBuffer)
+                buffer[0] = '\0';
+            return;
+        }
+        const size_t length = std::min(found->second.size(), static_cast<size_t>(limit));
+        std::memcpy(buffer, found->second.data(), length);
+        buffer[length] = '\0';
+    }
+
+    void MenuFunction(int16_t number, const char* text) override
+    {
+        Log("HostMenuFunction(" + std::to_string(number) + ", " + Quoted(text) + ")");
+    }
+};
+
+RecordingModuleHost recordingHost;
 
 } // namespace
 
@@ -217,36 +180,10 @@ void ApplyCaller()
 HostState& Install()
 {
     state = std::make_unique<HostState>();
-    for (auto& slot : HostCallTable)
-        slot = nullptr;
+    colourpager::InstallModuleHost(recordingHost);
     std::memset(HostVariableBlock, 0, sizeof HostVariableBlock);
     std::memset(userRecord, 0, sizeof userRecord);
-
-    Fill(HostSlotPrint, &FakePrint);
-    Fill(HostSlotPutChar, &FakePutChar);
-    Fill(HostSlotFormat, &FakeFormat);
-    Fill(HostSlotPollKey, &FakePollKey);
-    Fill(HostSlotRandom, &FakeRandom);
-    Fill(HostSlotCall117, &FakeCall117);
-    Fill(HostSlotCall1, &FakeCall1);
-    Fill(HostSlotOpenFile, &FakeOpenFile);
-    Fill(HostSlotReadChar, &FakeReadChar);
-    Fill(HostSlotAtEnd, &FakeAtEnd);
-    Fill(HostSlotCloseFile, &FakeCloseFile);
-    Fill(HostSlotCopyString, &FakeCopyString);
-    Fill(HostSlotAppendChars, &FakeAppendChars);
-    Fill(HostSlotStringLength, &FakeStringLength);
-    Fill(HostSlotToInt, &FakeToInt);
-    Fill(HostSlotReadConfig, &FakeReadConfig);
-    Fill(HostSlotMenuFunction, &FakeMenuFunction);
-
-    // A newly loaded module's data is all zero.
-    SpeedFactor = 0;
-    std::memset(ColourClassTable, 0, sizeof ColourClassTable);
-    std::memset(ConfigValueBuffer, 0, sizeof ConfigValueBuffer);
-    std::memset(LineBuffer, 0, sizeof LineBuffer);
-    CurrentColour = 0;
-    ResetReadLine();
+    ResetModule();
 
     ApplyCaller();
     return *state;

@@ -1,45 +1,42 @@
-#include "runner/operations/HostOperations.h"
+#include "runner/operations/CallTable.h"
 
 #include <cstdarg>
 #include <cstring>
 
-#include "module/binding/HostServices.h"
 #include "runner/operations/HostStrings.h"
-#include "runner/session/Session.h"
 
 namespace colourpager {
 
 namespace {
 
-// The module calls its host through plain C function pointers that carry no
-// context: this is the one way from them to the session they serve.
-Session* servedSession = nullptr;
-
-// The only plain display among the host's numbered menu functions.
-constexpr int16_t PlainDisplayMenuFunction = 39;
+// The host the table serves, and the module's texts as the string operations
+// have written them (see TrackedText): the only way from the table's plain C
+// functions to their context.
+ModuleHost* servedHost = nullptr;
+TrackedText moduleTexts;
 
 extern "C" {
 
-// The module's texts are mostly fixed (frames, colour texts, a line feed)
-// or a formatted text inserted whole ("%s"): both go out without formatting.
+// The module's texts are mostly fixed (frames, colour texts, a line feed) or
+// a formatted text inserted whole ("%s"): both go out without formatting.
 void ServePrint(const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
     if (std::strchr(format, '%') == nullptr) {
-        servedSession->Send(format);
+        servedHost->Print(format, format);
     } else if (std::strcmp(format, "%s") == 0) {
         const char* text = va_arg(arguments, const char*);
-        servedSession->Send(text != nullptr ? text : "");
+        servedHost->Print(format, text != nullptr ? text : "");
     } else {
-        servedSession->Send(FormatText(format, arguments));
+        servedHost->Print(format, FormatText(format, arguments));
     }
     va_end(arguments);
 }
 
 void ServePutChar(int16_t byte)
 {
-    servedSession->SendByte(static_cast<uint8_t>(byte & 0xff));
+    servedHost->PutChar(static_cast<uint8_t>(byte & 0xff));
 }
 
 void ServeFormat(char* buffer, const char* format, ...)
@@ -48,63 +45,62 @@ void ServeFormat(char* buffer, const char* format, ...)
     va_start(arguments, format);
     FormatIntoBuffer(buffer, HostFormatLimit, format, arguments);
     va_end(arguments);
+    servedHost->Formatted(buffer);
 }
 
 int16_t ServePollKey()
 {
-    return servedSession->PollKey();
+    return servedHost->PollKey();
 }
 
 int16_t ServeRandom()
 {
-    return servedSession->Random();
+    return servedHost->Random();
 }
 
-// The module draws as many times as HostCall1(HostCall117(10)) says before
-// taking a prompt style; passing the value through makes that ten draws.
 int32_t ServeCall117(int32_t value)
 {
-    return value;
+    return servedHost->Call117(value);
 }
 
 int32_t ServeCall1(int32_t value)
 {
-    return value;
+    return servedHost->Call1(value);
 }
 
 HostFileHandle ServeOpenFile(const char* name, const char* mode)
 {
-    return servedSession->OpenFile(name, mode);
+    return servedHost->OpenFile(name, mode);
 }
 
 int16_t ServeReadChar(HostFileHandle file)
 {
-    return servedSession->ReadChar(file);
+    return servedHost->ReadChar(file);
 }
 
 int16_t ServeAtEnd(HostFileHandle file)
 {
-    return servedSession->AtEnd(file);
+    return servedHost->AtEnd(file) ? 1 : 0;
 }
 
 void ServeCloseFile(HostFileHandle file)
 {
-    servedSession->CloseFile(file);
+    servedHost->CloseFile(file);
 }
 
 void ServeCopyString(char* destination, const char* source)
 {
-    servedSession->Texts().Copy(destination, source);
+    moduleTexts.Copy(destination, source);
 }
 
 void ServeAppendChars(char* destination, const char* source, int16_t count)
 {
-    servedSession->Texts().Append(destination, source, count);
+    moduleTexts.Append(destination, source, count);
 }
 
 uint16_t ServeStringLength(const char* text)
 {
-    return servedSession->Texts().Length(text);
+    return moduleTexts.Length(text);
 }
 
 int16_t ServeToInt(const char* text)
@@ -112,17 +108,14 @@ int16_t ServeToInt(const char* text)
     return TextToInt16(text);
 }
 
-// The configuration name the module hands back is element 0 of its argument
-// vector: the file the session loaded at start-up, or an empty text.
-void ServeReadConfig(const char* /*configName*/, const char* key, char* buffer, int16_t limit)
+void ServeReadConfig(const char* configName, const char* key, char* buffer, int16_t limit)
 {
-    servedSession->ReadConfig(key, buffer, limit);
+    servedHost->ReadConfig(configName, key, buffer, limit);
 }
 
 void ServeMenuFunction(int16_t number, const char* text)
 {
-    if (number == PlainDisplayMenuFunction)
-        servedSession->ShowPlainly(text);
+    servedHost->MenuFunction(number, text);
 }
 
 } // extern "C"
@@ -135,9 +128,10 @@ void Fill(int slot, Proc procedure)
 
 } // namespace
 
-void InstallHostOperations(Session& session)
+void InstallModuleHost(ModuleHost& host)
 {
-    servedSession = &session;
+    servedHost = &host;
+    moduleTexts = TrackedText{};
     for (auto& slot : HostCallTable)
         slot = nullptr;
     Fill(HostSlotPrint, &ServePrint);
