@@ -21,18 +21,6 @@ int16_t TextToInt16(const char* text)
     return static_cast<int16_t>(value);
 }
 
-void CopyText(char* destination, const char* source)
-{
-    std::strcpy(destination, source);
-}
-
-void AppendText(char* destination, const char* source, int16_t count)
-{
-    if (count < 0)
-        count = 0;
-    std::strncat(destination, source, static_cast<size_t>(count));
-}
-
 void TrackedText::Copy(char* destination, const char* source)
 {
     const size_t length = std::strlen(source);
@@ -49,11 +37,6 @@ void TrackedText::Append(char* destination, const char* source, int16_t count)
     destination[length] = '\0';
     text_ = destination;
     length_ = length;
-}
-
-uint16_t TextLength16(const char* text)
-{
-    return static_cast<uint16_t>(std::strlen(text));
 }
 
 std::string FormatText(const char* format, va_list arguments)

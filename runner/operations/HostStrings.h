@@ -14,20 +14,12 @@ namespace colourpager {
 // 65536 as a signed 16-bit number; 0 when there are no digits.
 int16_t TextToInt16(const char* text);
 
-void CopyText(char* destination, const char* source);
-
-// Appends the source up to its zero byte, at most count characters, and
-// terminates the destination.
-void AppendText(char* destination, const char* source, int16_t count);
-
-// The length, wrapped to 16 bits as the module's hosts report it.
-uint16_t TextLength16(const char* text);
-
-// The same three operations for a host that sees every write to the texts it
-// serves them for (the module builds its display line only through them): the
-// end of the text written last is kept, while its terminator stands where it
-// was written, so appending a character or asking the length does not count
-// the text again.
+// The string operations (copy; append at most count characters and
+// terminate; the length, wrapped to 16 bits) for a host that sees every write
+// to the texts it serves them for (the module builds its display line only
+// through them): the end of the text written last is kept, while its
+// terminator stands where it was written, so appending a character or asking
+// the length does not count the text again.
 class TrackedText {
 public:
     void Copy(char* destination, const char* source);

@@ -90,11 +90,6 @@ char32_t Cp437ToUnicode(uint8_t byte)
     return ScreenGlyph(byte);
 }
 
-char32_t Cp437ToUnicodeKeepingControls(uint8_t byte)
-{
-    return byte < 0x80 ? char32_t{byte} : char32_t{HighHalf[byte - 0x80]};
-}
-
 std::optional<uint8_t> UnicodeToCp437(char32_t codePoint)
 {
     if (codePoint < 0x80)
@@ -123,15 +118,6 @@ void AppendUtf8(std::string& out, char32_t codePoint)
         out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (codePoint & 0x3F));
     }
-}
-
-std::string Cp437ToUtf8(std::string_view bytes)
-{
-    std::string out;
-    out.reserve(bytes.size());
-    for (char byte : bytes)
-        AppendUtf8(out, Cp437ToUnicode(static_cast<uint8_t>(byte)));
-    return out;
 }
 
 } // namespace colourpager

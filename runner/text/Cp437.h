@@ -15,10 +15,6 @@ namespace colourpager {
 // ESC stay themselves: a terminal must still act on them, not draw them.
 char32_t Cp437ToUnicode(uint8_t byte);
 
-// The code point of the byte as plain text: the high half by the standard
-// table, every byte below 0x80 as its ASCII self, control bytes included.
-char32_t Cp437ToUnicodeKeepingControls(uint8_t byte);
-
 // The code page 437 byte that shows the code point, if any: the reverse of
 // Cp437ToUnicode, and every code point below 0x80 as itself (so both U+0001
 // and U+263A give 0x01).
@@ -26,8 +22,5 @@ std::optional<uint8_t> UnicodeToCp437(char32_t codePoint);
 
 // Appends the UTF-8 encoding of the code point.
 void AppendUtf8(std::string& out, char32_t codePoint);
-
-// The text as a DOS screen shows it, in UTF-8: every byte by Cp437ToUnicode.
-std::string Cp437ToUtf8(std::string_view bytes);
 
 } // namespace colourpager

@@ -8,7 +8,6 @@
 namespace {
 
 using colourpager::Cp437ToUnicode;
-using colourpager::Cp437ToUnicodeKeepingControls;
 using colourpager::UnicodeToCp437;
 
 TEST(Cp437Table, EveryByteComesBackFromItsGlyph)
@@ -17,17 +16,6 @@ TEST(Cp437Table, EveryByteComesBackFromItsGlyph)
         const auto byte = static_cast<uint8_t>(value);
         SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << value);
         EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(byte)), byte);
-        EXPECT_EQ(UnicodeToCp437(Cp437ToUnicodeKeepingControls(byte)), byte);
-    }
-}
-
-TEST(Cp437Table, KeepingControlsDiffersOnlyBelowTheHighHalf)
-{
-    for (unsigned value = 0; value < 256; ++value) {
-        const auto byte = static_cast<uint8_t>(value);
-        SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << value);
-        const char32_t expected = value < 0x80 ? char32_t{byte} : Cp437ToUnicode(byte);
-        EXPECT_EQ(Cp437ToUnicodeKeepingControls(byte), expected);
     }
 }
 

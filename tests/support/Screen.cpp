@@ -16,6 +16,16 @@ constexpr int PcColourOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // The PC's light grey is what a reset shows.
 constexpr int DefaultForeground = 7;
 
+// The text as a DOS screen shows it, in UTF-8.
+std::string Cp437ToUtf8(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    for (char byte : bytes)
+        colourpager::AppendUtf8(out, colourpager::Cp437ToUnicode(static_cast<uint8_t>(byte)));
+    return out;
+}
+
 } // namespace
 
 Screen::Screen(int rows, int columns)
@@ -38,7 +48,7 @@ void Screen::FeedUtf8(std::string_view bytes)
 
 void Screen::FeedCp437(std::string_view bytes)
 {
-    FeedUtf8(colourpager::Cp437ToUtf8(bytes));
+    FeedUtf8(Cp437ToUtf8(bytes));
 }
 
 void Screen::FeedModuleOutput(std::string_view bytes)
