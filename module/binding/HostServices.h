@@ -105,6 +105,9 @@ inline int16_t HostRandom()
     return HostOperation<HostRandomProc>(HostSlotRandom)();
 }
 
+// HostCall117 and HostCall1 together give the number of random draws the
+// module makes before it takes a Press-Enter style: it passes 10 to the first
+// and its answer to the second, and draws as many times as that one says.
 inline int32_t HostCall117(int32_t value)
 {
     return HostOperation<HostCall117Proc>(HostSlotCall117)(value);

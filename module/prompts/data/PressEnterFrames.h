@@ -1,5 +1,5 @@
 // The ten Press-Enter animations as one table: for each style the column of
-// its frames' first cell on row 23 and its frames, f1 first.
+// its frames' first cell on the caller's bottom row and its frames, f1 first.
 #pragma once
 
 #include <cstdint>

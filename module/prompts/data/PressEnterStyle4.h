@@ -1,6 +1,7 @@
 // Press-Enter style 4: the words "PReSS eNTeR" scroll to the right; each character keeps its colour.
 // Each frame is sent whole after the cursor is placed at the style's column
-// on row 23; the comment above a frame shows the cells it draws (~ left alone).
+// on the caller's bottom row (ScreenLength, row 23 when that is below 1);
+// the comment above a frame shows the cells it draws (~ left alone).
 #pragma once
 
 #include <cstdint>

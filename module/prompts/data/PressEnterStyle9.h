@@ -1,6 +1,7 @@
 // Press-Enter style 9: the words "HiT eNTeR" glide to the right through a 16-cell field, in at the left edge, out at the right edge.
 // Each frame is sent whole after the cursor is placed at the style's column
-// on row 23; the comment above a frame shows the cells it draws (~ left alone).
+// on the caller's bottom row (ScreenLength, row 23 when that is below 1);
+// the comment above a frame shows the cells it draws (~ left alone).
 #pragma once
 
 #include <cstdint>
