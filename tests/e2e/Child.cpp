@@ -295,11 +295,25 @@ termios PtyChild::Mode() const
 
 namespace {
 
+// What a pipe holds before its writer must wait (Linux's default).
+constexpr size_t PipeCapacity = 64 * 1024;
+
 PipeRun RunPiped(const std::vector<std::string>& arguments, const std::string& input,
                  const std::optional<std::string>& awaitedOutput)
 {
     int in[2], out[2], err[2];
     Check(::pipe2(in, O_CLOEXEC) == 0 && ::pipe2(out, O_CLOEXEC) == 0 && ::pipe2(err, O_CLOEXEC) == 0, "pipe2");
+    // The input is in the pipe before the child starts, so the child finds
+    // all of it at its first look, however the two processes are scheduled.
+    // The tests' inputs are small: the pipe takes them whole.
+    Check(input.size() <= PipeCapacity, "input larger than a pipe holds");
+    const ssize_t written = ::write(in[1], input.data(), input.size());
+    Check(written == static_cast<ssize_t>(input.size()), "write");
+    int inputEnd = in[1];
+    if (!awaitedOutput) {
+        ::close(inputEnd);
+        inputEnd = -1;
+    }
     const pid_t pid = ::fork();
     Check(pid >= 0, "fork");
     if (pid == 0) {
@@ -311,17 +325,6 @@ PipeRun RunPiped(const std::vector<std::string>& arguments, const std::string& i
     ::close(in[0]);
     ::close(out[1]);
     ::close(err[1]);
-    // The tests' inputs are small: the pipe takes them whole before the child
-    // reads. A child that ends at once (a usage error) may have closed its end
-    // already: that write fails with EPIPE, which must not end the tests.
-    ::signal(SIGPIPE, SIG_IGN);
-    const ssize_t written = ::write(in[1], input.data(), input.size());
-    Check(written == static_cast<ssize_t>(input.size()) || (written < 0 && errno == EPIPE), "write");
-    int inputEnd = in[1];
-    if (!awaitedOutput) {
-        ::close(inputEnd);
-        inputEnd = -1;
-    }
 
     PipeRun run;
     int outputEnd = out[0], errorEnd = err[0];
