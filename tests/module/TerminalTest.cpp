@@ -7,6 +7,7 @@
 #include "module/term/Terminal.h"
 #include "tests/module/NamedCases.h"
 #include "tests/support/RecordingHost.h"
+#include "tests/support/Screen.h"
 
 namespace {
 
@@ -48,21 +49,27 @@ INSTANTIATE_TEST_SUITE_P(
         ColourRunCase{"OnlyChangesAreSent", {3, 3, 11, 11, 3, 0, 0}, "\033[0;36m\033[1;36m\033[0;36m\033[0;30m"}),
     CaseName());
 
-TEST(SetColourTexts, EveryColourHasItsIntensityAndAnsiForeground)
+// Each colour's text, sent after any other colour's, shows the next
+// character in that colour on a caller's screen: its intensity is set anew
+// every time, so a bright colour never leaks into a normal one.
+TEST(SetColourTexts, EveryColourShowsAsItselfAfterAnyOther)
 {
-    // PC blue is ANSI 4, red ANSI 1, cyan ANSI 6, brown ANSI 3; 8 to 15 are bold.
-    const char* const expected[16] = {
-        "\033[0;30m", "\033[0;34m", "\033[0;32m", "\033[0;36m", "\033[0;31m", "\033[0;35m", "\033[0;33m", "\033[0;37m",
-        "\033[1;30m", "\033[1;34m", "\033[1;32m", "\033[1;36m", "\033[1;31m", "\033[1;35m", "\033[1;33m", "\033[1;37m",
-    };
-    for (ColourIndex index = 0; index < 16; ++index) {
-        SCOPED_TRACE("colour " + std::to_string(index));
-        recording::Install();
-        SetColour(-1);
-        SetColour(index);
-        EXPECT_EQ(recording::CallLines(), std::vector<std::string>{"HostPrint(\"" + recording::Escape(expected[index]) + "\")"});
-        // The text is the format itself, with nothing to insert.
-        EXPECT_EQ(recording::Host().printFormats, std::vector<std::string>{expected[index]});
+    for (ColourIndex before = 0; before < ColourCount; ++before) {
+        for (ColourIndex index = 0; index < ColourCount; ++index) {
+            SCOPED_TRACE("colour " + std::to_string(index) + " after " + std::to_string(before));
+            auto& host = recording::Install();
+            SetColour(before);
+            SetColour(-1);
+            const size_t sentBefore = host.output.size();
+            const size_t textsBefore = host.printFormats.size();
+            SetColour(index);
+            // One text, sent as the format itself, with nothing to insert.
+            ASSERT_EQ(host.printFormats.size(), textsBefore + 1);
+            EXPECT_EQ(host.printFormats.back(), host.output.substr(sentBefore));
+            screen::Screen screen;
+            screen.FeedModuleOutput(host.output + "X");
+            EXPECT_EQ(screen.At(1, 1).colour, index);
+        }
     }
 }
 
