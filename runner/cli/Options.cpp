@@ -209,11 +209,6 @@ bool Options::DoorMode() const
     return dropFile || socketDescriptor || telnet || idleTimeoutSeconds || timeLeftSeconds;
 }
 
-const char* HelpText()
-{
-    return Help;
-}
-
 CommandLine ParseCommandLine(int argc, char** argv)
 {
     CLI::App app{"", "colourpager"};

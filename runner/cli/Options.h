@@ -52,7 +52,4 @@ struct CommandLine {
 
 CommandLine ParseCommandLine(int argc, char** argv);
 
-// What --help prints: every option, in groups, no line over 80 columns.
-const char* HelpText();
-
 } // namespace colourpager

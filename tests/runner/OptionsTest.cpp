@@ -135,14 +135,32 @@ INSTANTIATE_TEST_SUITE_P(
                     "colourpager: --file-charset: \"utf\\n8\" is not cp437, utf8 or auto (see --help)\n"}),
     [](const testing::TestParamInfo<RefusedCase>& param) { return std::string{param.param.name}; });
 
-TEST(CommandLine, HelpEndsTheRunWithoutOptions)
+// --help is what a user reads first: it says how to call the program and
+// names every option the command line takes, in lines that fit a terminal
+// 80 columns wide.
+TEST(CommandLine, HelpNamesEveryOptionWithinEightyColumns)
 {
     std::string errors;
     testing::internal::CaptureStdout();
     const CommandLine parsed = Parse({"--help"}, errors);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), colourpager::HelpText());
+    const std::string help = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(parsed.options);
     EXPECT_EQ(parsed.exitStatus, 0);
+    EXPECT_EQ(errors, "");
+    EXPECT_TRUE(help.starts_with("Usage: colourpager [OPTIONS] FILE [SPEED]\n")) << help;
+    for (const char* option :
+         {"-c, --config", "--screen-length", "--no-ansi", "--charset", "--file-charset", "--recolour", "--poll-us",
+          "--pace", "--seed", "--key-delay-polls", "--dropfile", "--socket", "--telnet", "--idle-timeout",
+          "--time-left", "-h, --help", "--version"}) {
+        SCOPED_TRACE(option);
+        EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos);
+    }
+    size_t lineStart = 0;
+    for (size_t lineEnd = help.find('\n'); lineEnd != std::string::npos; lineEnd = help.find('\n', lineStart)) {
+        EXPECT_LT(lineEnd - lineStart, 80u) << help.substr(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
+    }
+    EXPECT_EQ(lineStart, help.size()) << "the help ends with a line feed";
 }
 
 } // namespace
