@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "runner/output/OutputBuffer.h"
+#include "runner/output/Charset.h"
 
 namespace colourpager {
 

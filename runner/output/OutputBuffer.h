@@ -12,13 +12,9 @@
 #include <string>
 #include <string_view>
 
-namespace colourpager {
+#include "runner/output/Charset.h"
 
-// What the module's bytes become on the way out.
-enum class Charset {
-    Cp437, // the bytes exactly as the module sends them
-    Utf8,  // each byte as the UTF-8 form of the glyph code page 437 shows for it
-};
+namespace colourpager {
 
 // The host's output rules, applied to the module's byte stream as a whole (a
 // sequence may come in pieces, as the pager sends a file's bytes one by one):
