@@ -2,7 +2,7 @@
 
 #include "module/binding/HostServices.h"
 #include "module/binding/HostVariables.h"
-#include "module/prompts/PromptTiming.h"
+#include "module/prompts/PromptLoop.h"
 #include "module/prompts/data/PressEnterFrames.h"
 #include "module/term/Terminal.h"
 
@@ -51,20 +51,15 @@ void PressEnterPrompt(int16_t speedFactor)
 
     GotoXY(1, PressEnterRow());
     int16_t frameNumber = 1;
-    int32_t pollCounter = 0;
-    for (;;) {
-        ++pollCounter;
-        if (KeyCode(HostPollKey()) == KeyEnter)
-            return;
-        if (pollCounter > static_cast<int32_t>(FrameThreshold(speedFactor))) {
-            frameNumber = static_cast<int16_t>(frameNumber + 1);
-            pollCounter = 0;
-            // Read afresh, as the More prompt does, so the frames follow a
-            // resize to the new bottom row instead of staying mid-screen.
-            GotoXY(style.cursorColumn, PressEnterRow());
-            if (frameNumber > frameCount)
-                frameNumber = 1;
-            HostPrint(style.frames[static_cast<size_t>(frameNumber - 1)]);
-        }
-    }
+    const auto answerTo = [](uint8_t key) -> int16_t { return key == KeyEnter ? 0 : PromptKeepsWaiting; };
+    const auto drawNextFrame = [&frameNumber, &style, frameCount] {
+        frameNumber = static_cast<int16_t>(frameNumber + 1);
+        // Read afresh, as the More prompt does, so the frames follow a
+        // resize to the new bottom row instead of staying mid-screen.
+        GotoXY(style.cursorColumn, PressEnterRow());
+        if (frameNumber > frameCount)
+            frameNumber = 1;
+        HostPrint(style.frames[static_cast<size_t>(frameNumber - 1)]);
+    };
+    RunPromptLoop(speedFactor, answerTo, drawNextFrame);
 }
