@@ -39,83 +39,77 @@ void TrackedText::Append(char* destination, const char* source, int16_t count)
     length_ = length;
 }
 
-std::string FormatText(const char* format, va_list arguments)
-{
-    va_list copy;
-    va_copy(copy, arguments);
-    std::string out;
-    for (const char* p = format; *p != '\0'; ++p) {
-        if (*p != '%') {
-            out += *p;
-            continue;
-        }
-        switch (p[1]) {
-        case 'd':
-            out += std::to_string(va_arg(copy, int));
-            ++p;
-            break;
-        case 's': {
-            const char* text = va_arg(copy, const char*);
-            out += text != nullptr ? text : "";
-            ++p;
-            break;
-        }
-        case '%':
-            out += '%';
-            ++p;
-            break;
-        default:
-            out += '%';
-            break;
-        }
-    }
-    va_end(copy);
-    return out;
-}
+namespace {
 
-// Writes straight into the module's buffer: no text is built on the way.
-void FormatIntoBuffer(char* buffer, int limit, const char* format, va_list arguments)
+// The one reading of a format: each piece of the result goes to
+// put(bytes, size), which returns whether it takes more. "%d" is an int,
+// "%s" a text (none for a null), "%%" a percent sign; anything else after a
+// "%" goes out as it stands.
+template <typename Put>
+void InterpretFormat(const char* format, va_list arguments, Put put)
 {
     va_list copy;
     va_copy(copy, arguments);
-    const size_t room = limit > 0 ? static_cast<size_t>(limit) : 0;
-    size_t length = 0;
-    const auto put = [&](const char* text, size_t size) {
-        const size_t taken = size < room - length ? size : room - length;
-        std::memcpy(buffer + length, text, taken);
-        length += taken;
-    };
-    for (const char* p = format; *p != '\0' && length < room; ++p) {
-        if (*p != '%') {
-            put(p, 1);
-            continue;
-        }
-        switch (p[1]) {
+    for (const char* p = format; *p != '\0'; ++p) {
+        bool takesMore = true;
+        switch (*p != '%' ? '\0' : p[1]) {
+        case '\0':
+            // A byte of the format itself, or a "%" that ends it.
+            takesMore = put(p, 1);
+            break;
         case 'd': {
             char number[16];
             const int size = std::snprintf(number, sizeof number, "%d", va_arg(copy, int));
-            put(number, static_cast<size_t>(size));
+            takesMore = put(number, static_cast<size_t>(size));
             ++p;
             break;
         }
         case 's': {
             const char* text = va_arg(copy, const char*);
             if (text != nullptr)
-                put(text, std::strlen(text));
+                takesMore = put(text, std::strlen(text));
             ++p;
             break;
         }
         case '%':
-            put("%", 1);
+            takesMore = put("%", 1);
             ++p;
             break;
         default:
-            put("%", 1);
+            takesMore = put("%", 1);
             break;
         }
+        if (!takesMore)
+            break;
     }
-    buffer[length] = '\0';
     va_end(copy);
+}
+
+} // namespace
+
+std::string FormatText(const char* format, va_list arguments)
+{
+    std::string out;
+    InterpretFormat(format, arguments, [&out](const char* bytes, size_t size) {
+        out.append(bytes, size);
+        return true;
+    });
+    return out;
+}
+
+// Writes straight into the module's buffer: no text is built on the way.
+void FormatIntoBuffer(char* buffer, int limit, const char* format, va_list arguments)
+{
+    const size_t room = limit > 0 ? static_cast<size_t>(limit) : 0;
+    size_t length = 0;
+    if (room > 0)
+        InterpretFormat(format, arguments, [&](const char* bytes, size_t size) {
+            const size_t taken = size < room - length ? size : room - length;
+            std::memcpy(buffer + length, bytes, taken);
+            length += taken;
+            return length < room;
+        });
+    buffer[length] = '\0';
 }
 
 } // namespace colourpager
