@@ -17,7 +17,7 @@
 #include "runner/connection/Connection.h"
 #include "runner/input/KeyInput.h"
 #include "runner/operations/ModuleHost.h"
-#include "runner/output/OutputBuffer.h"
+#include "runner/output/CallerOutput.h"
 #include "runner/pace/OutputCadence.h"
 #include "runner/pace/PaceClock.h"
 #include "runner/session/CallerProfile.h"
@@ -133,9 +133,6 @@ private:
     // The host's plain display's pause between pages; whether to go on.
     bool PausePlainDisplay();
 
-    // A failed write: the caller gone, or a fault that ends the session.
-    void OutputFailed(int error);
-
     // Pays off the time owed in one wait that ends early when a key comes.
     void WaitOwedTime();
 
@@ -162,7 +159,7 @@ private:
     CallerProfile caller_;
     std::optional<ConfigFile> config_;
     std::unique_ptr<Connection> connection_;
-    OutputBuffer output_;
+    CallerOutput output_;
     KeyInput keys_;
     PaceClock pace_;
     OutputCadence cadence_;
@@ -182,7 +179,6 @@ private:
     Clock::time_point lastKeyAt_;       // the idle clock restarts here
     std::string closingLine_;           // why a time limit ended the session, for the caller
     bool ansiFileShownPlainly_ = false;
-    uint32_t emptyWrites_ = 0;          // writes in a row that took nothing without saying why
     bool fileNotOpened_ = false;
     bool callerGone_ = false;
     bool outputFailed_ = false;

@@ -2,84 +2,42 @@
 // without ever blocking, and what a failed write means.
 #include "runner/session/Session.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "runner/signals/Signals.h"
 
 namespace colourpager {
 
-namespace {
-
-// Writes in a row that take nothing, without the output saying it is full,
-// before the output is given up as broken.
-constexpr uint32_t MostEmptyWrites = 16;
-
-} // namespace
-
+// Waits for room as long as it takes: a stop ends the wait (through the
+// session's wait point) or, once the session is ending, drops what is left;
+// so does a time limit that passes while it ends. A caller gone or a failed
+// write ends the session, or is only noted once it is ending.
 void Session::FlushOutput()
 {
-    while (!output_.Pending().empty()) {
-        if (callerGone_ || outputFailed_ || (finishing_ && StopSignal() != 0)) {
-            output_.Discard();
-            return;
-        }
-        const WriteOutcome outcome = connection_->Write(output_.Pending());
-        if (outcome.error != 0) {
-            OutputFailed(outcome.error);
-            continue;
-        }
-        if (outcome.written != 0) {
-            emptyWrites_ = 0;
-            output_.Consume(outcome.written);
-            continue;
-        }
-        if (!outcome.full && ++emptyWrites_ >= MostEmptyWrites) {
-            problems_.push_back("writing " + std::string{connection_->OutputName()} + ": nothing was taken");
-            outputFailed_ = true;
-            if (!finishing_)
-                Leave(ExitFileProblem);
-            continue;
-        }
+    const auto stopWhileEnding = [this] { return finishing_ && StopSignal() != 0; };
+    const auto waitForRoom = [this] {
         Wait({.input = -1, .output = connection_->OutputDescriptor(), .timeout = std::nullopt});
-        // A session that is ending does not wait past a time limit.
-        if (finishing_ && NearestDeadline() && Clock::now() >= *NearestDeadline())
-            output_.Discard();
+        return !(finishing_ && NearestDeadline() && Clock::now() >= *NearestDeadline());
+    };
+    switch (output_.Flush(stopWhileEnding, waitForRoom)) {
+    case CallerOutput::Flushed::All:
+    case CallerOutput::Flushed::Dropped:
+        return;
+    case CallerOutput::Flushed::CallerGone:
+        callerGone_ = true;
+        if (!finishing_)
+            Leave(ExitNormal);
+        return;
+    case CallerOutput::Flushed::Failed:
+        problems_.push_back(output_.Problem());
+        outputFailed_ = true;
+        if (!finishing_)
+            Leave(ExitFileProblem);
+        return;
     }
 }
 
 void Session::FlushWithin(Clock::duration grace)
 {
-    const auto end = Clock::now() + grace;
-    while (!output_.Pending().empty()) {
-        const WriteOutcome outcome = connection_->Write(output_.Pending());
-        if (outcome.error != 0 || (outcome.written == 0 && !outcome.full))
-            break;
-        if (outcome.written != 0) {
-            output_.Consume(outcome.written);
-            continue;
-        }
-        const auto now = Clock::now();
-        if (now >= end || StopSignal() != 0)
-            break;
-        WaitFor({.input = -1, .output = connection_->OutputDescriptor(), .timeout = end - now});
-    }
-    output_.Discard();
-}
-
-void Session::OutputFailed(int error)
-{
-    output_.Discard();
-    if (connection_->MeansCallerGone(error)) {
-        callerGone_ = true;
-        if (!finishing_)
-            Leave(ExitNormal);
-        return;
-    }
-    problems_.push_back("writing " + std::string{connection_->OutputName()} + ": " + std::strerror(error));
-    outputFailed_ = true;
-    if (!finishing_)
-        Leave(ExitFileProblem);
+    output_.FlushWithin(grace, [] { return StopSignal() != 0; });
 }
 
 void Session::SendProtocolBytes()

@@ -1,0 +1,64 @@
+// The way out to the caller as a whole: the module's bytes buffered under the
+// output rules, written to the connection without ever blocking, and what a
+// failed write means. How to wait for room, and when to give up on what is
+// left, is the session's to say.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "runner/connection/Connection.h"
+#include "runner/output/Charset.h"
+#include "runner/output/OutputBuffer.h"
+#include "runner/wait/WaitPoint.h"
+
+namespace colourpager {
+
+class CallerOutput {
+public:
+    // How a flush ended.
+    enum class Flushed {
+        All,        // everything pending was written
+        Dropped,    // the rest was dropped, as the session asked (or the output ended before)
+        CallerGone, // a write failed because the caller has gone
+        Failed,     // a write failed for another reason: Problem() says which
+    };
+
+    // makeRoom: called when the buffer is full, to write it out (or end the session).
+    CallerOutput(Connection& connection, Charset charset, bool doubleIac, OutputBuffer::MakeRoom makeRoom);
+
+    void Send(std::string_view moduleBytes) { buffer_.Send(moduleBytes); }
+    void SendByte(uint8_t byte) { buffer_.SendByte(byte); }
+    void SendRaw(std::string_view terminalBytes) { buffer_.SendRaw(terminalBytes); }
+    uint64_t ModuleBytesSent() const { return buffer_.ModuleBytesSent(); }
+    bool HasPending() const { return !buffer_.Pending().empty(); }
+
+    // Writes out everything pending. dropsRest is asked before every write
+    // whether the rest is to be dropped instead; waitForRoom is called when
+    // the connection takes nothing for now, and returns false to drop the
+    // rest. Once a write has failed, nothing more is written.
+    Flushed Flush(const std::function<bool()>& dropsRest, const std::function<bool()>& waitForRoom);
+
+    // Writes what the connection takes within the time given, waiting for
+    // room while stopWanted() is false; the rest is dropped.
+    void FlushWithin(Clock::duration grace, const std::function<bool()>& stopWanted);
+
+    // Drops what is waiting: the session is ending and the rest is not to go out.
+    void Discard() { buffer_.Discard(); }
+
+    // Why the last flush Failed, as a message names it.
+    const std::string& Problem() const { return problem_; }
+
+private:
+    Flushed Fail(Flushed how, std::string problem);
+
+    Connection& connection_;
+    OutputBuffer buffer_;
+    uint32_t emptyWrites_ = 0; // writes in a row that took nothing without saying why
+    bool ended_ = false;       // a write failed: nothing more goes out
+    std::string problem_;
+};
+
+} // namespace colourpager

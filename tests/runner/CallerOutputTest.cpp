@@ -1,0 +1,148 @@
+// The way out to the caller: what is written, in order, however the
+// connection takes it; when it waits for room; and what a failed write
+// means. The connection is scripted: each write takes what its script says.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "runner/output/CallerOutput.h"
+
+namespace {
+
+using colourpager::CallerOutput;
+using colourpager::Charset;
+using colourpager::ReadOutcome;
+using colourpager::WriteOutcome;
+
+// One write's answer: take at most this many bytes, or none because the
+// output is full, or fail with an error.
+struct ScriptedWrite {
+    size_t takes = SIZE_MAX;
+    bool full = false;
+    int error = 0;
+};
+
+class ScriptedConnection final : public colourpager::Connection {
+public:
+    explicit ScriptedConnection(std::vector<ScriptedWrite> script) : script_(script.begin(), script.end()) {}
+
+    int InputDescriptor() const override { return -1; }
+    int OutputDescriptor() const override { return -1; }
+    ReadOutcome Read(uint8_t*, size_t, size_t& taken) override
+    {
+        taken = 0;
+        return ReadOutcome::Nothing;
+    }
+    WriteOutcome Write(std::string_view bytes) override
+    {
+        ++writes;
+        ScriptedWrite next;
+        if (!script_.empty()) {
+            next = script_.front();
+            script_.pop_front();
+        }
+        if (next.error != 0)
+            return {.written = 0, .full = false, .error = next.error};
+        if (next.full)
+            return {.written = 0, .full = true, .error = 0};
+        const size_t taken = std::min(next.takes, bytes.size());
+        written.append(bytes.substr(0, taken));
+        return {.written = taken, .full = false, .error = 0};
+    }
+    bool MeansCallerGone(int error) const override { return error == EPIPE; }
+    std::string_view OutputName() const override { return "standard output"; }
+
+    std::string written;
+    int writes = 0;
+
+private:
+    std::deque<ScriptedWrite> script_;
+};
+
+struct FlushCase {
+    const char* name;
+    std::vector<ScriptedWrite> script;
+    bool roomComes; // what waiting for room answers
+    CallerOutput::Flushed outcome;
+    std::string written;
+    int roomWaits;
+    std::string problem;
+};
+
+constexpr std::string_view Text = "Hello, caller";
+
+class Flushing : public testing::TestWithParam<FlushCase> {};
+
+TEST_P(Flushing, WritesInOrderAndNamesWhatWentWrong)
+{
+    const FlushCase& c = GetParam();
+    ScriptedConnection connection(c.script);
+    CallerOutput output(connection, Charset::Cp437, false, [] {});
+    output.Send(Text);
+    int roomWaits = 0;
+    const auto outcome = output.Flush([] { return false; },
+                                      [&] {
+                                          ++roomWaits;
+                                          return c.roomComes;
+                                      });
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(connection.written, c.written);
+    EXPECT_EQ(roomWaits, c.roomWaits);
+    EXPECT_EQ(output.Problem(), c.problem);
+    EXPECT_FALSE(output.HasPending());
+
+    // After a failed write nothing more goes out; otherwise the output goes on.
+    const int writesBefore = connection.writes;
+    output.Send("!");
+    output.Flush([] { return false; }, [] { return true; });
+    const bool ended = c.outcome == CallerOutput::Flushed::CallerGone || c.outcome == CallerOutput::Flushed::Failed;
+    EXPECT_EQ(connection.writes, ended ? writesBefore : writesBefore + 1);
+}
+
+const ScriptedWrite Full{.full = true};
+const ScriptedWrite TakesNothing{.takes = 0};
+
+std::vector<ScriptedWrite> Repeated(ScriptedWrite write, int times)
+{
+    return std::vector<ScriptedWrite>(static_cast<size_t>(times), write);
+}
+
+std::vector<ScriptedWrite> Then(std::vector<ScriptedWrite> first, ScriptedWrite last)
+{
+    first.push_back(last);
+    return first;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Flushing,
+    testing::Values(
+        FlushCase{"AllAtOnce", {}, true, CallerOutput::Flushed::All, std::string(Text), 0, ""},
+        FlushCase{"PiecesKeepTheirOffset", Repeated({.takes = 3}, 5), true, CallerOutput::Flushed::All,
+                  std::string(Text), 0, ""},
+        FlushCase{"AFullOutputWaitsForRoom", {{.takes = 5}, Full, Full}, true, CallerOutput::Flushed::All,
+                  std::string(Text), 2, ""},
+        FlushCase{"NoRoomDropsTheRest", {{.takes = 5}, Full}, false, CallerOutput::Flushed::Dropped, "Hello", 1, ""},
+        FlushCase{"ABrokenPipeIsTheCallerGone", {{.takes = 5}, {.error = EPIPE}}, true,
+                  CallerOutput::Flushed::CallerGone, "Hello", 0, ""},
+        FlushCase{"AFullDiskFails", {{.error = ENOSPC}}, true, CallerOutput::Flushed::Failed, "", 0,
+                  "writing standard output: No space left on device"},
+        FlushCase{"SixteenEmptyWritesFail", Repeated(TakesNothing, 16), true, CallerOutput::Flushed::Failed, "", 15,
+                  "writing standard output: nothing was taken"},
+        FlushCase{"FifteenEmptyWritesThenAGoodOne", Then(Repeated(TakesNothing, 15), {}), true,
+                  CallerOutput::Flushed::All, std::string(Text), 15, ""}),
+    [](const testing::TestParamInfo<FlushCase>& param) { return std::string{param.param.name}; });
+
+TEST(Flushing, AskedToDropWritesNothing)
+{
+    ScriptedConnection connection({});
+    CallerOutput output(connection, Charset::Cp437, false, [] {});
+    output.Send(Text);
+    EXPECT_EQ(output.Flush([] { return true; }, [] { return true; }), CallerOutput::Flushed::Dropped);
+    EXPECT_EQ(connection.writes, 0);
+    EXPECT_FALSE(output.HasPending());
+}
+
+} // namespace
