@@ -58,10 +58,8 @@ Session::Session(const Options& options, std::optional<ConfigFile> config, Chars
       keys_(*connection_, options.keyDelayPolls),
       pace_(std::chrono::microseconds{options.pollMicroseconds}, WaitSlice),
       random_(SeedOf(options)),
-      fileOpenedAhead_(std::move(fileOpenedAhead))
+      files_(options.file, std::move(fileOpenedAhead), [this](int descriptor) { return AwaitFileData(descriptor); })
 {
-    if (fileOpenedAhead_)
-        fileOpenedAhead_->SetReadGate([this](int descriptor) { return AwaitFileData(descriptor); });
     lastKeyAt_ = Clock::now();
     if (caller_.timeLeft)
         timeRunsOut_ = lastKeyAt_ + *caller_.timeLeft;
@@ -134,7 +132,7 @@ int Session::Finish(int status)
     }
     output_.Discard();
     connection_->Restore();
-    openFiles_.clear();
+    files_.CloseAll();
     for (const auto& note : notes_)
         std::cerr << "colourpager: " << note << '\n';
     for (const auto& problem : problems_)
@@ -199,13 +197,14 @@ void Session::FollowWindowSize()
 
 void Session::InspectFile()
 {
-    if (!fileOpenedAhead_)
+    TextFile* file = files_.OpenedAhead();
+    if (file == nullptr)
         return;
-    const std::string_view head = fileOpenedAhead_->Head(Utf8DetectionWindow);
+    const std::string_view head = file->Head(Utf8DetectionWindow);
     const bool utf8 = options_.fileCharset == FileCharset::Utf8 ||
                       (options_.fileCharset == FileCharset::Auto && IsUtf8Text(head));
     if (utf8)
-        fileOpenedAhead_->ReadAsUtf8();
+        file->ReadAsUtf8();
     // A screen drawn in ANSI already would have its sequences cut apart by
     // the module's colours: the host's display shows it as it stands.
     if (caller_.ansi && !options_.recolour && head.find("\033[") != std::string_view::npos) {

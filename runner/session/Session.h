@@ -21,7 +21,7 @@
 #include "runner/pace/OutputCadence.h"
 #include "runner/pace/PaceClock.h"
 #include "runner/session/CallerProfile.h"
-#include "runner/text/TextFile.h"
+#include "runner/text/OpenTextFiles.h"
 #include "runner/wait/WaitPoint.h"
 
 namespace colourpager {
@@ -57,12 +57,12 @@ public:
     HostFileHandle OpenFile(const char* name, const char* mode) override;
     int16_t ReadChar(HostFileHandle file) override
     {
-        TextFile* text = FileOf(file);
+        TextFile* text = files_.Find(file);
         return text == nullptr ? 0 : text->ReadChar();
     }
     bool AtEnd(HostFileHandle file) override
     {
-        TextFile* text = FileOf(file);
+        TextFile* text = files_.Find(file);
         return text == nullptr || text->AtEnd();
     }
     void CloseFile(HostFileHandle file) override;
@@ -144,17 +144,6 @@ private:
     // FIFO's writer may pause); false when the session is ending.
     bool AwaitFileData(int descriptor);
 
-    TextFile* FileOf(HostFileHandle file)
-    {
-        if (file != nullptr && file == lastFile_)
-            return static_cast<TextFile*>(file);
-        const auto found = openFiles_.find(file);
-        if (found == openFiles_.end())
-            return nullptr;
-        lastFile_ = file;
-        return found->second.file.get();
-    }
-
     Options options_;
     CallerProfile caller_;
     std::optional<ConfigFile> config_;
@@ -166,13 +155,7 @@ private:
     uint64_t bytesSentAtLastPoll_ = 0;
     std::mt19937 random_;
     uint8_t userRecord_[UserRecordSize] = {};
-    struct OpenTextFile {
-        std::string name;
-        std::unique_ptr<TextFile> file;
-    };
-    std::map<HostFileHandle, OpenTextFile> openFiles_;
-    HostFileHandle lastFile_ = nullptr;  // the file read last, looked up without the map
-    std::unique_ptr<TextFile> fileOpenedAhead_; // until the module opens it
+    OpenTextFiles files_;
     std::vector<std::string> problems_; // named on standard error at the end; the run failed
     std::vector<std::string> notes_;    // named on standard error at the end; no failure
     std::optional<Clock::time_point> timeRunsOut_; // the caller's time left ends here

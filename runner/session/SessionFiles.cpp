@@ -23,39 +23,19 @@ constexpr std::string_view PlainPauseErase = "\r                \r";
 
 HostFileHandle Session::OpenFile(const char* name, const char* mode)
 {
-    // This host opens files for reading only; the module writes none.
-    if (std::strpbrk(mode, "wa+") != nullptr)
-        return nullptr;
-    std::string error;
-    // The file the command line names was opened before the session began,
-    // so that a failure could be told before the terminal was touched; that
-    // open serves the module's (a named pipe can be opened only once).
-    std::unique_ptr<TextFile> file;
-    if (fileOpenedAhead_ && name == options_.file)
-        file = std::move(fileOpenedAhead_);
-    else
-        file = TextFile::Open(name, error);
-    if (!file) {
-        problems_.push_back(Quoted(name) + ": " + error);
+    std::string problem;
+    HostFileHandle handle = files_.Open(name, mode, problem);
+    if (handle == nullptr && !problem.empty()) {
+        problems_.push_back(std::move(problem));
         fileNotOpened_ = true;
-        return nullptr;
     }
-    file->SetReadGate([this](int descriptor) { return AwaitFileData(descriptor); });
-    HostFileHandle handle = file.get();
-    openFiles_[handle] = OpenTextFile{name, std::move(file)};
     return handle;
 }
 
 void Session::CloseFile(HostFileHandle file)
 {
-    const auto found = openFiles_.find(file);
-    if (found == openFiles_.end())
-        return;
-    if (const auto& error = found->second.file->ReadError())
-        problems_.push_back(Quoted(found->second.name) + ": " + *error);
-    if (lastFile_ == file)
-        lastFile_ = nullptr;
-    openFiles_.erase(found);
+    if (auto problem = files_.Close(file))
+        problems_.push_back(std::move(*problem));
 }
 
 // The host's plain display: the file's text as it stands, under the same
@@ -66,7 +46,7 @@ void Session::ShowPlainly(const char* name)
     HostFileHandle handle = OpenFile(name, "rt");
     if (handle == nullptr)
         return;
-    TextFile& file = *FileOf(handle);
+    TextFile& file = *files_.Find(handle);
     PlainPager pager;
     size_t sinceSignalLook = 0;
     while (!file.AtEnd()) {

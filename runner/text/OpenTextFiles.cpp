@@ -1,0 +1,57 @@
+#include "runner/text/OpenTextFiles.h"
+
+#include <cstring>
+
+#include "runner/cli/Quoted.h"
+
+namespace colourpager {
+
+OpenTextFiles::OpenTextFiles(std::string aheadName, std::unique_ptr<TextFile> openedAhead, TextFile::ReadGate gate)
+    : aheadName_(std::move(aheadName)), openedAhead_(std::move(openedAhead)), gate_(std::move(gate))
+{
+    if (openedAhead_)
+        openedAhead_->SetReadGate(gate_);
+}
+
+HostFileHandle OpenTextFiles::Open(const char* name, const char* mode, std::string& problem)
+{
+    // This host opens files for reading only; the module writes none.
+    if (std::strpbrk(mode, "wa+") != nullptr)
+        return nullptr;
+    std::unique_ptr<TextFile> file;
+    std::string error;
+    if (openedAhead_ && name == aheadName_)
+        file = std::move(openedAhead_);
+    else
+        file = TextFile::Open(name, error);
+    if (!file) {
+        problem = Quoted(name) + ": " + error;
+        return nullptr;
+    }
+    file->SetReadGate(gate_);
+    HostFileHandle handle = file.get();
+    files_[handle] = OpenFile{name, std::move(file)};
+    return handle;
+}
+
+std::optional<std::string> OpenTextFiles::Close(HostFileHandle handle)
+{
+    const auto found = files_.find(handle);
+    if (found == files_.end())
+        return std::nullopt;
+    std::optional<std::string> problem;
+    if (const auto& error = found->second.file->ReadError())
+        problem = Quoted(found->second.name) + ": " + *error;
+    if (lastFound_ == handle)
+        lastFound_ = nullptr;
+    files_.erase(found);
+    return problem;
+}
+
+void OpenTextFiles::CloseAll()
+{
+    files_.clear();
+    lastFound_ = nullptr;
+}
+
+} // namespace colourpager

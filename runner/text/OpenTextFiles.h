@@ -1,0 +1,60 @@
+// The text files the module has open, by the handles it was given: opened
+// read-only, each read through the same gate, and any read error kept for
+// the message at the end.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "module/binding/HostServices.h"
+#include "runner/text/TextFile.h"
+
+namespace colourpager {
+
+class OpenTextFiles {
+public:
+    // openedAhead: the file named aheadName, opened before the session began
+    // so that a failure could be told before the terminal was touched; it
+    // serves the first open of that name (a named pipe can be opened only
+    // once). gate: how every file waits for data (see TextFile::ReadGate).
+    OpenTextFiles(std::string aheadName, std::unique_ptr<TextFile> openedAhead, TextFile::ReadGate gate);
+
+    // The file opened ahead, until the module opens it.
+    TextFile* OpenedAhead() const { return openedAhead_.get(); }
+
+    // A handle for the file, or null with the reason in problem ("NAME":
+    // reason). Only reading is allowed: a mode that writes gets null.
+    HostFileHandle Open(const char* name, const char* mode, std::string& problem);
+
+    // The file of the handle, or null for a handle not open.
+    TextFile* Find(HostFileHandle handle)
+    {
+        if (handle != nullptr && handle == lastFound_)
+            return static_cast<TextFile*>(handle);
+        const auto found = files_.find(handle);
+        if (found == files_.end())
+            return nullptr;
+        lastFound_ = handle;
+        return found->second.file.get();
+    }
+
+    // Closes the file; the read error it met, if any ("NAME": reason).
+    std::optional<std::string> Close(HostFileHandle handle);
+
+    void CloseAll();
+
+private:
+    struct OpenFile {
+        std::string name;
+        std::unique_ptr<TextFile> file;
+    };
+
+    std::string aheadName_;
+    std::unique_ptr<TextFile> openedAhead_;
+    TextFile::ReadGate gate_;
+    std::map<HostFileHandle, OpenFile> files_;
+    HostFileHandle lastFound_ = nullptr; // the file read last, found without the map
+};
+
+} // namespace colourpager
