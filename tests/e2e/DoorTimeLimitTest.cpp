@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/Child.h"
+#include "tests/e2e/ScreenChecks.h"
 #include "tests/e2e/Texts.h"
 
 namespace e2e {
@@ -16,11 +17,6 @@ const std::string IdleLine = "No key for 1 seconds: the session ends. Goodbye!";
 const std::string IdleNote = "colourpager: session ended: no key from the caller for 1 seconds\n";
 const std::string TimeUpLine = "Your time is up. Goodbye!";
 const std::string TimeUpNote = "colourpager: session ended: the caller's time ran out\n";
-
-bool ShowsMore(const screen::Screen& screen)
-{
-    return screen.RowText(25).find("MoRe") != std::string::npos;
-}
 
 // Types a key the More prompt ignores every 0.3 s of the test's clock, for
 // as long as the child runs or the test's clock says so.

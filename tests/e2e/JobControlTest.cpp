@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "tests/e2e/Child.h"
+#include "tests/e2e/ScreenChecks.h"
 #include "tests/e2e/Texts.h"
 
 namespace e2e {
@@ -59,11 +60,6 @@ bool Cooked(const termios& mode)
 bool Raw(const termios& mode)
 {
     return (mode.c_lflag & (ICANON | ECHO)) == 0;
-}
-
-bool ShowsMore(const screen::Screen& screen)
-{
-    return screen.RowText(25).find("MoRe") != std::string::npos;
 }
 
 struct StopCase {

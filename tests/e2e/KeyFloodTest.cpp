@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/e2e/Child.h"
+#include "tests/e2e/ScreenChecks.h"
 #include "tests/e2e/Texts.h"
 
 namespace e2e {
@@ -37,11 +38,6 @@ std::chrono::nanoseconds ProcessorTimeOf(pid_t pid)
     long long nanoseconds = 0;
     record >> nanoseconds;
     return std::chrono::nanoseconds{nanoseconds};
-}
-
-bool ShowsMore(const screen::Screen& screen)
-{
-    return screen.RowText(25).find("MoRe") != std::string::npos;
 }
 
 // Counts the drawings in the child's output as it arrives; a marker split

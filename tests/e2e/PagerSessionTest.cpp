@@ -6,20 +6,15 @@
 #include <ostream>
 
 #include "tests/e2e/Child.h"
+#include "tests/e2e/ScreenChecks.h"
 #include "tests/e2e/Texts.h"
 
 namespace e2e {
 namespace {
 
 constexpr int MoreRow = 25;         // the bottom row of the 25-row window
-constexpr int MoreColumn = 33;      // the More prompt's first cell
 constexpr int PointerColumn = 41;   // its swinging pointer
 constexpr std::string_view SessionEnd = "\033[0m\r\n";
-
-bool ShowsMore(const screen::Screen& screen, int row)
-{
-    return screen.RowText(row).find("MoRe", MoreColumn - 1) != std::string::npos;
-}
 
 // Every cell of the row that is not a blank shows the character of the text
 // in the colour of its class.
@@ -47,7 +42,7 @@ TEST(PagerSession, PagesGoOnWithYAndEnterAndEndAtThePressEnterPrompt)
     TempFile text(NumberedLines(60));
     PtyChild child(FastRun(text.Path()), Feed::Cp437);
 
-    ASSERT_TRUE(child.WaitFor([](const screen::Screen& screen) { return ShowsMore(screen, MoreRow); }))
+    ASSERT_TRUE(child.WaitFor([](const screen::Screen& screen) { return ShowsMoreOnRow(screen, MoreRow); }))
         << child.Screen().Text();
     for (int row = 1; row < MoreRow; ++row)
         ExpectInClassColours(child.Screen(), row, NumberedLine(row));
@@ -59,7 +54,7 @@ TEST(PagerSession, PagesGoOnWithYAndEnterAndEndAtThePressEnterPrompt)
 
     child.Type("y");
     ASSERT_TRUE(child.WaitFor([](const screen::Screen& screen) {
-        return screen.RowText(24) == NumberedLine(48) && ShowsMore(screen, MoreRow);
+        return screen.RowText(24) == NumberedLine(48) && ShowsMoreOnRow(screen, MoreRow);
     })) << child.Screen().Text();
     ExpectInClassColours(child.Screen(), 1, NumberedLine(25));
 
@@ -70,7 +65,7 @@ TEST(PagerSession, PagesGoOnWithYAndEnterAndEndAtThePressEnterPrompt)
     })) << child.Screen().Text();
     ExpectInClassColours(child.Screen(), 23, NumberedLine(59));
     ExpectInClassColours(child.Screen(), 24, NumberedLine(60));
-    EXPECT_FALSE(ShowsMore(child.Screen(), MoreRow)) << "the More prompt is not blanked";
+    EXPECT_FALSE(ShowsMoreOnRow(child.Screen(), MoreRow)) << "the More prompt is not blanked";
 
     child.Type("\r");
     EXPECT_EQ(child.WaitForExit(), 0);
@@ -81,14 +76,14 @@ TEST(PagerSession, NStopsAtTheMorePrompt)
 {
     TempFile text(NumberedLines(60));
     PtyChild child(FastRun(text.Path()), Feed::Cp437);
-    ASSERT_TRUE(child.WaitFor([](const screen::Screen& screen) { return ShowsMore(screen, MoreRow); }));
+    ASSERT_TRUE(child.WaitFor([](const screen::Screen& screen) { return ShowsMoreOnRow(screen, MoreRow); }));
 
     child.Type("n");
     EXPECT_EQ(child.WaitForExit(), 0);
     // The closing CR LF has moved everything up a row, the shell's prompt
     // coming up below.
     EXPECT_EQ(child.Screen().RowText(23), NumberedLine(24));
-    EXPECT_TRUE(ShowsMore(child.Screen(), MoreRow - 1)) << "the last frame does not stay";
+    EXPECT_TRUE(ShowsMoreOnRow(child.Screen(), MoreRow - 1)) << "the last frame does not stay";
     EXPECT_EQ(child.Output().find("\033[25;1H"), std::string::npos) << "a Press-Enter prompt ran";
 }
 
@@ -99,9 +94,9 @@ TEST(PagerSession, ScreenLengthFollowsTheWindowSize)
     // The screen helper has room for the taller window from the start; the
     // first page, 24 lines and the prompt, never reaches past row 25.
     PtyChild child(FastRun(text.Path()), Feed::Cp437, {.rows = 25, .screenRows = TallerRows, .environment = {}, .program = {}});
-    ASSERT_TRUE(child.WaitFor([](const screen::Screen& screen) { return ShowsMore(screen, MoreRow); }));
+    ASSERT_TRUE(child.WaitFor([](const screen::Screen& screen) { return ShowsMoreOnRow(screen, MoreRow); }));
     child.Resize(TallerRows, 80);
-    EXPECT_TRUE(child.WaitFor([](const screen::Screen& screen) { return ShowsMore(screen, TallerRows); }))
+    EXPECT_TRUE(child.WaitFor([](const screen::Screen& screen) { return ShowsMoreOnRow(screen, TallerRows); }))
         << child.Screen().Text();
     child.Type("n");
     EXPECT_EQ(child.WaitForExit(), 0);
@@ -113,7 +108,7 @@ TEST(PagerSession, AFixedScreenLengthIgnoresTheWindow)
     std::vector<std::string> arguments = FastRun(text.Path());
     arguments.insert(arguments.begin(), {"--screen-length", "20"});
     PtyChild child(arguments, Feed::Cp437);
-    ASSERT_TRUE(child.WaitFor([](const screen::Screen& screen) { return ShowsMore(screen, 20); }))
+    ASSERT_TRUE(child.WaitFor([](const screen::Screen& screen) { return ShowsMoreOnRow(screen, 20); }))
         << child.Screen().Text();
     EXPECT_EQ(child.Screen().RowText(19), NumberedLine(19));
     EXPECT_EQ(child.Screen().RowText(MoreRow), "");

@@ -7,17 +7,13 @@
 #include <ostream>
 
 #include "tests/e2e/Child.h"
+#include "tests/e2e/ScreenChecks.h"
 #include "tests/e2e/Texts.h"
 
 namespace e2e {
 namespace {
 
 constexpr std::string_view SessionEnd = "\033[0m\r\n";
-
-bool ShowsMore(const screen::Screen& screen)
-{
-    return screen.RowText(25).find("MoRe") != std::string::npos;
-}
 
 void ExpectSameMode(const termios& after, const termios& before)
 {

@@ -7,6 +7,7 @@
 
 #include "tests/e2e/Child.h"
 #include "tests/e2e/Loopback.h"
+#include "tests/e2e/ScreenChecks.h"
 #include "tests/e2e/Texts.h"
 
 namespace e2e {
@@ -34,7 +35,7 @@ void PrintTo(const ClientCase& value, std::ostream* out)
 class ClientScreen {
 public:
     ClientScreen(const Caller& caller, int rows) : screen_(rows, 80) { screen_.FeedCp437(caller.Shown()); }
-    bool ShowsMore() const { return screen_.RowText(screen_.Rows()).find("MoRe") != std::string::npos; }
+    bool ShowsMore() const { return e2e::ShowsMore(screen_); }
     std::string Row(int row) const { return screen_.RowText(row); }
 
 private:
