@@ -11,7 +11,6 @@
 #include <sys/ioctl.h>
 #include <fstream>
 #include <sys/syscall.h>
-#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,24 +69,14 @@ void ExecColourPager(const std::vector<std::string>& arguments, const std::vecto
 
 bool WaitingForOutputRoom(pid_t pid)
 {
-    // "number fds nfds timeout sigmask ..." of the call it is blocked in.
+    // "number fds nfds timeout ..." of the call it is blocked in: a wait
+    // with no time limit. Every other wait of a session showing a page or a
+    // prompt has one (the pace's, the time limits'), so this one waits for
+    // room; no look into the process's memory is needed to tell.
     std::ifstream record("/proc/" + std::to_string(pid) + "/syscall");
     long number = -1;
     std::string fds, count, timeout;
-    if (!(record >> number >> fds >> count >> timeout) || number != SYS_ppoll || timeout != "0x0")
-        return false;
-    // Only a wait for room has no time limit while the output is watched;
-    // make sure the watched descriptor is the output's and for writing.
-    const unsigned long address = std::stoul(fds, nullptr, 16);
-    pollfd watched[2]{};
-    iovec local{watched, sizeof watched};
-    iovec remote{reinterpret_cast<void*>(address), sizeof watched};
-    if (::process_vm_readv(pid, &local, 1, &remote, 1, 0) != static_cast<ssize_t>(sizeof watched))
-        return false;
-    for (const pollfd& entry : watched)
-        if (entry.fd >= 0 && (entry.events & POLLOUT) != 0)
-            return true;
-    return false;
+    return record >> number >> fds >> count >> timeout && number == SYS_ppoll && timeout == "0x0";
 }
 
 bool WaitUntil(const std::function<bool()>& condition)

@@ -54,8 +54,8 @@ struct PtySetup {
                                   const std::vector<std::string>& environment = {});
 
 // Whether the process is waiting for room on its output: blocked in a wait
-// that watches only for writing, with no time limit (read from the kernel's
-// record of the system call it is blocked in).
+// with no time limit while it shows a page or a prompt (read from the
+// kernel's record of the system call it is blocked in).
 bool WaitingForOutputRoom(pid_t pid);
 
 // Waits, without reading anything of the child's, until the condition holds;
