@@ -47,9 +47,9 @@ Charset ChooseCharset(const Options& options, bool door)
 
 // The socket a door's caller is on, to speak telnet data on; none: the caller
 // is on standard input and output. Or the one line that says why the socket
-// named is no caller's. Each descriptor that may be the caller's is looked at
-// once, here, and the first that names one decides: --socket, then the drop
-// file's handle.
+// found is no caller's. Each descriptor that may be the caller's is looked at
+// once, here, and the first that names one decides: --socket, the drop file's
+// handle, standard input.
 std::variant<std::optional<int>, std::string> ChooseCallerSocket(const Options& options,
                                                                  const std::optional<DropFile>& dropFile)
 {
@@ -80,6 +80,15 @@ std::variant<std::optional<int>, std::string> ChooseCallerSocket(const Options& 
         if (IsSocket(kind))
             return path + ": " + named + " is " + Described(kind) + ", not a caller's connection";
     }
+
+    // A BBS that hands its doors the caller's socket on standard input has
+    // negotiated telnet itself: the socket is served as one named by
+    // --socket, unless --telnet says colourpager negotiates.
+    const DescriptorKind input = KindOf(STDIN_FILENO);
+    if (IsSocket(input) && !IsCallerSocket(input))
+        return "standard input is " + Described(input) + ", not a caller's connection";
+    if (IsCallerSocket(input) && !options.telnet)
+        return STDIN_FILENO;
     return std::nullopt;
 }
 

@@ -1,7 +1,8 @@
-// A door whose caller's connection is set up wrongly, seen from outside over
-// real loopback sockets: a descriptor that can carry no caller (a listening
-// or datagram socket, a file) is refused in one line with the usage status
-// before anything is sent; a caller who reset the connection before the door
+// A door whose caller's connection is set up wrongly, or unusually, seen from
+// outside over real loopback sockets: a descriptor that can carry no caller
+// (a listening or datagram socket, a file) is refused in one line with the
+// usage status before anything is sent; a caller's socket on standard input
+// is served as telnet data; a caller who reset the connection before the door
 // started is a hang-up.
 #include <gtest/gtest.h>
 
@@ -81,6 +82,17 @@ std::string Replaced(std::string text, const std::string& placeholder, const std
 const std::string Door32 =
     "2\r\n<fd>\r\n115200\r\nAmber Glow BBS\r\n42\r\nAda Lovelace\r\nada\r\n100\r\n60\r\n1\r\n3\r\n";
 
+// The short DOOR.SYS of an ANSI caller with 24 lines, as a BBS writes it for
+// a stdio door (the port says COM1: for a telnet caller too).
+const std::string DoorSys = [] {
+    std::string text;
+    for (const char* line : {"COM1:", "38400", "8", "1", "38400", "Y", "Y", "N", "N", "Ada Lovelace", "London, UK",
+                             "555-0100", "555-0101", "SECRET", "100", "12", "12/24/26", "3600", "60", "GR", "24", "N",
+                             "ABCDEFG", "1", "12/31/99", "42", "Z", "10", "20", "0", "9999"})
+        text += std::string{line} + "\r\n";
+    return text;
+}();
+
 // 60 numbered lines, the first holding a 0xFF, which telnet must double.
 const std::string Text = [] {
     std::string text = NumberedLines(60);
@@ -97,6 +109,27 @@ std::string ReadAll(int descriptor)
         if (count > 0)
             bytes.append(chunk, static_cast<size_t>(count));
     return bytes;
+}
+
+// A row of the caller's screen of the rows given, from the telnet data that came.
+std::string RowOf(const std::string& raw, int rows, int row)
+{
+    screen::Screen screen(rows, 80);
+    screen.FeedCp437(TelnetData(raw));
+    return screen.RowText(row);
+}
+
+bool MoreOnRow(const std::string& raw, int rows)
+{
+    return RowOf(raw, rows, rows).find("MoRe") != std::string::npos;
+}
+
+// Every 0xFF the door sent is the first of a doubled pair.
+bool EveryIacDoubled(std::string raw)
+{
+    for (size_t at = raw.find("\xff\xff"); at != std::string::npos; at = raw.find("\xff\xff", at))
+        raw.erase(at, 2);
+    return raw.find('\xff') == std::string::npos;
 }
 
 // The descriptor the case names, kept by the test until the door has its copy.
@@ -237,10 +270,32 @@ TEST_P(DoorConnection, IsServedOrRefusedInOneLine)
     EXPECT_EQ(door.Errors(), Replaced(errors, "<dropfile>", "\"" + dropFilePath + "\""));
 }
 
+// The client reports its window size, 110 and then 121 columns wide (bytes
+// that read as the keys n and y), then 30 rows, and pages on once; the second
+// page is cut for 30 rows, and the caller stops there.
+const std::vector<Step> ResizedAndPagedOnce = {
+    {"the More prompt on row 24", [](const std::string& raw) { return MoreOnRow(raw, 24); },
+     Command(Will, Naws) + WindowSize(110, 24) + WindowSize(121, 24) + WindowSize(121, 30) + "y"},
+    {"the second page, cut for 30 rows",
+     [](const std::string& raw) {
+         return MoreOnRow(raw, 30) && RowOf(raw, 30, 1) == NumberedLine(24) &&
+                RowOf(raw, 30, 29) == NumberedLine(52);
+     },
+     "n"},
+};
+
 // Refused before anything is sent.
 void SawNothing(const std::string& seen)
 {
     EXPECT_TRUE(seen.empty()) << "the caller got " << seen.size() << " bytes:\n" << RenderedText(seen);
+}
+
+void SawTwoPagesInTelnetData(const std::string& raw)
+{
+    EXPECT_NE(raw.find("\xff\xff"), std::string::npos) << "the file's 0xFF byte did not come doubled";
+    EXPECT_TRUE(EveryIacDoubled(raw)) << "a lone 0xFF went out: the client takes it for a command";
+    EXPECT_EQ(TelnetData(raw).find(NumberedLine(53)), std::string::npos) << "a window-size report paged on";
+    EXPECT_TRUE(raw.ends_with("\033[0m\r\n")) << "no closing reset last";
 }
 
 // Each row: the name; what is named, what standard input is, the arguments;
@@ -266,7 +321,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Not the sysop's mistake: a caller who left at once ends the door as a hang-up does.
         DoorConnectionCase{"SocketTheCallerReset", Named::ResetConnection, Input::DevNull, {"--socket", "<fd>"},
                            "", "", {}, 0,
-                           "", SawNothing}),
+                           "", SawNothing},
+        DoorConnectionCase{"StdioDoorOnTheCallersSocket", Named::Nothing, Input::CallerSocket,
+                           {"--dropfile", "<dropfile>"},
+                           "door.sys", DoorSys, ResizedAndPagedOnce, 0,
+                           "", SawTwoPagesInTelnetData},
+        DoorConnectionCase{"StdioDoorOnAListeningSocket", Named::ListeningTcp, Input::Named,
+                           {"--dropfile", "<dropfile>"},
+                           "door.sys", DoorSys, {}, 2,
+                           "colourpager: standard input is a listening socket, not a caller's connection\n",
+                           SawNothing}),
     [](const testing::TestParamInfo<DoorConnectionCase>& param) { return std::string{param.param.name}; });
 
 } // namespace
