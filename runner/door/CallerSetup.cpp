@@ -26,9 +26,28 @@ bool IsCallerSocket(DescriptorKind kind)
     return kind == DescriptorKind::StreamConnection;
 }
 
+// A stdio door's caller comes on a terminal (a pseudo-terminal the BBS
+// started us on), a pipe or a socket; /dev/null, a file or a device has no
+// one behind it.
+bool CanCarryCaller(DescriptorKind kind)
+{
+    return kind == DescriptorKind::Terminal || kind == DescriptorKind::Pipe || IsCallerSocket(kind);
+}
+
 std::string Described(DescriptorKind kind)
 {
     return std::string{Describe(kind)};
+}
+
+// The second half of the line about a door without a caller: why no socket
+// took standard input's place.
+std::string WhyNoSocket(const Options& options, const std::string& unusedHandle)
+{
+    if (!unusedHandle.empty())
+        return unusedHandle;
+    if (options.telnet)
+        return "--telnet expects the client's connection there";
+    return "no socket is named (--socket FD, or DOOR32.SYS comm type 2)";
 }
 
 // Locally, the module's bytes go out as UTF-8 only to a terminal whose locale
@@ -46,9 +65,9 @@ Charset ChooseCharset(const Options& options, bool door)
 }
 
 // The socket a door's caller is on, to speak telnet data on; none: the caller
-// is on standard input and output. Or the one line that says why the socket
-// found is no caller's. Each descriptor that may be the caller's is looked at
-// once, here, and the first that names one decides: --socket, the drop file's
+// is on standard input and output. Or the one line that says why the door
+// has no caller. Each descriptor that may be the caller's is looked at once,
+// here, and the first that names one decides: --socket, the drop file's
 // handle, standard input.
 std::variant<std::optional<int>, std::string> ChooseCallerSocket(const Options& options,
                                                                  const std::optional<DropFile>& dropFile)
@@ -70,6 +89,7 @@ std::variant<std::optional<int>, std::string> ChooseCallerSocket(const Options& 
     // DOOR32.SYS naming a socket the door never inherited: then the
     // connection is standard input and output. A handle that is a socket
     // all the same, but no caller's, is a mistake of the BBS's setup.
+    std::string unusedHandle; // why the drop file's handle was not taken
     if (dropFile && dropFile->socketHandle && !options.telnet) {
         const int handle = *dropFile->socketHandle;
         const DescriptorKind kind = KindOf(handle);
@@ -79,6 +99,8 @@ std::variant<std::optional<int>, std::string> ChooseCallerSocket(const Options& 
             return handle;
         if (IsSocket(kind))
             return path + ": " + named + " is " + Described(kind) + ", not a caller's connection";
+        unusedHandle = path + " names " + named + ", which is " +
+                       (kind == DescriptorKind::Closed ? "not open" : Described(kind) + ", not a socket");
     }
 
     // A BBS that hands its doors the caller's socket on standard input has
@@ -87,6 +109,9 @@ std::variant<std::optional<int>, std::string> ChooseCallerSocket(const Options& 
     const DescriptorKind input = KindOf(STDIN_FILENO);
     if (IsSocket(input) && !IsCallerSocket(input))
         return "standard input is " + Described(input) + ", not a caller's connection";
+    if (!CanCarryCaller(input))
+        return "the door has no caller connection: standard input is " + Described(input) + ", and " +
+               WhyNoSocket(options, unusedHandle);
     if (IsCallerSocket(input) && !options.telnet)
         return STDIN_FILENO;
     return std::nullopt;

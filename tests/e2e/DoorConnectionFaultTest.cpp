@@ -1,9 +1,9 @@
 // A door whose caller's connection is set up wrongly, or unusually, seen from
 // outside over real loopback sockets: a descriptor that can carry no caller
-// (a listening or datagram socket, a file) is refused in one line with the
-// usage status before anything is sent; a caller's socket on standard input
-// is served as telnet data; a caller who reset the connection before the door
-// started is a hang-up.
+// (a listening or datagram socket, a file, /dev/null) is refused in one line
+// with the usage status before anything is sent; a caller's socket on
+// standard input is served as telnet data; a caller who reset the connection
+// before the door started is a hang-up.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -298,6 +298,13 @@ void SawTwoPagesInTelnetData(const std::string& raw)
     EXPECT_TRUE(raw.ends_with("\033[0m\r\n")) << "no closing reset last";
 }
 
+void SawTheFirstPage(const std::string& output)
+{
+    EXPECT_NE(RenderedText(output).find(NumberedLine(23)), std::string::npos) << "no first page";
+}
+
+const std::string NoSocketNamed = "no socket is named (--socket FD, or DOOR32.SYS comm type 2)";
+
 // Each row: the name; what is named, what standard input is, the arguments;
 // the drop file, the caller's conversation, the status; standard error, and
 // what the caller saw.
@@ -330,7 +337,34 @@ INSTANTIATE_TEST_SUITE_P(
                            {"--dropfile", "<dropfile>"},
                            "door.sys", DoorSys, {}, 2,
                            "colourpager: standard input is a listening socket, not a caller's connection\n",
-                           SawNothing}),
+                           SawNothing},
+        DoorConnectionCase{"DoorSysWithStandardInputDevNull", Named::Nothing, Input::DevNull,
+                           {"--dropfile", "<dropfile>"},
+                           "door.sys", DoorSys, {}, 2,
+                           "colourpager: the door has no caller connection: standard input is /dev/null, and " +
+                               NoSocketNamed + "\n",
+                           SawNothing},
+        DoorConnectionCase{"Door32HandleGoneAndStandardInputAFile", Named::Nothing, Input::RegularFile,
+                           {"--dropfile", "<dropfile>"},
+                           "door32.sys", Replaced(Door32, "<fd>", "250"), {}, 2,
+                           "colourpager: the door has no caller connection: standard input is a regular file, and "
+                           "<dropfile> names socket handle 250, which is not open\n",
+                           SawNothing},
+        DoorConnectionCase{"Door32HandleAFileAndStandardInputDevNull", Named::RegularFile, Input::DevNull,
+                           {"--dropfile", "<dropfile>"},
+                           "door32.sys", Door32, {}, 2,
+                           "colourpager: the door has no caller connection: standard input is /dev/null, and "
+                           "<dropfile> names socket handle <fd>, which is a regular file, not a socket\n",
+                           SawNothing},
+        DoorConnectionCase{"TelnetWithStandardInputDevNull", Named::Nothing, Input::DevNull, {"--telnet"},
+                           "", "", {}, 2,
+                           "colourpager: the door has no caller connection: standard input is /dev/null, and "
+                           "--telnet expects the client's connection there\n",
+                           SawNothing},
+        // A local run reads what it is given, /dev/null too: the file, up to the first pause.
+        DoorConnectionCase{"LocalRunWithStandardInputDevNull", Named::Nothing, Input::DevNull, {},
+                           "", "", {}, 0,
+                           "", SawTheFirstPage}),
     [](const testing::TestParamInfo<DoorConnectionCase>& param) { return std::string{param.param.name}; });
 
 } // namespace
