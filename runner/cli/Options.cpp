@@ -63,8 +63,8 @@ Door (any of these runs colourpager as a BBS door):
   --dropfile PATH         DOOR32.SYS or DOOR.SYS: the caller's ANSI ability,
                           screen length, time left and, for a DOOR32.SYS of a
                           telnet caller, the connection
-  --socket FD             the caller's connection is descriptor FD (0 to
-                          65535), telnet already negotiated by the BBS
+  --socket FD             the caller's connection is the connected socket FD
+                          (0 to 65535), telnet already negotiated by the BBS
   --telnet                standard input and output are a raw telnet
                           connection, which colourpager negotiates; not with
                           --socket

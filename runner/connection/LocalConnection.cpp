@@ -1,26 +1,17 @@
 #include "runner/connection/LocalConnection.h"
 
 #include <cerrno>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "runner/connection/DescriptorKind.h"
+
 namespace colourpager {
-
-namespace {
-
-bool IsSocket(int descriptor)
-{
-    struct stat status {};
-    return ::fstat(descriptor, &status) == 0 && S_ISSOCK(status.st_mode);
-}
-
-} // namespace
 
 LocalConnection::LocalConnection(int input, int output, SignalKeys signalKeys)
     : input_(input),
       output_(output),
       outputIsTerminal_(IsTerminal(output)),
-      outputIsSocket_(IsSocket(output)),
+      outputIsSocket_(IsSocket(KindOf(output))),
       rawMode_(input, signalKeys),
       writer_(output)
 {

@@ -2,11 +2,11 @@
 
 #include <clocale>
 #include <cstring>
-#include <fcntl.h>
 #include <langinfo.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "runner/cli/Quoted.h"
+#include "runner/connection/DescriptorKind.h"
 #include "runner/connection/LocalConnection.h"
 #include "runner/connection/TelnetConnection.h"
 #include "runner/door/DropFile.h"
@@ -18,15 +18,36 @@ namespace {
 // A door waits this long for a key before it gives its node back.
 constexpr std::chrono::seconds DoorIdleTimeout{300};
 
-bool IsOpen(int descriptor)
+// The socket a door's caller is on must be a connected stream: on a
+// listening or a datagram socket no caller can ever be, and the session would
+// end at once with nothing said.
+bool IsCallerSocket(DescriptorKind kind)
 {
-    return ::fcntl(descriptor, F_GETFD) != -1;
+    return kind == DescriptorKind::StreamConnection;
 }
 
-bool IsOpenSocket(int descriptor)
+// A stdio door's caller comes on a terminal (a pseudo-terminal the BBS
+// started us on), a pipe or a socket; /dev/null, a file or a device has no
+// one behind it.
+bool CanCarryCaller(DescriptorKind kind)
 {
-    struct stat status {};
-    return ::fstat(descriptor, &status) == 0 && S_ISSOCK(status.st_mode);
+    return kind == DescriptorKind::Terminal || kind == DescriptorKind::Pipe || IsCallerSocket(kind);
+}
+
+std::string Described(DescriptorKind kind)
+{
+    return std::string{Describe(kind)};
+}
+
+// The second half of the line about a door without a caller: why no socket
+// took standard input's place.
+std::string WhyNoSocket(const Options& options, const std::string& unusedHandle)
+{
+    if (!unusedHandle.empty())
+        return unusedHandle;
+    if (options.telnet)
+        return "--telnet expects the client's connection there";
+    return "no socket is named (--socket FD, or DOOR32.SYS comm type 2)";
 }
 
 // Locally, the module's bytes go out as UTF-8 only to a terminal whose locale
@@ -43,6 +64,59 @@ Charset ChooseCharset(const Options& options, bool door)
     return ::isatty(STDOUT_FILENO) == 1 && utf8Locale ? Charset::Utf8 : Charset::Cp437;
 }
 
+// The socket a door's caller is on, to speak telnet data on; none: the caller
+// is on standard input and output. Or the one line that says why the door
+// has no caller. Each descriptor that may be the caller's is looked at once,
+// here, and the first that names one decides: --socket, the drop file's
+// handle, standard input.
+std::variant<std::optional<int>, std::string> ChooseCallerSocket(const Options& options,
+                                                                 const std::optional<DropFile>& dropFile)
+{
+    if (options.socketDescriptor) {
+        const int descriptor = *options.socketDescriptor;
+        const DescriptorKind kind = KindOf(descriptor);
+        const std::string named = "--socket " + std::to_string(descriptor);
+        if (kind == DescriptorKind::Closed)
+            return named + ": no such open descriptor";
+        if (!IsSocket(kind))
+            return named + ": " + Described(kind) + ", not a socket";
+        if (!IsCallerSocket(kind))
+            return named + ": " + Described(kind) + ", not a caller's connection";
+        return descriptor;
+    }
+
+    // A BBS that starts stdio doors on a pseudo-terminal may still write
+    // DOOR32.SYS naming a socket the door never inherited: then the
+    // connection is standard input and output. A handle that is a socket
+    // all the same, but no caller's, is a mistake of the BBS's setup.
+    std::string unusedHandle; // why the drop file's handle was not taken
+    if (dropFile && dropFile->socketHandle && !options.telnet) {
+        const int handle = *dropFile->socketHandle;
+        const DescriptorKind kind = KindOf(handle);
+        const std::string path = Quoted(*options.dropFile);
+        const std::string named = "socket handle " + std::to_string(handle);
+        if (IsCallerSocket(kind))
+            return handle;
+        if (IsSocket(kind))
+            return path + ": " + named + " is " + Described(kind) + ", not a caller's connection";
+        unusedHandle = path + " names " + named + ", which is " +
+                       (kind == DescriptorKind::Closed ? "not open" : Described(kind) + ", not a socket");
+    }
+
+    // A BBS that hands its doors the caller's socket on standard input has
+    // negotiated telnet itself: the socket is served as one named by
+    // --socket, unless --telnet says colourpager negotiates.
+    const DescriptorKind input = KindOf(STDIN_FILENO);
+    if (IsSocket(input) && !IsCallerSocket(input))
+        return "standard input is " + Described(input) + ", not a caller's connection";
+    if (!CanCarryCaller(input))
+        return "the door has no caller connection: standard input is " + Described(input) + ", and " +
+               WhyNoSocket(options, unusedHandle);
+    if (IsCallerSocket(input) && !options.telnet)
+        return STDIN_FILENO;
+    return std::nullopt;
+}
+
 } // namespace
 
 std::variant<CallerSetup, std::string> SetUpCaller(const Options& options)
@@ -52,20 +126,15 @@ std::variant<CallerSetup, std::string> SetUpCaller(const Options& options)
     profile.door = options.DoorMode();
     profile.ansi = !options.noAnsi;
 
-    // A BBS that starts stdio doors on a pseudo-terminal may still write
-    // DOOR32.SYS naming a socket the door never inherited: then the
-    // connection is standard input and output.
-    std::optional<int> socket = options.socketDescriptor;
+    std::optional<DropFile> dropFile;
     if (options.dropFile) {
-        const DropFileReading reading = LoadDropFile(*options.dropFile);
+        DropFileReading reading = LoadDropFile(*options.dropFile);
         if (const auto* problem = std::get_if<DropFileProblem>(&reading))
             return problem->message;
-        const DropFile& dropFile = std::get<DropFile>(reading);
-        profile.ansi = profile.ansi && dropFile.ansi;
-        profile.pageLength = dropFile.pageLength;
-        profile.timeLeft = dropFile.timeLeft;
-        if (!socket && !options.telnet && dropFile.socketHandle && IsOpenSocket(*dropFile.socketHandle))
-            socket = dropFile.socketHandle;
+        dropFile = std::get<DropFile>(std::move(reading));
+        profile.ansi = profile.ansi && dropFile->ansi;
+        profile.pageLength = dropFile->pageLength;
+        profile.timeLeft = dropFile->timeLeft;
     }
     if (options.timeLeftSeconds)
         profile.timeLeft = std::chrono::seconds{*options.timeLeftSeconds};
@@ -73,9 +142,14 @@ std::variant<CallerSetup, std::string> SetUpCaller(const Options& options)
                           : profile.door            ? DoorIdleTimeout
                                                     : std::chrono::seconds{0};
 
+    std::optional<int> socket;
+    if (profile.door) {
+        auto choice = ChooseCallerSocket(options, dropFile);
+        if (const auto* problem = std::get_if<std::string>(&choice))
+            return *problem;
+        socket = std::get<std::optional<int>>(choice);
+    }
     if (socket) {
-        if (!IsOpen(*socket))
-            return "--socket " + std::to_string(*socket) + ": no such open descriptor";
         setup.connection = std::make_unique<TelnetConnection>(*socket, *socket, TelnetFilter::Mode::Data,
                                                               "the caller's connection");
     } else if (options.telnet) {

@@ -48,16 +48,6 @@ int BoundPort(int socket)
     return ntohs(address.sin_port);
 }
 
-Descriptor ListenOnAnyPort()
-{
-    Descriptor listener{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
-    Check(listener.Get() >= 0, "socket");
-    const sockaddr_in address = LoopbackAddress(0);
-    Check(::bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0, "bind");
-    Check(::listen(listener.Get(), 4) == 0, "listen");
-    return listener;
-}
-
 std::string FileContents(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -91,9 +81,19 @@ void Descriptor::Close()
     descriptor_ = -1;
 }
 
+Descriptor ListenOnLoopback()
+{
+    Descriptor listener{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    Check(listener.Get() >= 0, "socket");
+    const sockaddr_in address = LoopbackAddress(0);
+    Check(::bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0, "bind");
+    Check(::listen(listener.Get(), 4) == 0, "listen");
+    return listener;
+}
+
 LoopbackConnection ConnectOverLoopback()
 {
-    const Descriptor listener = ListenOnAnyPort();
+    const Descriptor listener = ListenOnLoopback();
     LoopbackConnection connection;
     // The listener's backlog takes the connection before anyone accepts it.
     connection.caller = *TryConnect(BoundPort(listener.Get()));
@@ -104,7 +104,7 @@ LoopbackConnection ConnectOverLoopback()
 
 int FreeLoopbackPort()
 {
-    return BoundPort(ListenOnAnyPort().Get());
+    return BoundPort(ListenOnLoopback().Get());
 }
 
 std::optional<Descriptor> TryConnect(int port)

@@ -31,6 +31,10 @@ private:
     int descriptor_ = -1;
 };
 
+// A TCP socket listening on 127.0.0.1, on a port of the system's choice;
+// closed on exec.
+Descriptor ListenOnLoopback();
+
 // Both ends of one TCP connection on 127.0.0.1: the caller's, and the one
 // the listening side accepted (what a BBS hands its door). Both close on exec.
 struct LoopbackConnection {
