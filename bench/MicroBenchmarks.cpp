@@ -85,7 +85,7 @@ void TranslateBytes(benchmark::State& state, const Corpus& corpus, Charset chars
 void SendThroughOutputBuffer(benchmark::State& state, const Corpus& corpus, Charset charset)
 {
     colourpager::OutputBuffer* self = nullptr;
-    colourpager::OutputBuffer buffer(charset, false, [&self] { self->Consume(self->Pending().size()); });
+    colourpager::OutputBuffer buffer(charset, nullptr, [&self] { self->Consume(self->Pending().size()); });
     self = &buffer;
     for (auto _ : state) {
         for (const char byte : corpus.moduleOutput)

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "runner/connection/TelnetConnection.h"
 #include "runner/output/OutputBuffer.h"
 #include "runner/text/Cp437.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 using colourpager::Charset;
 using colourpager::OutputTranslator;
+using colourpager::TelnetDataWireForm;
 
 constexpr std::string_view EraseDisplay = "\033[2J";
 constexpr std::string_view CursorHome = "\033[H";
@@ -113,9 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view module(reinterpret_cast<const char*>(data + 1), size - 1);
 
     std::string inOneGo;
-    OutputTranslator(charset, doubleIac).Translate(module, inOneGo);
+    OutputTranslator(charset, doubleIac ? &TelnetDataWireForm : nullptr).Translate(module, inOneGo);
 
-    OutputTranslator byByte(charset, doubleIac);
+    OutputTranslator byByte(charset, doubleIac ? &TelnetDataWireForm : nullptr);
     std::string byteByByte;
     for (const char byte : module) {
         char piece[OutputTranslator::MostBytesPerByte];
@@ -127,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (byteByByte != inOneGo)
         Fail("byte by byte differs from one go");
 
-    OutputTranslator pieced(charset, doubleIac);
+    OutputTranslator pieced(charset, doubleIac ? &TelnetDataWireForm : nullptr);
     std::string inPieces;
     const size_t pieceLength = data[0] / 4 + 1;
     for (size_t start = 0; start < module.size(); start += pieceLength)

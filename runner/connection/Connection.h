@@ -12,6 +12,9 @@
 
 namespace colourpager {
 
+// A byte's form on the wire, or an empty text for the byte as itself.
+using WireForm = std::string_view (*)(uint8_t byte);
+
 enum class ReadOutcome {
     Keys,    // keys were read (or only protocol bytes: none may have been taken)
     Nothing, // nothing was there after all
@@ -55,8 +58,10 @@ public:
     // start (the first page waits a moment for that).
     virtual bool NegotiationSettled() const { return true; }
 
-    // Whether 0xFF bytes of the data must be doubled on the way out (telnet).
-    virtual bool DoublesIac() const { return false; }
+    // How a byte of the caller's data is written on this connection where
+    // not as itself (telnet doubles 0xFF, so it is not read as a command);
+    // null when every byte goes as itself.
+    virtual WireForm DataWireForm() const { return nullptr; }
 
     // Whether the output is a terminal someone sits at.
     virtual bool OutputIsTerminal() const { return false; }

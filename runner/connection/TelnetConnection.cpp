@@ -6,6 +6,11 @@
 
 namespace colourpager {
 
+std::string_view TelnetDataWireForm(uint8_t byte)
+{
+    return byte == 0xff ? std::string_view{"\xff\xff"} : std::string_view{};
+}
+
 TelnetConnection::TelnetConnection(int input, int output, TelnetFilter::Mode mode, std::string_view outputName)
     : input_(input), filter_(mode), writer_(output), outputName_(outputName)
 {

@@ -10,6 +10,9 @@
 
 namespace colourpager {
 
+// Telnet data: 0xFF (IAC) doubled, every other byte as itself.
+std::string_view TelnetDataWireForm(uint8_t byte);
+
 class TelnetConnection : public Connection {
 public:
     // input and output may be the same descriptor (a socket).
@@ -25,7 +28,7 @@ public:
     std::optional<int> Rows() const override { return rows_; }
     bool TakeRowsChange() override;
     bool NegotiationSettled() const override { return filter_.NegotiationSettled(); }
-    bool DoublesIac() const override { return true; }
+    WireForm DataWireForm() const override { return &TelnetDataWireForm; }
 
 private:
     int input_;

@@ -27,7 +27,7 @@ public:
     };
 
     // makeRoom: called when the buffer is full, to write it out (or end the session).
-    CallerOutput(Connection& connection, Charset charset, bool doubleIac, OutputBuffer::MakeRoom makeRoom);
+    CallerOutput(Connection& connection, Charset charset, OutputBuffer::MakeRoom makeRoom);
 
     void Send(std::string_view moduleBytes) { buffer_.Send(moduleBytes); }
     void SendByte(uint8_t byte) { buffer_.SendByte(byte); }

@@ -1,6 +1,7 @@
 #include "runner/output/OutputBuffer.h"
 
 #include <cstring>
+#include <stdexcept>
 
 #include "runner/text/Cp437.h"
 
@@ -13,19 +14,24 @@ constexpr std::string_view CursorHome = "\033[H";
 
 } // namespace
 
-OutputTranslator::OutputTranslator(Charset charset, bool doubleIac)
+OutputTranslator::OutputTranslator(Charset charset, WireForm wireForm)
 {
     for (size_t byte = 0; byte < expansions_.size(); ++byte) {
         Expansion& expansion = expansions_[byte];
-        std::string bytes;
+        std::string shown;
         if (byte == '\n')
-            bytes = "\r\n";
+            shown = "\r\n";
         else if (charset == Charset::Utf8)
-            AppendUtf8(bytes, Cp437ToUnicode(static_cast<uint8_t>(byte)));
-        else if (byte == 0xff && doubleIac)
-            bytes = "\xff\xff";
+            AppendUtf8(shown, Cp437ToUnicode(static_cast<uint8_t>(byte)));
         else
-            bytes = std::string(1, static_cast<char>(byte));
+            shown = std::string(1, static_cast<char>(byte));
+        std::string bytes;
+        for (const char shownByte : shown) {
+            const std::string_view wire = wireForm ? wireForm(static_cast<uint8_t>(shownByte)) : std::string_view{};
+            bytes += wire.empty() ? std::string_view(&shownByte, 1) : wire;
+        }
+        if (bytes.size() > ExpansionSize)
+            throw std::logic_error("a byte's wire form is longer than the output translator holds");
         std::memcpy(expansion.bytes, bytes.data(), bytes.size());
         expansion.length = static_cast<uint8_t>(bytes.size());
     }
@@ -56,8 +62,8 @@ void OutputTranslator::Translate(std::string_view moduleBytes, std::string& out)
     }
 }
 
-OutputBuffer::OutputBuffer(Charset charset, bool doubleIac, MakeRoom makeRoom)
-    : translator_(charset, doubleIac),
+OutputBuffer::OutputBuffer(Charset charset, WireForm wireForm, MakeRoom makeRoom)
+    : translator_(charset, wireForm),
       makeRoom_(std::move(makeRoom)),
       storage_(new char[Capacity]),
       start_(storage_.get()),

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "runner/connection/Connection.h"
 #include "runner/output/Charset.h"
 
 namespace colourpager {
@@ -21,15 +22,18 @@ namespace colourpager {
 // a line feed goes out as CR LF, since a line feed starts the next line at
 // the left; every erase-display "\e[2J" is followed by a cursor-home "\e[H",
 // since the module expects the terminals of its day, which homed the cursor
-// on erasing; the charset's translation; and on a telnet connection every
-// 0xFF byte of the data doubled, so it is not taken for a command.
+// on erasing; the charset's translation; and each resulting byte in the
+// connection's wire form (telnet doubles 0xFF).
 class OutputTranslator {
 public:
-    // The most bytes one module byte can become (a UTF-8 glyph of three, or
-    // the J that completes an erase-display, and the cursor-home after it).
-    static constexpr size_t MostBytesPerByte = 6;
+    // The most bytes one module byte can become: its expansion (a UTF-8
+    // glyph of three, a doubled 0xFF, CR LF), which is always copied whole,
+    // or the J that completes an erase-display and the cursor-home after it.
+    static constexpr size_t ExpansionSize = 4;
+    static constexpr size_t MostBytesPerByte = ExpansionSize;
 
-    explicit OutputTranslator(Charset charset, bool doubleIac = false);
+    // wireForm: how the connection writes a byte (null: as itself).
+    explicit OutputTranslator(Charset charset, WireForm wireForm = nullptr);
 
     // Translates one byte to out, which has room for MostBytesPerByte; the
     // end of what was written.
@@ -48,7 +52,7 @@ public:
 
 private:
     struct Expansion {
-        char bytes[4];
+        char bytes[ExpansionSize];
         uint8_t length;
     };
 
@@ -66,7 +70,7 @@ public:
     // pending (or end the session).
     using MakeRoom = std::function<void()>;
 
-    OutputBuffer(Charset charset, bool doubleIac, MakeRoom makeRoom);
+    OutputBuffer(Charset charset, WireForm wireForm, MakeRoom makeRoom);
 
     // The module's bytes, under the output rules.
     void Send(std::string_view moduleBytes);

@@ -54,7 +54,7 @@ Session::Session(const Options& options, std::optional<ConfigFile> config, Chars
       caller_(caller),
       config_(std::move(config)),
       connection_(std::move(connection)),
-      output_(*connection_, charset, connection_->DoublesIac(), [this] { FlushOutput(); }),
+      output_(*connection_, charset, [this] { FlushOutput(); }),
       keys_(*connection_, options.keyDelayPolls),
       pace_(std::chrono::microseconds{options.pollMicroseconds}, WaitSlice),
       random_(SeedOf(options)),

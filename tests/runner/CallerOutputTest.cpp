@@ -80,7 +80,7 @@ TEST_P(Flushing, WritesInOrderAndNamesWhatWentWrong)
 {
     const FlushCase& c = GetParam();
     ScriptedConnection connection(c.script);
-    CallerOutput output(connection, Charset::Cp437, false, [] {});
+    CallerOutput output(connection, Charset::Cp437, [] {});
     output.Send(Text);
     int roomWaits = 0;
     const auto outcome = output.Flush([] { return false; },
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Flushing, AskedToDropWritesNothing)
 {
     ScriptedConnection connection({});
-    CallerOutput output(connection, Charset::Cp437, false, [] {});
+    CallerOutput output(connection, Charset::Cp437, [] {});
     output.Send(Text);
     EXPECT_EQ(output.Flush([] { return true; }, [] { return true; }), CallerOutput::Flushed::Dropped);
     EXPECT_EQ(connection.writes, 0);

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "runner/connection/TelnetConnection.h"
 #include "runner/output/OutputBuffer.h"
 
 namespace {
@@ -81,5 +82,21 @@ INSTANTIATE_TEST_SUITE_P(
         TranslateCase{"Utf8GlyphNextToAnEraseDisplay", Charset::Utf8, "\x10\033[2J\x11", "►\033[2J\033[H◄"},
         TranslateCase{"Cp437ControlBytesAsTheyAre", Charset::Cp437, "\x01\x1a\x7f", "\x01\x1a\x7f"}),
     [](const testing::TestParamInfo<TranslateCase>& param) { return std::string{param.param.name}; });
+
+// On a telnet connection each byte goes out in the connection's wire form:
+// a 0xFF of the data doubled wherever it stands, even one written before an
+// erase-display; in UTF-8 no 0xFF is ever written, so none is doubled.
+TEST(TelnetWireForm, DoublesEveryIacOfTheData)
+{
+    const auto translated = [](Charset charset, std::string_view bytes) {
+        OutputTranslator translator(charset, &colourpager::TelnetDataWireForm);
+        std::string out;
+        for (const char byte : bytes)
+            translator.Translate(std::string_view{&byte, 1}, out);
+        return out;
+    };
+    EXPECT_EQ(translated(Charset::Cp437, "\xff\xff" "a\xff\n\033[2J\xff"), "\xff\xff\xff\xff" "a\xff\xff\r\n\033[2J\033[H\xff\xff");
+    EXPECT_EQ(translated(Charset::Utf8, "\xff\xfe"), "\xc2\xa0\xe2\x96\xa0");
+}
 
 } // namespace
