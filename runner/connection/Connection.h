@@ -16,9 +16,9 @@ namespace colourpager {
 using WireForm = std::string_view (*)(uint8_t byte);
 
 enum class ReadOutcome {
-    Keys,    // keys were read (or only protocol bytes: none may have been taken)
-    Nothing, // nothing was there after all
-    Ended,   // the input ended: end of file, a hang-up, a closed connection
+    Received, // bytes came: keys, or only the connection's protocol (then no key is taken)
+    Nothing,  // nothing was there after all
+    Ended,    // the input ended: end of file, a hang-up, a closed connection
 };
 
 class Connection {

@@ -26,7 +26,7 @@ ReadOutcome LocalConnection::Read(uint8_t* keys, size_t room, size_t& taken)
     const ssize_t count = ::read(input_, keys, room);
     if (count > 0) {
         taken = static_cast<size_t>(count);
-        return ReadOutcome::Keys;
+        return ReadOutcome::Received;
     }
     if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
         return ReadOutcome::Nothing;

@@ -36,7 +36,7 @@ ReadOutcome TelnetConnection::Read(uint8_t* keys, size_t room, size_t& taken)
         rows_ = size->rows;
         rowsChanged_ = true;
     }
-    return ReadOutcome::Keys;
+    return ReadOutcome::Received;
 }
 
 bool TelnetConnection::MeansCallerGone(int error) const

@@ -14,7 +14,8 @@ void Session::FlushOutput()
 {
     const auto stopWhileEnding = [this] { return finishing_ && StopSignal() != 0; };
     const auto waitForRoom = [this] {
-        Wait({.input = -1, .output = connection_->OutputDescriptor(), .timeout = std::nullopt});
+        if (Wait({.input = -1, .output = connection_->OutputDescriptor(), .timeout = std::nullopt}) == Wake::Failed)
+            return false;
         return !(finishing_ && NearestDeadline() && Clock::now() >= *NearestDeadline());
     };
     switch (output_.Flush(stopWhileEnding, waitForRoom)) {

@@ -95,6 +95,11 @@ Wake Session::Wait(WaitRequest request)
             request.timeout = left;
     }
     const Wake wake = WaitFor(request);
+    if (wake == Wake::Failed && !finishing_) {
+        // Nothing can be waited for: the session could only spin.
+        problems_.push_back(std::string{"waiting: "} + std::strerror(errno));
+        Leave(ExitFileProblem);
+    }
     HandleSignalNotes();
     CheckTimeLimits();
     return wake;

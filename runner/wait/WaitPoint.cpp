@@ -36,8 +36,10 @@ Wake WaitFor(const WaitRequest& request)
     const int ready = ::ppoll(watched, 2, request.timeout ? &length : nullptr, &usual);
     const int error = errno;
     ::sigprocmask(SIG_SETMASK, &usual, nullptr);
-    if (ready < 0)
-        return error == EINTR ? Wake::Signal : Wake::Timeout;
+    if (ready < 0) {
+        errno = error;
+        return error == EINTR ? Wake::Signal : Wake::Failed;
+    }
     if (ready == 0)
         return Wake::Timeout;
     if (watched[0].revents != 0)

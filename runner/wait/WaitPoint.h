@@ -16,6 +16,7 @@ enum class Wake {
     Output,  // the output descriptor takes more (or reports an error)
     Timeout, // the time given passed
     Signal,  // a followed signal was noted (before or during the wait)
+    Failed,  // the wait itself failed (errno says why): nothing was waited for
 };
 
 struct WaitRequest {
