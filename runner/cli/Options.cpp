@@ -5,13 +5,13 @@
 #include <iostream>
 #include <limits>
 
+#include "runner/cli/ExitStatus.h"
 #include "runner/cli/Quoted.h"
 
 namespace colourpager {
 
 namespace {
 
-constexpr int UsageError = 2;
 constexpr const char* Usage = "colourpager [OPTIONS] FILE [SPEED]";
 
 // Written by hand: CLI11's own layout neither wraps descriptions at 80
@@ -199,7 +199,7 @@ std::string MissingValueProblem(const CLI::ArgumentMismatch& error)
 int ReportUsageProblem(const std::string& message)
 {
     std::cerr << "colourpager: " << message << " (see --help)\n";
-    return UsageError;
+    return ExitUsage;
 }
 
 } // namespace

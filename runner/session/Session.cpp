@@ -42,11 +42,6 @@ uint32_t SeedOf(const Options& options)
 
 } // namespace
 
-int ExitStatusAfter(int signal)
-{
-    return signal == SIGHUP ? ExitNormal : 128 + signal;
-}
-
 Session::Session(const Options& options, std::optional<ConfigFile> config, Charset charset,
                  std::unique_ptr<TextFile> fileOpenedAhead, std::unique_ptr<Connection> connection,
                  const CallerProfile& caller)

@@ -12,6 +12,7 @@
 
 #include "module/binding/HostServices.h"
 #include "module/binding/HostVariables.h"
+#include "runner/cli/ExitStatus.h"
 #include "runner/cli/Options.h"
 #include "runner/config/ConfigFile.h"
 #include "runner/connection/Connection.h"
@@ -25,15 +26,6 @@
 #include "runner/wait/WaitPoint.h"
 
 namespace colourpager {
-
-// Exit statuses.
-inline constexpr int ExitNormal = 0;      // a normal end, and a caller who left
-inline constexpr int ExitFileProblem = 1; // FILE could not be opened or read, or output failed
-inline constexpr int ExitUsage = 2;
-
-// A hang-up is the caller leaving; the other stop signals end the run as
-// signals do.
-int ExitStatusAfter(int signal);
 
 class Session final : public ModuleHost {
 public:
