@@ -22,7 +22,8 @@
 //   or unknown graphics mode means no ANSI. An empty page length, or 0, means
 //   none; a page length outside 0 to 32767 is a problem.
 // - Both: a time left of 0 or less is 0 seconds, and numbers beyond the range
-//   of an int are a problem.
+//   of an int are a problem. A huge time left (a BBS's "unlimited") is kept
+//   as written; the session takes one too long for its clock as no limit.
 #pragma once
 
 #include <chrono>

@@ -185,6 +185,16 @@ INSTANTIATE_TEST_SUITE_P(
                  DoorSys(true, std::nullopt, 3600s)},
         GoodCase{"DoorSysEmptyPageLengthIsNone", "door.sys", Text(Edited(DoorSysShortLines(), {{21, ""}})),
                  DoorSys(true, std::nullopt, 3600s)},
+        // A BBS's "unlimited": the reading keeps the number; the session
+        // takes what no clock can count as no limit.
+        GoodCase{"Door32HugeMinutesLeft", "door32.sys", Text(Edited(Door32Lines(), {{9, "153722867"}})),
+                 Door32(true, 153722867min, 7)},
+        GoodCase{"Door32LargestMinutesLeft", "door32.sys", Text(Edited(Door32Lines(), {{9, "2147483647"}})),
+                 Door32(true, 2147483647min, 7)},
+        GoodCase{"DoorSysLargestSecondsLeft", "door.sys", Text(Edited(DoorSysShortLines(), {{18, "2147483647"}})),
+                 DoorSys(true, 24, 2147483647s)},
+        GoodCase{"DoorSysLargestMinutesWhenNoSeconds", "door.sys",
+                 Text(Edited(DoorSysShortLines(), {{18, ""}, {19, "2147483647"}})), DoorSys(true, 24, 2147483647min)},
         GoodCase{"DoorSysLongestPageLength", "door.sys", Text(Edited(DoorSysShortLines(), {{21, "32767"}})),
                  DoorSys(true, 32767, 3600s)}),
     [](const testing::TestParamInfo<GoodCase>& param) { return std::string{param.param.name}; });

@@ -1,0 +1,227 @@
+// A door's inputs when they are odd: a time left too long for any clock.
+// Each case says what the caller sees, what standard error says and how the
+// run ends.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/e2e/Child.h"
+#include "tests/e2e/Texts.h"
+
+namespace e2e {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Joined(const Lines& lines)
+{
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+// DOOR32.SYS of a local caller: comm type, handle, baud, BBS name, user
+// number, real name, alias, security level, minutes left, emulation (0
+// plain, 1 ANSI), node.
+std::string Door32(const std::string& minutesLeft, const std::string& emulation, int commType = 0, int handle = 0)
+{
+    return Joined({std::to_string(commType), std::to_string(handle), "115200", "Amber Glow BBS", "42", "Ada Lovelace",
+                   "ada", "100", minutesLeft, emulation, "3"});
+}
+
+// The short form of DOOR.SYS with seconds left (18) and minutes left (19),
+// graphics NG (no ANSI) and page length 24.
+std::string DoorSys(const std::string& secondsLeft, const std::string& minutesLeft)
+{
+    return Joined({"COM1:", "38400", "8", "1", "38400", "Y", "Y", "N", "N", "Ada Lovelace", "London, UK", "555-0100",
+                   "555-0101", "SECRET", "100", "12", "12/24/26", secondsLeft, minutesLeft, "NG", "24", "N",
+                   "ABCDEFG", "1", "12/31/99", "42", "Z", "10", "20", "0", "9999"});
+}
+
+// ---- What the child is doing, from the kernel's record of it ----
+
+// The system call the process is blocked in and its arguments; nothing while
+// it runs, or once it has ended.
+struct BlockedCall {
+    long number = -1;
+    unsigned long arguments[6] = {};
+};
+
+std::optional<BlockedCall> BlockedCallOf(pid_t pid)
+{
+    std::ifstream record("/proc/" + std::to_string(pid) + "/syscall");
+    std::string first;
+    if (!(record >> first) || first == "running")
+        return std::nullopt;
+    BlockedCall call;
+    call.number = std::stol(first);
+    if (call.number < 0)
+        return std::nullopt;
+    for (unsigned long& argument : call.arguments) {
+        std::string text;
+        if (!(record >> text))
+            return std::nullopt;
+        argument = std::stoul(text, nullptr, 16);
+    }
+    return call;
+}
+
+bool ReadMemory(pid_t pid, unsigned long address, void* into, size_t size)
+{
+    iovec local{into, size};
+    iovec remote{reinterpret_cast<void*>(address), size};
+    return ::process_vm_readv(pid, &local, 1, &remote, 1, 0) == static_cast<ssize_t>(size);
+}
+
+// The descriptors a blocked ppoll watches, with what it watches them for.
+std::vector<pollfd> WatchedBy(pid_t pid, const BlockedCall& call)
+{
+    std::vector<pollfd> watched(call.arguments[1]);
+    if (watched.empty() || watched.size() > 4 ||
+        !ReadMemory(pid, call.arguments[0], watched.data(), watched.size() * sizeof(pollfd)))
+        return {};
+    return watched;
+}
+
+// Blocked waiting to read: in a read, or in a wait that watches a descriptor
+// for input.
+bool WaitingToRead(pid_t pid)
+{
+    const auto call = BlockedCallOf(pid);
+    if (!call)
+        return false;
+    if (call->number == SYS_read)
+        return true;
+    if (call->number != SYS_ppoll)
+        return false;
+    for (const pollfd& entry : WatchedBy(pid, *call))
+        if (entry.fd >= 0 && (entry.events & POLLIN) != 0)
+            return true;
+    return false;
+}
+
+// ---- A time left no clock can count ----
+
+constexpr std::string_view PlainPausePrompt = "-- More (Y/n) --";
+const std::string TimeUpLine = "Your time is up. Goodbye!";
+
+bool ShowsPlainPause(const screen::Screen& screen)
+{
+    return screen.Text().find(PlainPausePrompt) != std::string::npos;
+}
+
+// The time limit of the wait for input the process is blocked in: none for
+// a wait without one. Nothing when it is not blocked in such a wait.
+std::optional<std::optional<std::chrono::seconds>> InputWaitLimit(pid_t pid)
+{
+    if (!WaitingToRead(pid))
+        return std::nullopt;
+    const auto call = BlockedCallOf(pid);
+    if (!call || call->number != SYS_ppoll)
+        return std::nullopt;
+    if (call->arguments[2] == 0)
+        return std::optional<std::chrono::seconds>{};
+    timespec limit{};
+    if (!ReadMemory(pid, call->arguments[2], &limit, sizeof limit))
+        return std::nullopt;
+    return std::optional<std::chrono::seconds>{std::chrono::seconds{limit.tv_sec}};
+}
+
+struct TimeLimitCase {
+    const char* name;
+    std::string dropFileName; // empty: no drop file
+    std::string dropFile;
+    std::vector<std::string> options;
+    // The limit of the wait at the first pause: none, or this long less the
+    // time the run took to get there.
+    std::optional<std::chrono::seconds> limit;
+};
+
+void PrintTo(const TimeLimitCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class TimeLeft : public testing::TestWithParam<TimeLimitCase> {};
+
+// The caller gets the page and a pause that waits as long as the limit
+// says, and no more than that: no "time is up" at once, nor after a clock
+// came round. The plain display's pause waits for a key with nothing but the
+// limits to end it, so the kernel's record of that wait shows the deadline.
+TEST_P(TimeLeft, ShowsThePageAndKeepsTheLimitItSays)
+{
+    const TimeLimitCase& test = GetParam();
+    TempFile text(NumberedLines(60));
+    std::optional<TempFile> dropFile;
+    std::vector<std::string> arguments = test.options;
+    if (!test.dropFileName.empty()) {
+        dropFile.emplace(test.dropFile, test.dropFileName);
+        arguments.insert(arguments.end(), {"--dropfile", dropFile->Path()});
+    }
+    arguments.insert(arguments.end(), {"--no-ansi", text.Path(), "1"});
+    PtyChild child(arguments, Feed::Cp437);
+
+    std::optional<std::optional<std::chrono::seconds>> limit;
+    ASSERT_TRUE(child.WaitFor([&](const screen::Screen& screen) {
+        if (!ShowsPlainPause(screen))
+            return false;
+        limit = InputWaitLimit(child.Pid());
+        return limit.has_value();
+    })) << "no pause waiting for a key:\n"
+        << child.Screen().Text() << "\n"
+        << child.Errors();
+    EXPECT_EQ(child.Screen().RowText(1), NumberedLine(1));
+    if (test.limit) {
+        ASSERT_TRUE(*limit) << "the wait has no limit";
+        EXPECT_LE(**limit, *test.limit);
+        EXPECT_GE(**limit, *test.limit - Deadline) << "the limit is " << (*limit)->count() << " s";
+    } else {
+        EXPECT_FALSE(*limit) << "the wait ends in " << (*limit)->count() << " s";
+    }
+
+    child.Type("n");
+    EXPECT_EQ(child.WaitForExit(), 0);
+    EXPECT_EQ(child.Output().find(TimeUpLine), std::string::npos);
+    EXPECT_EQ(child.Errors(), "");
+}
+
+using std::chrono::seconds;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TimeLeft,
+    testing::Values(
+        // The first number of minutes whose nanoseconds pass 2^63.
+        TimeLimitCase{"Door32MinutesPastTheClock", "door32.sys", Door32("153722867", "0"), {"--idle-timeout", "0"},
+                      std::nullopt},
+        // Twice that came round to 26 seconds.
+        TimeLimitCase{"Door32MinutesTwicePastTheClock", "door32.sys", Door32("307445735", "0"),
+                      {"--idle-timeout", "0"}, std::nullopt},
+        TimeLimitCase{"Door32LargestMinutes", "door32.sys", Door32("2147483647", "0"), {"--idle-timeout", "0"},
+                      std::nullopt},
+        TimeLimitCase{"DoorSysMinutesPastTheClock", "door.sys", DoorSys("", "153722867"), {"--idle-timeout", "0"},
+                      std::nullopt},
+        // 68 years: within what is kept, so a limit still.
+        TimeLimitCase{"DoorSysLargestSeconds", "door.sys", DoorSys("2147483647", "60"), {"--idle-timeout", "0"},
+                      seconds{2147483647}},
+        TimeLimitCase{"TimeLeftOptionLargest", "", "", {"--idle-timeout", "0", "--time-left", "4294967295"},
+                      std::nullopt},
+        TimeLimitCase{"IdleTimeoutLargest", "", "", {"--idle-timeout", "4294967295"}, std::nullopt},
+        TimeLimitCase{"AnHourLeftIsAnHour", "door32.sys", Door32("60", "0"), {"--idle-timeout", "0"}, seconds{3600}},
+        TimeLimitCase{"TheIdleTimeoutBoundsAHugeTimeLeft", "door32.sys", Door32("2147483647", "0"),
+                      {"--idle-timeout", "600"}, seconds{600}}),
+    [](const testing::TestParamInfo<TimeLimitCase>& param) { return std::string{param.param.name}; });
+
+} // namespace
+} // namespace e2e
