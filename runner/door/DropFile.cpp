@@ -1,15 +1,12 @@
 #include "runner/door/DropFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fcntl.h>
 #include <utility>
-#include <unistd.h>
 #include <vector>
 
 #include "runner/cli/Quoted.h"
+#include "runner/text/WholeFile.h"
 
 namespace colourpager {
 
@@ -290,30 +287,19 @@ DropFileReading ParseDropFile(std::string_view fileName, std::string_view text)
 
 DropFileReading LoadDropFile(const std::string& path)
 {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return WholeFileProblem(path, std::strerror(errno));
-    // One byte past the limit tells a file that is too big from one that fits exactly.
-    std::string text;
-    char chunk[4096];
-    while (text.size() <= DropFileSizeLimit) {
-        const ssize_t count = ::read(descriptor, chunk, sizeof chunk);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            const int readError = errno;
-            ::close(descriptor);
-            return WholeFileProblem(path, std::strerror(readError));
-        }
-        if (count == 0)
-            break;
-        text.append(chunk, static_cast<size_t>(count));
-    }
-    ::close(descriptor);
-    if (text.size() > DropFileSizeLimit)
+    WholeFileReading file = ReadWholeFile(path, DropFileSizeLimit);
+    switch (file.end) {
+    case WholeFileReading::End::Read:
+        break;
+    case WholeFileReading::End::Failed:
+        return WholeFileProblem(path, file.error);
+    case WholeFileReading::End::TooLong:
         return WholeFileProblem(path, "larger than " + std::to_string(DropFileSizeLimit) +
                                           " bytes, too big for a drop file");
-    return ParseDropFile(path, text);
+    case WholeFileReading::End::Stopped:
+        return WholeFileProblem(path, "reading stopped by a signal");
+    }
+    return ParseDropFile(path, file.text);
 }
 
 } // namespace colourpager

@@ -64,7 +64,9 @@ using DropFileReading = std::variant<DropFile, DropFileProblem>;
 // component is DOOR32.SYS or DOOR.SYS (any case), and names the file in a problem.
 DropFileReading ParseDropFile(std::string_view fileName, std::string_view text);
 
-// The drop file at path, read whole (at most DropFileSizeLimit bytes) and parsed.
+// The drop file at path, read whole (at most DropFileSizeLimit bytes) and
+// parsed. A named pipe is waited for as ReadWholeFile waits; a stop signal
+// that ends the wait gives a problem too (StopSignal tells).
 DropFileReading LoadDropFile(const std::string& path);
 
 } // namespace colourpager

@@ -1,6 +1,7 @@
-// A door's inputs when they are odd: a time left too long for any clock.
-// Each case says what the caller sees, what standard error says and how the
-// run ends.
+// A door's inputs when they are odd or slow: a time left too long for any
+// clock, and a drop file or configuration on a named pipe whose writer takes
+// its time (and the signals that come meanwhile). Each case says what the
+// caller sees, what standard error says and how the run ends.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -222,6 +223,173 @@ INSTANTIATE_TEST_SUITE_P(
         TimeLimitCase{"TheIdleTimeoutBoundsAHugeTimeLeft", "door32.sys", Door32("2147483647", "0"),
                       {"--idle-timeout", "600"}, seconds{600}}),
     [](const testing::TestParamInfo<TimeLimitCase>& param) { return std::string{param.param.name}; });
+
+// ---- A drop file or configuration on a named pipe ----
+
+// Blocked in the open of the path (a named pipe's open waits for its writer).
+bool OpeningPath(pid_t pid, const std::string& path)
+{
+    const auto call = BlockedCallOf(pid);
+    if (!call || call->number != SYS_openat)
+        return false;
+    std::string name(path.size() + 1, '\0');
+    return ReadMemory(pid, call->arguments[1], name.data(), name.size()) && name == path + '\0';
+}
+
+// Whether the signal was sent to the process and not yet taken.
+bool SignalPending(pid_t pid, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    const unsigned long long bit = 1ULL << (signal - 1);
+    for (std::string line; std::getline(status, line);) {
+        if (!line.starts_with("SigPnd:") && !line.starts_with("ShdPnd:"))
+            continue;
+        if ((std::stoull(line.substr(line.find(':') + 1), nullptr, 16) & bit) != 0)
+            return true;
+    }
+    return false;
+}
+
+bool ShowsMore(const screen::Screen& screen)
+{
+    return screen.RowText(screen.Rows()).find("MoRe") != std::string::npos;
+}
+
+enum class OnThePipe { DropFile, Config };
+enum class Phase {
+    Opening, // no writer has opened the pipe yet
+    Reading, // the writer has opened it and writes nothing yet
+};
+
+struct PipeCase {
+    const char* name;
+    OnThePipe what;
+    Phase phase;
+    int signal;
+    std::optional<int> status; // none: the run goes on, and the writer then writes
+};
+
+void PrintTo(const PipeCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+// Every colour key, so that a configuration read whole warns of nothing.
+const std::string Colours = "Color1 = 12\nColor2 = 10\nColor3 = 14\nColor4 = 9\nColor5 = 8\nColor6 = 3\nColor7 = 7\n";
+
+// A named pipe in a directory of its own, removed with it.
+class NamedPipe {
+public:
+    explicit NamedPipe(const std::string& name)
+    {
+        char pattern[] = "/tmp/colourpager-pipe-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr)
+            throw std::runtime_error("mkdtemp");
+        directory_ = pattern;
+        path_ = directory_ + "/" + name;
+        if (::mkfifo(path_.c_str(), 0600) != 0)
+            throw std::runtime_error("mkfifo");
+    }
+    ~NamedPipe()
+    {
+        CloseWriter();
+        ::unlink(path_.c_str());
+        ::rmdir(directory_.c_str());
+    }
+    NamedPipe(const NamedPipe&) = delete;
+    NamedPipe& operator=(const NamedPipe&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+    // Opens the writing end: at once, as a reader waits in its open.
+    void OpenWriter() { writer_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC); }
+
+    // Writes everything and closes the writing end: the reader sees the end.
+    void WriteAndClose(const std::string& bytes)
+    {
+        if (writer_ < 0)
+            OpenWriter();
+        ::signal(SIGPIPE, SIG_IGN);
+        ASSERT_EQ(::write(writer_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        CloseWriter();
+    }
+
+private:
+    void CloseWriter()
+    {
+        if (writer_ >= 0)
+            ::close(writer_);
+        writer_ = -1;
+    }
+
+    std::string directory_;
+    std::string path_;
+    int writer_ = -1;
+};
+
+class SlowInputFile : public testing::TestWithParam<PipeCase> {};
+
+// The signal comes while colourpager waits for the pipe: a stop ends the
+// run at once (a hang-up as the caller leaving), quietly; a window change
+// does not, and once the writer writes the session runs on what it wrote.
+TEST_P(SlowInputFile, WaitsForItsWriterAndEndsOnlyOnAStop)
+{
+    const PipeCase& test = GetParam();
+    const bool dropFile = test.what == OnThePipe::DropFile;
+    TempFile text(NumberedLines(60));
+    NamedPipe pipe(dropFile ? "door32.sys" : "colours.ini");
+    PtyChild child({dropFile ? "--dropfile" : "-c", pipe.Path(), "--charset", "cp437", text.Path(), "1"}, Feed::Cp437);
+
+    ASSERT_TRUE(WaitUntil([&] { return OpeningPath(child.Pid(), pipe.Path()); })) << "never waited in the open";
+    const auto inThePhase = [&] {
+        return test.phase == Phase::Opening ? OpeningPath(child.Pid(), pipe.Path()) : WaitingToRead(child.Pid());
+    };
+    if (test.phase == Phase::Reading) {
+        pipe.OpenWriter();
+        ASSERT_TRUE(WaitUntil(inThePhase)) << "never waited to read";
+    }
+
+    child.Signal(test.signal);
+    if (test.status) {
+        EXPECT_EQ(child.WaitForExit(), *test.status);
+        EXPECT_EQ(child.Output(), "") << "the terminal was touched";
+        EXPECT_EQ(child.Errors(), "");
+        return;
+    }
+
+    // Taken, and the wait goes on where it was.
+    ASSERT_TRUE(WaitUntil([&] {
+        return !SignalPending(child.Pid(), test.signal) && (inThePhase() || !child.Running());
+    }));
+    ASSERT_TRUE(child.Running()) << "the signal ended the run with " << child.WaitForExit().value_or(-1) << ": "
+                                 << child.Errors();
+    pipe.WriteAndClose(dropFile ? Door32("45", "1") : Colours);
+    ASSERT_TRUE(child.WaitFor(ShowsMore)) << "no first page:\n" << child.Screen().Text() << "\n" << child.Errors();
+    EXPECT_EQ(child.Screen().RowText(1), NumberedLine(1));
+    if (!dropFile) {
+        EXPECT_EQ(child.Screen().At(1, 1).colour, 12) << "the capital in the configuration's Color1";
+        EXPECT_EQ(child.Screen().At(1, 6).colour, 10) << "the small letter in its Color2";
+    }
+    child.Type("n");
+    EXPECT_EQ(child.WaitForExit(), 0);
+    EXPECT_EQ(child.Errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SlowInputFile,
+    testing::Values(PipeCase{"DropFileOpenSigterm", OnThePipe::DropFile, Phase::Opening, SIGTERM, 143},
+                    PipeCase{"DropFileOpenSighup", OnThePipe::DropFile, Phase::Opening, SIGHUP, 0},
+                    PipeCase{"DropFileReadSigterm", OnThePipe::DropFile, Phase::Reading, SIGTERM, 143},
+                    PipeCase{"DropFileReadSighup", OnThePipe::DropFile, Phase::Reading, SIGHUP, 0},
+                    PipeCase{"DropFileOpenWindowChange", OnThePipe::DropFile, Phase::Opening, SIGWINCH, std::nullopt},
+                    PipeCase{"DropFileReadWindowChange", OnThePipe::DropFile, Phase::Reading, SIGWINCH, std::nullopt},
+                    PipeCase{"ConfigOpenSigterm", OnThePipe::Config, Phase::Opening, SIGTERM, 143},
+                    PipeCase{"ConfigOpenSighup", OnThePipe::Config, Phase::Opening, SIGHUP, 0},
+                    PipeCase{"ConfigReadSigterm", OnThePipe::Config, Phase::Reading, SIGTERM, 143},
+                    PipeCase{"ConfigReadSighup", OnThePipe::Config, Phase::Reading, SIGHUP, 0},
+                    PipeCase{"ConfigOpenWindowChange", OnThePipe::Config, Phase::Opening, SIGWINCH, std::nullopt},
+                    PipeCase{"ConfigReadWindowChange", OnThePipe::Config, Phase::Reading, SIGWINCH, std::nullopt}),
+    [](const testing::TestParamInfo<PipeCase>& param) { return std::string{param.param.name}; });
 
 } // namespace
 } // namespace e2e
