@@ -1,7 +1,8 @@
 // A door's inputs when they are odd or slow: a time left too long for any
-// clock, and a drop file or configuration on a named pipe whose writer takes
-// its time (and the signals that come meanwhile). Each case says what the
-// caller sees, what standard error says and how the run ends.
+// clock, a drop file or configuration on a named pipe whose writer takes its
+// time (and the signals that come meanwhile), and a telnet subnegotiation
+// that goes on and on. Each case says what the caller sees, what standard
+// error says and how the run ends.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include "tests/e2e/Child.h"
+#include "tests/e2e/Loopback.h"
 #include "tests/e2e/Texts.h"
 
 namespace e2e {
@@ -390,6 +392,149 @@ INSTANTIATE_TEST_SUITE_P(
                     PipeCase{"ConfigOpenWindowChange", OnThePipe::Config, Phase::Opening, SIGWINCH, std::nullopt},
                     PipeCase{"ConfigReadWindowChange", OnThePipe::Config, Phase::Reading, SIGWINCH, std::nullopt}),
     [](const testing::TestParamInfo<PipeCase>& param) { return std::string{param.param.name}; });
+
+// ---- A subnegotiation that goes on and on ----
+
+using namespace telnet;
+
+constexpr char TerminalType = '\x18';
+
+// IAC SB TERMINAL-TYPE, 20 KB of "n" (each one a key that would end the
+// session), IAC SE: longer than libtelnet's buffer for one.
+std::string LongSubnegotiation()
+{
+    return std::string{Iac, Sb, TerminalType} + std::string(20 * 1024, 'n') + std::string{Iac, Se};
+}
+
+// The caller's screen of 24 rows shows the More prompt below the page that
+// starts with the line.
+bool ShowsPageFrom(const Caller& caller, int firstLine)
+{
+    screen::Screen screen(24, 80);
+    screen.FeedCp437(caller.Shown());
+    return screen.RowText(24).find("MoRe") != std::string::npos && screen.RowText(1) == NumberedLine(firstLine);
+}
+
+// colourpager as a socket door on the accepted end of a loopback connection,
+// named in its DOOR32.SYS; standard output and error on pipes.
+class SocketDoor {
+public:
+    SocketDoor(int socket, const std::string& dropFilePath, const std::string& textPath)
+    {
+        int out[2], err[2];
+        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe2");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::fcntl(socket, F_SETFD, 0);
+            const int nothing = ::open("/dev/null", O_RDONLY);
+            ::dup2(nothing, STDIN_FILENO);
+            ::dup2(out[1], STDOUT_FILENO);
+            ::dup2(err[1], STDERR_FILENO);
+            ExecColourPager({"--dropfile", dropFilePath, "--seed", "1", textPath, "1"});
+        }
+        ::close(out[1]);
+        ::close(err[1]);
+        output_ = Descriptor{out[0]};
+        errors_ = Descriptor{err[0]};
+    }
+    ~SocketDoor()
+    {
+        if (!status_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    SocketDoor(const SocketDoor&) = delete;
+    SocketDoor& operator=(const SocketDoor&) = delete;
+
+    std::optional<int> WaitForExit()
+    {
+        status_ = WaitForExitOf(pid_);
+        return status_;
+    }
+
+    // What the door wrote on standard error; after it ended.
+    std::string Errors()
+    {
+        std::string bytes;
+        char chunk[4096];
+        for (ssize_t count; (count = ::read(errors_.Get(), chunk, sizeof chunk)) != 0;)
+            if (count > 0)
+                bytes.append(chunk, static_cast<size_t>(count));
+            else if (errno != EINTR)
+                break;
+        return bytes;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    Descriptor output_;
+    Descriptor errors_;
+};
+
+enum class TelnetSide { Service, SocketDoor };
+
+struct SubnegotiationCase {
+    const char* name;
+    TelnetSide side;
+};
+
+void PrintTo(const SubnegotiationCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class LongTelnetSubnegotiation : public testing::TestWithParam<SubnegotiationCase> {};
+
+// Sent at the More prompt, the subnegotiation is no key: the session does
+// not end on its "n"s, and the "y" after it pages on.
+TEST_P(LongTelnetSubnegotiation, IsNoKeysHoweverLong)
+{
+    TempFile text(NumberedLines(100));
+    std::optional<TelnetService> service;
+    std::optional<TempFile> dropFile;
+    std::optional<SocketDoor> door;
+    std::optional<Caller> caller;
+    if (GetParam().side == TelnetSide::Service) {
+        service.emplace(std::vector<std::string>{"--seed", "1", text.Path(), "1"});
+        caller.emplace(service->Connect());
+        // Refusing every offer: 24 rows, and no need to wait for answers.
+        caller->Send(Command(Dont, Echo) + Command(Dont, Sga) + Command(Dont, Binary) + Command(Wont, Binary) +
+                     Command(Wont, Naws));
+    } else {
+        LoopbackConnection connection = ConnectOverLoopback();
+        dropFile.emplace(Door32("45", "1", 2, connection.accepted.Get()), "door32.sys");
+        door.emplace(connection.accepted.Get(), dropFile->Path(), text.Path());
+        connection.accepted.Close();
+        caller.emplace(std::move(connection.caller));
+    }
+    ASSERT_TRUE(caller->WaitFor([&](const std::string&) { return ShowsPageFrom(*caller, 1); }))
+        << "no first page:\n"
+        << RenderedText(caller->Shown());
+
+    caller->Send(LongSubnegotiation() + "y");
+    ASSERT_TRUE(caller->WaitFor([&](const std::string&) { return ShowsPageFrom(*caller, 24); }))
+        << "the key after the subnegotiation did not page on:\n"
+        << RenderedText(caller->Shown());
+    caller->Send("n");
+    ASSERT_TRUE(caller->WaitForEnd()) << "the session did not end on the key after";
+    EXPECT_TRUE(caller->Received().ends_with("\033[0m\r\n")) << "no closing reset last";
+    if (door) {
+        EXPECT_EQ(door->WaitForExit(), 0);
+        EXPECT_EQ(door->Errors(), "");
+    } else {
+        EXPECT_EQ(service->Errors().find("colourpager:"), std::string::npos) << service->Errors();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LongTelnetSubnegotiation,
+                         testing::Values(SubnegotiationCase{"TelnetService", TelnetSide::Service},
+                                         SubnegotiationCase{"SocketDoor", TelnetSide::SocketDoor}),
+                         [](const testing::TestParamInfo<SubnegotiationCase>& param) {
+                             return std::string{param.param.name};
+                         });
 
 } // namespace
 } // namespace e2e
