@@ -57,24 +57,16 @@ std::string_view WithoutBlanks(std::string_view value)
     return value.substr(first, last - first + 1);
 }
 
-// The value as a problem shows it: in quotes, unprintable bytes as \xNN.
+// The value as a problem shows it: escaped as every message escapes it, in
+// quotes, cut at the limit (before a UTF-8 character cut in two, if any).
 std::string QuotedValue(std::string_view value)
 {
-    static constexpr char Hex[] = "0123456789abcdef";
-    std::string quoted = "\"";
-    for (const char c : value.substr(0, LongestQuotedValue)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7f && byte != '"' && byte != '\\') {
-            quoted += c;
-        } else {
-            quoted += "\\x";
-            quoted += Hex[byte >> 4];
-            quoted += Hex[byte & 0xf];
-        }
-    }
-    if (value.size() > LongestQuotedValue)
-        quoted += "...";
-    return quoted + "\"";
+    if (value.size() <= LongestQuotedValue)
+        return Quoted(value);
+    size_t cut = LongestQuotedValue;
+    for (int backed = 0; backed < 3 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80; ++backed)
+        --cut;
+    return '"' + Escaped(value.substr(0, cut)) + "...\"";
 }
 
 // The file's lines without their line ends and surrounding blanks. A final

@@ -1,8 +1,8 @@
 // A door's inputs when they are odd or slow: a time left too long for any
 // clock, a drop file or configuration on a named pipe whose writer takes its
-// time (and the signals that come meanwhile), and a telnet subnegotiation
-// that goes on and on. Each case says what the caller sees, what standard
-// error says and how the run ends.
+// time (and the signals that come meanwhile), a telnet subnegotiation that
+// goes on and on, and names and values holding C1 control bytes. Each case
+// says what the caller sees, what standard error says and how the run ends.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -535,6 +535,102 @@ INSTANTIATE_TEST_SUITE_P(Cases, LongTelnetSubnegotiation,
                          [](const testing::TestParamInfo<SubnegotiationCase>& param) {
                              return std::string{param.param.name};
                          });
+
+// ---- C1 control bytes in names and values ----
+
+// A C1 control anywhere in the text: a byte 0x80 to 0x9F that is not part
+// of a well-formed UTF-8 character, or U+0080 to U+009F in UTF-8.
+bool HoldsC1Control(const std::string& text)
+{
+    const auto at = [&text](size_t index) { return static_cast<unsigned char>(text[index]); };
+    for (size_t index = 0; index < text.size();) {
+        const unsigned char lead = at(index);
+        const size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 && lead <= 0xEF ? 3
+                              : lead >= 0xC2 && lead <= 0xDF                                 ? 2
+                                                                                             : 1;
+        bool wellFormed = length > 1 && index + length <= text.size();
+        for (size_t next = 1; wellFormed && next < length; ++next)
+            wellFormed = at(index + next) >= 0x80 && at(index + next) <= 0xBF;
+        if (wellFormed && lead == 0xC2 && at(index + 1) <= 0x9F)
+            return true;
+        if (!wellFormed && lead >= 0x80 && lead <= 0x9F)
+            return true;
+        index += wellFormed ? length : 1;
+    }
+    return false;
+}
+
+enum class Named { File, Config, DropFile };
+
+struct C1Case {
+    const char* name;
+    Named what;
+    std::string fileName;        // written as it is, in a directory of its own
+    bool exists;                 // the file is there (with the contents)
+    std::string contents;
+    std::string escapedName;     // as standard error shows the file name
+    std::string problem;         // after the quoted path on standard error
+    int status;
+};
+
+void PrintTo(const C1Case& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class C1InMessages : public testing::TestWithParam<C1Case> {};
+
+// Standard error names the file and the value in the \xNN form, C1 controls
+// like C0 ones, and the rest of its UTF-8 as it is: no raw C1 control (a CSI
+// to many terminals) reaches it.
+TEST_P(C1InMessages, AreEscaped)
+{
+    const C1Case& test = GetParam();
+    TempFile file(test.contents, test.fileName);
+    const std::string directory = file.Path().substr(0, file.Path().size() - test.fileName.size());
+    const std::string path = test.exists ? file.Path() : directory + "missing-" + test.fileName;
+    const std::string shownPath = directory + (test.exists ? "" : "missing-") + test.escapedName;
+    TempFile text(NumberedLines(3));
+
+    std::vector<std::string> arguments;
+    if (test.what == Named::Config)
+        arguments = {"-c", path, text.Path()};
+    else if (test.what == Named::DropFile)
+        arguments = {"--dropfile", path, text.Path()};
+    else
+        arguments = {path};
+    const PipeRun run = RunWithPipes(arguments);
+    EXPECT_EQ(run.status, test.status);
+    EXPECT_EQ(run.errors, "colourpager: " + (test.what == Named::Config && !test.exists
+                                                 ? "cannot read configuration \"" + shownPath + "\": " + test.problem
+                                                 : "\"" + shownPath + "\"" + test.problem) +
+                              "\n");
+    EXPECT_FALSE(HoldsC1Control(run.errors));
+    if (test.what == Named::File) {
+        EXPECT_EQ(run.output, "") << "the terminal was touched";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, C1InMessages,
+    testing::Values(
+        C1Case{"FileNameWithARawCsi", Named::File, "news\x9b" "2J.txt", false, "", "news\\x9b2J.txt",
+               ": No such file or directory", 1},
+        C1Case{"FileNameWithAUtf8Csi", Named::File, "news\xc2\x9b" "2J.txt", false, "", "news\\xc2\\x9b2J.txt",
+               ": No such file or directory", 1},
+        C1Case{"FileNameWithC1AndOtherUtf8", Named::File, "\xc2\x80\xc2\x9f\xc2\xa0\xc3\xa9.txt", false, "",
+               "\\xc2\\x80\\xc2\\x9f\xc2\xa0\xc3\xa9.txt", ": No such file or directory", 1},
+        C1Case{"ConfigNameWithARawCsi", Named::Config, "colours\x9b.ini", false, "", "colours\\x9b.ini",
+               "No such file or directory", 2},
+        C1Case{"ConfigKeyWithARawCsi", Named::Config, "colours\xc2\x9b.ini", true, "Colour\x9b" "1 = 3\n",
+               "colours\\xc2\\x9b.ini",
+               ":1: unknown key \"Colour\\x9b1\", skipped: the keys are Color1 to Color7", 0},
+        C1Case{"DropFileNameAndValue", Named::DropFile, "node\x9b.drop", true, "\xc2\x9b" "2J\r\n",
+               "node\\x9b.drop",
+               ": neither DOOR32.SYS nor DOOR.SYS: line 1 \"\\xc2\\x9b2J\" is neither a comm type nor a \"COMn:\" "
+               "port",
+               2}),
+    [](const testing::TestParamInfo<C1Case>& param) { return std::string{param.param.name}; });
 
 } // namespace
 } // namespace e2e
