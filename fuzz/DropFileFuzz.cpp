@@ -3,7 +3,8 @@
 // the rest is the file.
 //
 // What must hold: reading never crashes and gives either a drop file or one
-// problem of one line that names the file. A drop file has the format its
+// problem of one line that names the file and holds no control byte (C0 or
+// C1, raw or in UTF-8), whatever the file held. A drop file has the format its
 // name gives, a page length only from DOOR.SYS and within 1 to 32767, a
 // socket handle only from DOOR32.SYS, and no negative time left.
 #include <cstdint>
@@ -26,6 +27,28 @@ using colourpager::DropFileProblem;
     std::abort();
 }
 
+// A control byte a terminal could act on: C0, DEL, a C1 byte outside a
+// well-formed UTF-8 character, or U+0080 to U+009F in UTF-8.
+bool HoldsControl(std::string_view text)
+{
+    const auto at = [text](size_t index) { return static_cast<unsigned char>(text[index]); };
+    for (size_t index = 0; index < text.size();) {
+        const unsigned char lead = at(index);
+        if (lead < 0x20 || lead == 0x7f)
+            return true;
+        const size_t length = lead >= 0xf0 && lead <= 0xf4 ? 4 : lead >= 0xe0 && lead <= 0xef ? 3
+                              : lead >= 0xc2 && lead <= 0xdf                                 ? 2
+                                                                                             : 1;
+        bool wellFormed = length > 1 && index + length <= text.size();
+        for (size_t next = 1; wellFormed && next < length; ++next)
+            wellFormed = at(index + next) >= 0x80 && at(index + next) <= 0xbf;
+        if ((wellFormed && lead == 0xc2 && at(index + 1) <= 0x9f) || (!wellFormed && lead >= 0x80 && lead <= 0x9f))
+            return true;
+        index += wellFormed ? length : 1;
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -41,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::string& message = problem->message;
         if (message.empty() || message.find_first_of("\r\n") != std::string::npos)
             Fail("a problem is not one line");
+        if (HoldsControl(message))
+            Fail("a problem holds a control byte");
         const std::string_view shortName = name.substr(name.rfind('/') + 1);
         if (message.find(shortName) == std::string::npos)
             Fail("a problem does not name the file");

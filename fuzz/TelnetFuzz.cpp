@@ -4,7 +4,8 @@
 //
 // What must hold: filtering never crashes; in data mode nothing is ever owed
 // to the client; feeding the bytes in one go and byte by byte gives the same
-// keys, the same window size and the same answers.
+// keys, the same window size and the same answers; and a subnegotiation
+// longer than libtelnet buffers, sent first, changes none of them.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -76,5 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Fail("byte by byte gives another window size than one go");
     if (inOneGo.outgoing != byteByByte.outgoing)
         Fail("byte by byte gives other answers than one go");
+
+    // IAC SB TERMINAL-TYPE, keys that would end a session, IAC SE.
+    static const std::string LongSubnegotiation =
+        std::string{'\xff', '\xfa', '\x18'} + std::string(20000, 'n') + std::string{'\xff', '\xf0'};
+    const Outcome afterLong = Filter(mode, LongSubnegotiation + std::string(raw), false);
+    if (afterLong.keys != inOneGo.keys || !SameSize(afterLong.windowSize, inOneGo.windowSize) ||
+        afterLong.outgoing != inOneGo.outgoing)
+        Fail("a long subnegotiation first changes what the rest gives");
     return 0;
 }

@@ -58,6 +58,9 @@ int RunColourPager(int argc, char** argv)
         std::string error;
         config = ConfigFile::Load(path, reportProblem, error);
         if (!config) {
+            // A configuration on a named pipe waits for its writer; a stop ends that wait.
+            if (StopSignal() != 0)
+                return ExitStatusAfter(StopSignal());
             std::cerr << "colourpager: " << error << '\n';
             return ExitUsage;
         }
@@ -77,6 +80,9 @@ int RunColourPager(int argc, char** argv)
 
     auto caller = SetUpCaller(options);
     if (const auto* problem = std::get_if<std::string>(&caller)) {
+        // So does a drop file on a named pipe.
+        if (StopSignal() != 0)
+            return ExitStatusAfter(StopSignal());
         std::cerr << "colourpager: " << *problem << '\n';
         return ExitUsage;
     }

@@ -1,15 +1,12 @@
 #include "runner/config/ConfigFile.h"
 
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <ini.h>
-#include <unistd.h>
 
 #include "module/binding/ModuleBinding.h"
 #include "runner/cli/Quoted.h"
 #include "runner/operations/HostStrings.h"
+#include "runner/text/WholeFile.h"
 
 namespace colourpager {
 
@@ -113,16 +110,6 @@ std::optional<std::string> MissingKeysProblem(const std::map<std::string, std::s
     return names + (missing.size() == 1 ? " missing: it reads" : " missing: they read") + " as 0, black";
 }
 
-// Closes the descriptor on every way out of Load.
-struct OpenFile {
-    int descriptor;
-    ~OpenFile()
-    {
-        if (descriptor >= 0)
-            ::close(descriptor);
-    }
-};
-
 } // namespace
 
 // Each line goes to inih on its own: ini_parse reports only the first bad
@@ -155,29 +142,20 @@ ConfigFile ConfigFile::Parse(std::string_view text, const Report& report)
 
 std::optional<ConfigFile> ConfigFile::Load(const std::string& path, const Report& report, std::string& error)
 {
-    const OpenFile file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.descriptor < 0) {
-        error = "cannot read configuration " + Quoted(path) + ": " + std::strerror(errno);
-        return std::nullopt;
+    WholeFileReading file = ReadWholeFile(path, LongestFile);
+    switch (file.end) {
+    case WholeFileReading::End::Read:
+        return Parse(file.text, report);
+    case WholeFileReading::End::Failed:
+        error = "cannot read configuration " + Quoted(path) + ": " + file.error;
+        break;
+    case WholeFileReading::End::TooLong:
+        error = "configuration " + Quoted(path) + " is longer than " + LongestFileInWords;
+        break;
+    case WholeFileReading::End::Stopped:
+        error = "reading configuration " + Quoted(path) + " stopped by a signal";
+        break;
     }
-    // One byte past the limit tells a file that is too long from one that
-    // just fits.
-    std::string text;
-    char chunk[4096];
-    while (text.size() <= LongestFile) {
-        const size_t wanted = std::min(sizeof chunk, LongestFile + 1 - text.size());
-        const ssize_t count = ::read(file.descriptor, chunk, wanted);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            error = "cannot read configuration " + Quoted(path) + ": " + std::strerror(errno);
-            return std::nullopt;
-        }
-        if (count == 0)
-            return Parse(text, report);
-        text.append(chunk, static_cast<size_t>(count));
-    }
-    error = "configuration " + Quoted(path) + " is longer than " + LongestFileInWords;
     return std::nullopt;
 }
 

@@ -33,7 +33,9 @@ public:
 
     // The configuration in the named file; nothing when the file cannot be
     // read or is longer than LongestFile, with a one-line message naming the
-    // file in error (without the program's name).
+    // file in error (without the program's name). A named pipe is waited
+    // for as ReadWholeFile waits; nothing too when a stop signal ends that
+    // wait (StopSignal tells).
     static std::optional<ConfigFile> Load(const std::string& path, const Report& report, std::string& error);
 
     // The key's value; when a key is given more than once, the last one counts.

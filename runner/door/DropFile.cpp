@@ -1,15 +1,12 @@
 #include "runner/door/DropFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fcntl.h>
 #include <utility>
-#include <unistd.h>
 #include <vector>
 
 #include "runner/cli/Quoted.h"
+#include "runner/text/WholeFile.h"
 
 namespace colourpager {
 
@@ -60,24 +57,16 @@ std::string_view WithoutBlanks(std::string_view value)
     return value.substr(first, last - first + 1);
 }
 
-// The value as a problem shows it: in quotes, unprintable bytes as \xNN.
+// The value as a problem shows it: escaped as every message escapes it, in
+// quotes, cut at the limit (before a UTF-8 character cut in two, if any).
 std::string QuotedValue(std::string_view value)
 {
-    static constexpr char Hex[] = "0123456789abcdef";
-    std::string quoted = "\"";
-    for (const char c : value.substr(0, LongestQuotedValue)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7f && byte != '"' && byte != '\\') {
-            quoted += c;
-        } else {
-            quoted += "\\x";
-            quoted += Hex[byte >> 4];
-            quoted += Hex[byte & 0xf];
-        }
-    }
-    if (value.size() > LongestQuotedValue)
-        quoted += "...";
-    return quoted + "\"";
+    if (value.size() <= LongestQuotedValue)
+        return Quoted(value);
+    size_t cut = LongestQuotedValue;
+    for (int backed = 0; backed < 3 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80; ++backed)
+        --cut;
+    return '"' + Escaped(value.substr(0, cut)) + "...\"";
 }
 
 // The file's lines without their line ends and surrounding blanks. A final
@@ -290,30 +279,19 @@ DropFileReading ParseDropFile(std::string_view fileName, std::string_view text)
 
 DropFileReading LoadDropFile(const std::string& path)
 {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return WholeFileProblem(path, std::strerror(errno));
-    // One byte past the limit tells a file that is too big from one that fits exactly.
-    std::string text;
-    char chunk[4096];
-    while (text.size() <= DropFileSizeLimit) {
-        const ssize_t count = ::read(descriptor, chunk, sizeof chunk);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            const int readError = errno;
-            ::close(descriptor);
-            return WholeFileProblem(path, std::strerror(readError));
-        }
-        if (count == 0)
-            break;
-        text.append(chunk, static_cast<size_t>(count));
-    }
-    ::close(descriptor);
-    if (text.size() > DropFileSizeLimit)
+    WholeFileReading file = ReadWholeFile(path, DropFileSizeLimit);
+    switch (file.end) {
+    case WholeFileReading::End::Read:
+        break;
+    case WholeFileReading::End::Failed:
+        return WholeFileProblem(path, file.error);
+    case WholeFileReading::End::TooLong:
         return WholeFileProblem(path, "larger than " + std::to_string(DropFileSizeLimit) +
                                           " bytes, too big for a drop file");
-    return ParseDropFile(path, text);
+    case WholeFileReading::End::Stopped:
+        return WholeFileProblem(path, "reading stopped by a signal");
+    }
+    return ParseDropFile(path, file.text);
 }
 
 } // namespace colourpager

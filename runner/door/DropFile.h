@@ -22,7 +22,8 @@
 //   or unknown graphics mode means no ANSI. An empty page length, or 0, means
 //   none; a page length outside 0 to 32767 is a problem.
 // - Both: a time left of 0 or less is 0 seconds, and numbers beyond the range
-//   of an int are a problem.
+//   of an int are a problem. A huge time left (a BBS's "unlimited") is kept
+//   as written; the session takes one too long for its clock as no limit.
 #pragma once
 
 #include <chrono>
@@ -63,7 +64,9 @@ using DropFileReading = std::variant<DropFile, DropFileProblem>;
 // component is DOOR32.SYS or DOOR.SYS (any case), and names the file in a problem.
 DropFileReading ParseDropFile(std::string_view fileName, std::string_view text);
 
-// The drop file at path, read whole (at most DropFileSizeLimit bytes) and parsed.
+// The drop file at path, read whole (at most DropFileSizeLimit bytes) and
+// parsed. A named pipe is waited for as ReadWholeFile waits; a stop signal
+// that ends the wait gives a problem too (StopSignal tells).
 DropFileReading LoadDropFile(const std::string& path);
 
 } // namespace colourpager

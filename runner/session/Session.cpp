@@ -56,8 +56,12 @@ Session::Session(const Options& options, std::optional<ConfigFile> config, Chars
       files_(options.file, std::move(fileOpenedAhead), [this](int descriptor) { return AwaitFileData(descriptor); })
 {
     lastKeyAt_ = Clock::now();
+    // A limit the clock could not count to is no limit.
+    if (caller_.timeLeft)
+        caller_.timeLeft = KeptTimeLimit(*caller_.timeLeft);
     if (caller_.timeLeft)
         timeRunsOut_ = lastKeyAt_ + *caller_.timeLeft;
+    caller_.idleTimeout = KeptTimeLimit(caller_.idleTimeout).value_or(std::chrono::seconds{0});
 }
 
 Session::~Session()

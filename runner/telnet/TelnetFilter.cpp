@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <libtelnet.h>
 
+#include <algorithm>
 #include <new>
 
 namespace colourpager {
@@ -69,7 +70,8 @@ struct TelnetFilter::Events {
             filter.NoteNegotiation(TELNET_DONT, event->neg.telopt);
             break;
         case TELNET_EV_SUBNEGOTIATION:
-            filter.TakeSubnegotiation(event->sub.telopt, {event->sub.buffer, event->sub.size});
+            if (!filter.ignoringSubnegotiation_)
+                    filter.TakeSubnegotiation(event->sub.telopt, {event->sub.buffer, event->sub.size});
             break;
         default:
             // Other commands are dropped, and a client's protocol error
@@ -125,10 +127,113 @@ void TelnetFilter::Offer()
         telnet_negotiate(negotiator_.get(), offer.command, offer.option);
 }
 
+TelnetFilter::Stream TelnetFilter::AfterCommand(unsigned char byte)
+{
+    if (byte == TELNET_SB)
+        return Stream::SubOption;
+    if (byte == TELNET_WILL || byte == TELNET_WONT || byte == TELNET_DO || byte == TELNET_DONT)
+        return Stream::Option;
+    return Stream::Data; // a doubled IAC (a data byte) or a command without an option
+}
+
+void TelnetFilter::Parse(std::string_view bytes)
+{
+    if (!bytes.empty())
+        telnet_recv(reader_.get(), bytes.data(), bytes.size());
+}
+
+// libtelnet buffers a subnegotiation up to a limit of its own and then takes
+// the rest of it as data: a long one would turn into keys. So the stream is
+// followed here as libtelnet follows it, and once a subnegotiation has
+// passed the longest kept, its bytes are dropped before libtelnet sees them,
+// up to its end. That end still goes to libtelnet, which so leaves the
+// subnegotiation where the client does; the shortened one it reports then
+// is ignored.
 void TelnetFilter::Receive(std::string_view raw, std::string& keys)
 {
     keys_ = &keys;
-    telnet_recv(reader_.get(), raw.data(), raw.size());
+    constexpr char Iac = static_cast<char>(TELNET_IAC);
+    size_t passFrom = 0; // the first byte not yet handed to libtelnet nor dropped
+    // Hands libtelnet what comes before from and drops the bytes up to to.
+    const auto drop = [&](size_t from, size_t to) {
+        Parse(raw.substr(passFrom, from - passFrom));
+        passFrom = to;
+    };
+    // Hands libtelnet the end of a cut subnegotiation in place of the byte at,
+    // and ignores the shortened one it reports.
+    const auto endCut = [&](size_t at, unsigned char command) {
+        drop(at, at + 1);
+        const char end[] = {Iac, static_cast<char>(command)};
+        ignoringSubnegotiation_ = true;
+        Parse({end, sizeof end});
+        ignoringSubnegotiation_ = false;
+        cuttingSubnegotiation_ = false;
+    };
+    size_t at = 0;
+    while (at < raw.size()) {
+        const auto byte = static_cast<unsigned char>(raw[at]);
+        switch (stream_) {
+        case Stream::Data:
+            // Data runs up to the next IAC.
+            at = std::min(raw.find(Iac, at), raw.size());
+            if (at < raw.size())
+                stream_ = Stream::Command;
+            break;
+        case Stream::Command:
+            stream_ = AfterCommand(byte);
+            break;
+        case Stream::Option:
+            stream_ = Stream::Data;
+            break;
+        case Stream::SubOption:
+            stream_ = Stream::Subnegotiation;
+            subnegotiationLength_ = 0;
+            cuttingSubnegotiation_ = false;
+            break;
+        case Stream::Subnegotiation: {
+            // Its data runs up to the next IAC; a cut one's is dropped, and
+            // its IAC held back until the next byte tells what it is.
+            const size_t iac = std::min(raw.find(Iac, at), raw.size());
+            if (cuttingSubnegotiation_) {
+                drop(at, std::min(iac + 1, raw.size()));
+            } else {
+                const size_t kept = std::min(iac - at, LongestSubnegotiation - subnegotiationLength_);
+                subnegotiationLength_ += kept;
+                if (subnegotiationLength_ == LongestSubnegotiation) {
+                    cuttingSubnegotiation_ = true;
+                    at += kept;
+                    continue;
+                }
+            }
+            at = iac;
+            if (at < raw.size())
+                stream_ = Stream::SubnegotiationIac;
+            break;
+        }
+        case Stream::SubnegotiationIac:
+            if (byte == TELNET_IAC) {
+                // A doubled IAC: one data byte.
+                stream_ = Stream::Subnegotiation;
+                if (cuttingSubnegotiation_)
+                    drop(at, at + 1);
+                else if (++subnegotiationLength_ == LongestSubnegotiation)
+                    cuttingSubnegotiation_ = true;
+            } else if (byte == TELNET_SE) {
+                stream_ = Stream::Data;
+                if (cuttingSubnegotiation_)
+                    endCut(at, byte);
+            } else {
+                // Any other command ends the subnegotiation for libtelnet
+                // too, which then takes the byte as a command.
+                if (cuttingSubnegotiation_)
+                    endCut(at, byte);
+                stream_ = AfterCommand(byte);
+            }
+            break;
+        }
+        ++at;
+    }
+    Parse(raw.substr(passFrom));
     keys_ = nullptr;
 }
 

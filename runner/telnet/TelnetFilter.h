@@ -48,8 +48,16 @@ public:
 
     // Bytes from the connection, in any pieces: appends the caller's keys to
     // keys. CR LF, CR NUL and a lone CR are each one Enter (13), sent as soon
-    // as the CR comes; every other data byte is a key as it stands.
+    // as the CR comes; every other data byte is a key as it stands. A
+    // subnegotiation is never keys, however long: past
+    // LongestSubnegotiation bytes the rest of it is dropped up to its
+    // IAC SE, and the whole of it is ignored.
     void Receive(std::string_view raw, std::string& keys);
+
+    // The most of one subnegotiation kept (a window-size report is 4 bytes,
+    // a terminal type or an environment a few dozen); well within what
+    // libtelnet buffers, which takes whatever passes its own limit as data.
+    static constexpr size_t LongestSubnegotiation = 4096;
 
     // The negotiation bytes owed to the client since the last call.
     std::string TakeOutgoing();
@@ -80,6 +88,23 @@ private:
         bool answered;
     };
 
+    // Where the client's byte stream stands, as libtelnet's parser sees it,
+    // so a subnegotiation's length can be kept in bounds before it gets there.
+    enum class Stream {
+        Data,
+        Command,           // after IAC
+        Option,            // after IAC WILL, WONT, DO or DONT
+        SubOption,         // after IAC SB
+        Subnegotiation,    // in a subnegotiation's data
+        SubnegotiationIac, // after an IAC in it
+    };
+
+    // The next state after IAC and the byte.
+    static Stream AfterCommand(unsigned char byte);
+
+    // Hands libtelnet's reader bytes as they come.
+    void Parse(std::string_view bytes);
+
     void TakeData(std::string_view data);
     void NoteNegotiation(unsigned char command, unsigned char option);
     void TakeSubnegotiation(unsigned char option, std::string_view data);
@@ -94,6 +119,10 @@ private:
     // the client's requests by its option table and sends our offers; only
     // the bytes it sends are used.
     TelnetHandle negotiator_;
+    Stream stream_ = Stream::Data;
+    size_t subnegotiationLength_ = 0;  // the data bytes of the current subnegotiation so far
+    bool cuttingSubnegotiation_ = false; // its bytes past the longest are being dropped
+    bool ignoringSubnegotiation_ = false; // the one libtelnet reports now was cut
     std::string* keys_ = nullptr;     // where Receive puts keys, while it runs
     bool afterCarriageReturn_ = false; // the latest data byte was a CR, already an Enter
     std::string outgoing_;

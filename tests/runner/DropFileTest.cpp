@@ -185,6 +185,16 @@ INSTANTIATE_TEST_SUITE_P(
                  DoorSys(true, std::nullopt, 3600s)},
         GoodCase{"DoorSysEmptyPageLengthIsNone", "door.sys", Text(Edited(DoorSysShortLines(), {{21, ""}})),
                  DoorSys(true, std::nullopt, 3600s)},
+        // A BBS's "unlimited": the reading keeps the number; the session
+        // takes what no clock can count as no limit.
+        GoodCase{"Door32HugeMinutesLeft", "door32.sys", Text(Edited(Door32Lines(), {{9, "153722867"}})),
+                 Door32(true, 153722867min, 7)},
+        GoodCase{"Door32LargestMinutesLeft", "door32.sys", Text(Edited(Door32Lines(), {{9, "2147483647"}})),
+                 Door32(true, 2147483647min, 7)},
+        GoodCase{"DoorSysLargestSecondsLeft", "door.sys", Text(Edited(DoorSysShortLines(), {{18, "2147483647"}})),
+                 DoorSys(true, 24, 2147483647s)},
+        GoodCase{"DoorSysLargestMinutesWhenNoSeconds", "door.sys",
+                 Text(Edited(DoorSysShortLines(), {{18, ""}, {19, "2147483647"}})), DoorSys(true, 24, 2147483647min)},
         GoodCase{"DoorSysLongestPageLength", "door.sys", Text(Edited(DoorSysShortLines(), {{21, "32767"}})),
                  DoorSys(true, 32767, 3600s)}),
     [](const testing::TestParamInfo<GoodCase>& param) { return std::string{param.param.name}; });
@@ -225,8 +235,26 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"drop.txt\": neither DOOR32.SYS nor DOOR.SYS: line 1 \"hello there\" is neither a comm type nor a "
                 "\"COMn:\" port"},
         BadCase{"BinaryGarbage", "upload.bin", std::string("\x7f" "ELF\x02\x01\x01\0\0\"x\"\n", 13),
-                "\"upload.bin\": neither DOOR32.SYS nor DOOR.SYS: line 1 \"\\x7fELF\\x02\\x01\\x01\\x00\\x00\\x22x\\x22\" "
-                "is neither a comm type nor a \"COMn:\" port"},
+                "\"upload.bin\": neither DOOR32.SYS nor DOOR.SYS: line 1 "
+                "\"\\x7fELF\\x02\\x01\\x01\\x00\\x00\\\"x\\\"\" is neither a comm type nor a \"COMn:\" port"},
+        // Every message escapes C1 controls, raw or in UTF-8, as it does the
+        // others; other UTF-8 reads as it is.
+        BadCase{"C1ControlsEscaped", "drop.txt", "\x9b" "2J \xc2\x9b" "31m \xc3\xa9t\xc3\xa9\n",
+                "\"drop.txt\": neither DOOR32.SYS nor DOOR.SYS: line 1 "
+                "\"\\x9b" "2J \\xc2\\x9b" "31m \xc3\xa9t\xc3\xa9\" is neither a comm type nor a \"COMn:\" port"},
+        // The cut does not split a UTF-8 character.
+        BadCase{"LongUtf8GarbageIsCutBetweenCharacters", "drop.txt", "zz" + [] {
+                    std::string text;
+                    for (int count = 0; count < 30; ++count)
+                        text += "\xe2\x94\x80";
+                    return text;
+                }() + "\n",
+                "\"drop.txt\": neither DOOR32.SYS nor DOOR.SYS: line 1 \"zz" + [] {
+                    std::string text;
+                    for (int count = 0; count < 12; ++count)
+                        text += "\xe2\x94\x80";
+                    return text;
+                }() + "...\" is neither a comm type nor a \"COMn:\" port"},
         BadCase{"LongGarbageIsCut", "drop.txt", std::string(100, 'z') + "\n",
                 "\"drop.txt\": neither DOOR32.SYS nor DOOR.SYS: line 1 \"" + std::string(40, 'z') +
                     "...\" is neither a comm type nor a \"COMn:\" port"},

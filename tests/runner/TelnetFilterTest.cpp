@@ -140,6 +140,82 @@ TEST(KeysAcrossReceives, CrThenItsPartnerInTheNextRead)
     EXPECT_EQ(keys, "a\rb\rc");
 }
 
+// ---- Subnegotiations of any length: never keys ----
+
+std::string Subnegotiation(unsigned char option, const std::string& data)
+{
+    return Bytes({IAC, SB, option}) + data + Bytes({IAC, SE});
+}
+
+// The data bytes, count of them, each 'n' (a key that would end the session).
+std::string Ns(size_t count)
+{
+    return std::string(count, 'n');
+}
+
+constexpr size_t Longest = TelnetFilter::LongestSubnegotiation;
+
+class LongSubnegotiations : public testing::TestWithParam<KeyCase> {};
+
+// However a read splits them: at once, byte by byte, in reads of the
+// session's size, and in reads that cut an IAC from its partner.
+TEST_P(LongSubnegotiations, AreNoKeys)
+{
+    for (const Mode mode : BothModes) {
+        for (const size_t pieceSize : {size_t{0}, ByteByByte, size_t{4096}, Longest + 1}) {
+            SCOPED_TRACE(std::string(ModeName(mode)) + ", pieces of " + std::to_string(pieceSize));
+            TelnetFilter filter(mode);
+            EXPECT_EQ(Receive(filter, GetParam().raw, pieceSize), GetParam().keys);
+            EXPECT_FALSE(filter.TakeWindowSize());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LongSubnegotiations,
+    testing::Values(
+        KeyCase{"TheLongestKept", "a" + Subnegotiation(TerminalType, Ns(Longest)) + "b", "ab"},
+        KeyCase{"OneByteLonger", "a" + Subnegotiation(TerminalType, Ns(Longest + 1)) + "b", "ab"},
+        KeyCase{"PastLibtelnetsBuffer", "a" + Subnegotiation(TerminalType, Ns(20000)) + "b", "ab"},
+        KeyCase{"AMegabyte", "a" + Subnegotiation(TerminalType, Ns(1 << 20)) + "b", "ab"},
+        KeyCase{"DoubledIacsInIt", "a" + Subnegotiation(TerminalType, [] {
+                    std::string data;
+                    for (int count = 0; count < 10000; ++count)
+                        data += "n" + Bytes({IAC, IAC});
+                    return data;
+                }()) + "b",
+                "ab"},
+        KeyCase{"AWindowSizeReportNoSize", Subnegotiation(Naws, Bytes({0, 80, 0, 50}) + Ns(20000)) + "y", "y"},
+        KeyCase{"OneAfterAnother",
+                Subnegotiation(TerminalType, Ns(20000)) + "y" + Subnegotiation(TerminalType, Ns(20000)) + "\r", "y\r"},
+        // Any other command after an IAC ends a subnegotiation, as libtelnet
+        // ends a short one; the command is taken as one.
+        KeyCase{"AShortOneEndedByACommand", "a" + Bytes({IAC, SB, TerminalType}) + "nn" + Bytes({IAC, NOP}) + "b",
+                "ab"},
+        KeyCase{"ALongOneEndedByACommand", "a" + Bytes({IAC, SB, TerminalType}) + Ns(20000) + Bytes({IAC, NOP}) + "b",
+                "ab"},
+        KeyCase{"ALongOneEndedByANegotiation",
+                "a" + Bytes({IAC, SB, TerminalType}) + Ns(20000) + Negotiation(WILL, Echo) + "b", "ab"}),
+    [](const testing::TestParamInfo<KeyCase>& param) { return std::string{param.param.name}; });
+
+// The session is told of the report that follows a cut one, and a telnet
+// service still answers what comes after it.
+TEST(LongSubnegotiation, LeavesWhatFollowsAsItWas)
+{
+    TelnetFilter filter(Mode::Service);
+    const std::string raw =
+        Subnegotiation(Naws, Ns(20000)) + SizeReport(132, 43) + Negotiation(DO, TerminalType) + "y";
+    for (const size_t pieceSize : {size_t{0}, ByteByByte}) {
+        SCOPED_TRACE("pieces of " + std::to_string(pieceSize));
+        EXPECT_EQ(Receive(filter, raw, pieceSize), "y");
+        const std::optional<WindowSize> size = filter.TakeWindowSize();
+        ASSERT_TRUE(size);
+        EXPECT_EQ(size->columns, 132);
+        EXPECT_EQ(size->rows, 43);
+        EXPECT_EQ(filter.TakeOutgoing(), Negotiation(WONT, TerminalType));
+    }
+}
+
 // ---- Window size: followed in both modes ----
 
 struct SizeCase {

@@ -1,0 +1,96 @@
+#include "runner/text/WholeFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "runner/signals/Signals.h"
+#include "runner/wait/WaitPoint.h"
+
+namespace colourpager {
+
+namespace {
+
+// Closes the descriptor on every way out.
+struct OpenFile {
+    int descriptor;
+    ~OpenFile()
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+};
+
+// A read of these may wait for as long as the other side likes.
+bool MayWait(int descriptor)
+{
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        return false;
+    return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || S_ISCHR(status.st_mode);
+}
+
+// Waits until the descriptor has bytes or an end; false when a stop signal
+// came. No session runs yet: a suspension stops the process at once, and a
+// continuation or a window change needs nothing done.
+bool AwaitReadable(int descriptor)
+{
+    for (;;) {
+        if (StopSignal() != 0)
+            return false;
+        if (TakeSuspendRequest())
+            SuspendProcess();
+        TakeContinuation();
+        TakeWindowChange();
+        if (WaitFor({.input = descriptor, .output = -1, .timeout = std::nullopt}) == Wake::Input)
+            return true;
+    }
+}
+
+WholeFileReading Failure(int error)
+{
+    return {WholeFileReading::End::Failed, {}, std::strerror(error)};
+}
+
+WholeFileReading Stopped()
+{
+    return {WholeFileReading::End::Stopped, {}, {}};
+}
+
+} // namespace
+
+WholeFileReading ReadWholeFile(const std::string& path, size_t limit)
+{
+    OpenFile file{-1};
+    do
+        file.descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    while (file.descriptor < 0 && errno == EINTR && StopSignal() == 0);
+    if (file.descriptor < 0)
+        return errno == EINTR ? Stopped() : Failure(errno);
+
+    const bool mayWait = MayWait(file.descriptor);
+    std::string text;
+    char chunk[4096];
+    while (text.size() <= limit) {
+        if (mayWait && !AwaitReadable(file.descriptor))
+            return Stopped();
+        const size_t wanted = std::min(sizeof chunk, limit + 1 - text.size());
+        const ssize_t count = ::read(file.descriptor, chunk, wanted);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
+            if (StopSignal() != 0)
+                return Stopped();
+            continue;
+        }
+        if (count < 0)
+            return Failure(errno);
+        if (count == 0)
+            return {WholeFileReading::End::Read, std::move(text), {}};
+        text.append(chunk, static_cast<size_t>(count));
+    }
+    return {WholeFileReading::End::TooLong, {}, {}};
+}
+
+} // namespace colourpager

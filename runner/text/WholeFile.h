@@ -1,0 +1,36 @@
+// A small file read whole before the session starts: the configuration, the
+// door's drop file. Either may be a named pipe whose writer takes its time,
+// so the open and the reads wait the way the session does: a stop signal
+// ends the wait, any other signal does not.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace colourpager {
+
+struct WholeFileReading {
+    enum class End {
+        Read,    // text holds the whole file
+        Failed,  // error holds the reason the open or a read gave
+        TooLong, // the file holds more than the limit
+        Stopped, // a stop signal came while the open or a read waited
+    };
+
+    End end = End::Read;
+    std::string text;
+    std::string error;
+};
+
+// The file at path, at most limit bytes of it: one byte past the limit is
+// read to tell a file that is too long from one that just fits, so a wrong
+// path such as /dev/zero costs neither time nor memory. A directory is a
+// failure, as reading it is. An open that a signal interrupts (a named
+// pipe's open waits for its writer) is made again unless a stop signal was
+// noted. The reads of a pipe, a socket or a terminal go through the wait
+// point; a window change, a suspension or a continuation noted meanwhile is
+// dealt with there (nothing is on the caller's terminal yet, and the
+// session reads the window size when it starts), and the wait goes on.
+WholeFileReading ReadWholeFile(const std::string& path, size_t limit);
+
+} // namespace colourpager
