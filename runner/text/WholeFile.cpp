@@ -33,20 +33,22 @@ bool MayWait(int descriptor)
     return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || S_ISCHR(status.st_mode);
 }
 
-// Waits until the descriptor has bytes or an end; false when a stop signal
-// came. No session runs yet: a suspension stops the process at once, and a
+// Waits until the descriptor has bytes or an end: Wake::Input, or
+// Wake::Signal when a stop signal came, or Wake::Failed (errno says why).
+// No session runs yet: a suspension stops the process at once, and a
 // continuation or a window change needs nothing done.
-bool AwaitReadable(int descriptor)
+Wake AwaitReadable(int descriptor)
 {
     for (;;) {
         if (StopSignal() != 0)
-            return false;
+            return Wake::Signal;
         if (TakeSuspendRequest())
             SuspendProcess();
         TakeContinuation();
         TakeWindowChange();
-        if (WaitFor({.input = descriptor, .output = -1, .timeout = std::nullopt}) == Wake::Input)
-            return true;
+        const Wake wake = WaitFor({.input = descriptor, .output = -1, .timeout = std::nullopt});
+        if (wake == Wake::Input || wake == Wake::Failed)
+            return wake;
     }
 }
 
@@ -75,8 +77,13 @@ WholeFileReading ReadWholeFile(const std::string& path, size_t limit)
     std::string text;
     char chunk[4096];
     while (text.size() <= limit) {
-        if (mayWait && !AwaitReadable(file.descriptor))
-            return Stopped();
+        if (mayWait) {
+            const Wake wake = AwaitReadable(file.descriptor);
+            if (wake == Wake::Signal)
+                return Stopped();
+            if (wake == Wake::Failed)
+                return Failure(errno);
+        }
         const size_t wanted = std::min(sizeof chunk, limit + 1 - text.size());
         const ssize_t count = ::read(file.descriptor, chunk, wanted);
         if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
