@@ -7,6 +7,7 @@
 
 #include "runner/cli/ExitStatus.h"
 #include "runner/cli/Quoted.h"
+#include "runner/text/TextLines.h"
 
 namespace colourpager {
 
@@ -92,14 +93,6 @@ fails; 2 for a usage error; 128+N when signal N ends the run (SIGHUP: 0).
 struct UsageProblem {
     std::string message;
 };
-
-std::string LowerCase(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 // A decimal number within the bounds, and nothing else: no sign, no hex or
 // octal, no trailing text.

@@ -6,6 +6,7 @@
 #include "module/binding/ModuleBinding.h"
 #include "runner/cli/Quoted.h"
 #include "runner/operations/HostStrings.h"
+#include "runner/text/TextLines.h"
 #include "runner/text/WholeFile.h"
 
 namespace colourpager {
@@ -20,10 +21,7 @@ constexpr size_t LongestLine = INI_MAX_LINE - 1;
 // "colour" spelled as the module's "color", so Colour1 is Color1.
 std::string KeyName(std::string_view key)
 {
-    std::string name(key);
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    std::string name = LowerCase(key);
     if (name.starts_with("colour"))
         name.erase(4, 1);
     return name;
@@ -119,14 +117,8 @@ ConfigFile ConfigFile::Parse(std::string_view text, const Report& report)
     ConfigFile config;
     int lineNumber = 0;
     int badLines = 0;
-    while (!text.empty()) {
+    for (const std::string_view line : LinesOf(text)) {
         ++lineNumber;
-        const size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-
         if (const auto problem = ParseLine(line, config.values_)) {
             ++badLines;
             if (badLines <= ReportedBadLines)

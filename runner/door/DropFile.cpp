@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/cli/Quoted.h"
+#include "runner/text/TextLines.h"
 #include "runner/text/WholeFile.h"
 
 namespace colourpager {
@@ -39,15 +40,6 @@ constexpr int LongestPageLength = 32767;
 // file given by mistake still makes one short line.
 constexpr size_t LongestQuotedValue = 40;
 
-std::string LowerCase(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
-
 std::string_view WithoutBlanks(std::string_view value)
 {
     const size_t first = value.find_first_not_of(" \t");
@@ -69,19 +61,12 @@ std::string QuotedValue(std::string_view value)
     return '"' + Escaped(value.substr(0, cut)) + "...\"";
 }
 
-// The file's lines without their line ends and surrounding blanks. A final
-// line end does not start another line.
-std::vector<std::string_view> LinesOf(std::string_view text)
+// The file's lines without their line ends and surrounding blanks.
+std::vector<std::string_view> FieldLinesOf(std::string_view text)
 {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(WithoutBlanks(line));
-    }
+    std::vector<std::string_view> lines = LinesOf(text);
+    for (std::string_view& line : lines)
+        line = WithoutBlanks(line);
     return lines;
 }
 
@@ -258,7 +243,7 @@ DropFileReading ParseDropFile(std::string_view fileName, std::string_view text)
 {
     if (text.empty())
         return WholeFileProblem(fileName, "the file is empty");
-    const FieldReader file(fileName, LinesOf(text));
+    const FieldReader file(fileName, FieldLinesOf(text));
 
     const size_t slash = fileName.rfind('/');
     const std::string_view lastComponent = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
