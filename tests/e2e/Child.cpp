@@ -29,17 +29,6 @@ std::vector<char*> ArgumentVector(std::vector<std::string>& texts)
     return vector;
 }
 
-[[noreturn]] void ExecProgram(const std::string& program, const std::vector<std::string>& arguments,
-                              const std::vector<std::string>& environment)
-{
-    for (const auto& entry : environment)
-        ::putenv(::strdup(entry.c_str()));
-    std::vector<std::string> texts = arguments;
-    auto vector = ArgumentVector(texts);
-    ::execvp(program.c_str(), vector.data());
-    ::_exit(127);
-}
-
 // Appends what the descriptor holds; false at its end (or error).
 bool ReadInto(int descriptor, std::string& out)
 {
@@ -60,11 +49,56 @@ void Check(bool ok, const char* what)
 
 } // namespace
 
-void ExecColourPager(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
+pid_t StartProgram(const std::vector<std::string>& arguments, const ChildStart& start)
+{
+    std::vector<std::string> texts = arguments;
+    auto vector = ArgumentVector(texts);
+    const pid_t pid = ::fork();
+    Check(pid >= 0, "fork");
+    if (pid != 0) {
+        if (start.ownProcessGroup)
+            ::setpgid(pid, pid);
+        return pid;
+    }
+    if (start.controllingTerminal >= 0) {
+        ::setsid();
+        ::ioctl(start.controllingTerminal, TIOCSCTTY, 0);
+    } else if (start.ownProcessGroup) {
+        ::setpgid(0, 0);
+    }
+    // The test's descriptors are close-on-exec: each is put under its
+    // standard number (dup2 clears the flag), and the rest vanish at exec.
+    const int wanted[] = {start.input, start.output, start.errors};
+    for (int standard = 0; standard < 3; ++standard) {
+        if (wanted[standard] == ChildStart::Closed) {
+            ::close(standard);
+            continue;
+        }
+        const int source = wanted[standard] == ChildStart::DevNull
+                               ? ::open("/dev/null", standard == STDIN_FILENO ? O_RDONLY : O_WRONLY)
+                               : wanted[standard];
+        if (source == standard)
+            ::fcntl(standard, F_SETFD, 0);
+        else
+            ::dup2(source, standard);
+    }
+    for (const int descriptor : start.inherited)
+        ::fcntl(descriptor, F_SETFD, 0);
+    for (const auto& entry : start.environment) {
+        if (entry.find('=') == std::string::npos)
+            ::unsetenv(entry.c_str());
+        else
+            ::putenv(::strdup(entry.c_str()));
+    }
+    ::execvp(vector[0], vector.data());
+    ::_exit(127);
+}
+
+pid_t StartColourPager(const std::vector<std::string>& arguments, const ChildStart& start)
 {
     std::vector<std::string> texts{COLOURPAGER_BINARY};
     texts.insert(texts.end(), arguments.begin(), arguments.end());
-    ExecProgram(COLOURPAGER_BINARY, texts, environment);
+    return StartProgram(texts, start);
 }
 
 bool WaitingForOutputRoom(pid_t pid)
@@ -140,20 +174,12 @@ PtyChild::PtyChild(const std::vector<std::string>& arguments, Feed feed, const P
     ::tcgetattr(slave_, &modeBefore_);
     int errorPipe[2];
     Check(::pipe2(errorPipe, O_CLOEXEC) == 0, "pipe2");
-    pid_ = ::fork();
-    Check(pid_ >= 0, "fork");
-    if (pid_ == 0) {
-        ::setsid();
-        ::ioctl(slave_, TIOCSCTTY, 0);
-        ::dup2(slave_, STDIN_FILENO);
-        ::dup2(slave_, STDOUT_FILENO);
-        ::dup2(errorPipe[1], STDERR_FILENO);
-        ::close(master_);
-        ::close(slave_);
-        if (setup.program.empty())
-            ExecColourPager(arguments, setup.environment);
-        ExecProgram(setup.program, arguments, setup.environment);
-    }
+    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    const ChildStart start =
+        ChildStart().Input(slave_).Output(slave_).Errors(errorPipe[1]).Environment(setup.environment).ControllingTerminal(slave_);
+    // Another program's arguments start with its own name.
+    pid_ = setup.program.empty() ? StartColourPager(arguments, start) : StartProgram(arguments, start);
     ::close(errorPipe[1]);
     errors_fd_ = errorPipe[0];
 }
@@ -303,14 +329,7 @@ PipeRun RunPiped(const std::vector<std::string>& arguments, const std::string& i
         ::close(inputEnd);
         inputEnd = -1;
     }
-    const pid_t pid = ::fork();
-    Check(pid >= 0, "fork");
-    if (pid == 0) {
-        ::dup2(in[0], STDIN_FILENO);
-        ::dup2(out[1], STDOUT_FILENO);
-        ::dup2(err[1], STDERR_FILENO);
-        ExecColourPager(arguments, {});
-    }
+    const pid_t pid = StartColourPager(arguments, ChildStart().Input(in[0]).Output(out[1]).Errors(err[1]));
     ::close(in[0]);
     ::close(out[1]);
     ::close(err[1]);

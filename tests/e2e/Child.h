@@ -48,10 +48,36 @@ struct PtySetup {
                                           // start with its own name); empty: colourpager
 };
 
-// In a child process after its descriptors are set up: becomes colourpager
-// with the arguments (after the environment entries are added).
-[[noreturn]] void ExecColourPager(const std::vector<std::string>& arguments,
-                                  const std::vector<std::string>& environment = {});
+// How a child process starts: what its standard descriptors are, which of
+// the test's descriptors it keeps, its environment, its session.
+// Said a piece at a time: ChildStart().Input(in).Output(out).Errors(err).
+struct ChildStart {
+    // For each standard descriptor: a descriptor of the test's, put under
+    // that number in the child, or one of these.
+    static constexpr int DevNull = -1; // /dev/null
+    static constexpr int Closed = -2;  // left closed
+    int input = DevNull;
+    int output = DevNull;
+    int errors = DevNull;
+    std::vector<int> inherited;           // kept open under their own numbers (they are close-on-exec here)
+    std::vector<std::string> environment; // "NAME=value" set, "NAME" alone removed
+    bool ownProcessGroup = false;         // a process group of its own, so a signal to it reaches its children
+    int controllingTerminal = -1;         // a terminal made its controlling one, in a session of its own
+
+    ChildStart& Input(int descriptor) { return input = descriptor, *this; }
+    ChildStart& Output(int descriptor) { return output = descriptor, *this; }
+    ChildStart& Errors(int descriptor) { return errors = descriptor, *this; }
+    ChildStart& Inherit(int descriptor) { return inherited.push_back(descriptor), *this; }
+    ChildStart& Environment(std::vector<std::string> entries) { return environment = std::move(entries), *this; }
+    ChildStart& OwnProcessGroup() { return ownProcessGroup = true, *this; }
+    ChildStart& ControllingTerminal(int terminal) { return controllingTerminal = terminal, *this; }
+};
+
+// Starts colourpager with the arguments; the child's process id.
+pid_t StartColourPager(const std::vector<std::string>& arguments, const ChildStart& start = ChildStart());
+
+// Starts another program: arguments[0] is its name, looked up on PATH.
+pid_t StartProgram(const std::vector<std::string>& arguments, const ChildStart& start = ChildStart());
 
 // Whether the process is waiting for room on its output: blocked in a wait
 // with no time limit while it shows a page or a prompt (read from the

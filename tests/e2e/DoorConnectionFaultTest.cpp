@@ -173,19 +173,16 @@ public:
         int out[2], err[2];
         if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
             throw std::runtime_error("pipe2");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            if (named >= 0)
-                ::fcntl(named, F_SETFD, 0);
-            const int stdinFrom = input == Input::DevNull       ? ::open("/dev/null", O_RDONLY)
-                                  : input == Input::RegularFile ? ::open(textPath.c_str(), O_RDONLY)
-                                  : input == Input::Named       ? named
-                                                                : callerSocket;
-            ::dup2(stdinFrom, STDIN_FILENO);
-            ::dup2(input == Input::CallerSocket ? callerSocket : out[1], STDOUT_FILENO);
-            ::dup2(err[1], STDERR_FILENO);
-            ExecColourPager(arguments);
-        }
+        const Descriptor file{input == Input::RegularFile ? ::open(textPath.c_str(), O_RDONLY | O_CLOEXEC) : -1};
+        const int stdinFrom = input == Input::DevNull       ? ChildStart::DevNull
+                              : input == Input::RegularFile ? file.Get()
+                              : input == Input::Named       ? named
+                                                            : callerSocket;
+        ChildStart start =
+            ChildStart().Input(stdinFrom).Output(input == Input::CallerSocket ? callerSocket : out[1]).Errors(err[1]);
+        if (named >= 0)
+            start.Inherit(named);
+        pid_ = StartColourPager(arguments, start);
         ::close(out[1]);
         ::close(err[1]);
         output_ = Descriptor{out[0]};

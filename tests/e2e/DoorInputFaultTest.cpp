@@ -424,15 +424,8 @@ public:
         int out[2], err[2];
         if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
             throw std::runtime_error("pipe2");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::fcntl(socket, F_SETFD, 0);
-            const int nothing = ::open("/dev/null", O_RDONLY);
-            ::dup2(nothing, STDIN_FILENO);
-            ::dup2(out[1], STDOUT_FILENO);
-            ::dup2(err[1], STDERR_FILENO);
-            ExecColourPager({"--dropfile", dropFilePath, "--seed", "1", textPath, "1"});
-        }
+        pid_ = StartColourPager({"--dropfile", dropFilePath, "--seed", "1", textPath, "1"},
+                                ChildStart().Output(out[1]).Errors(err[1]).Inherit(socket));
         ::close(out[1]);
         ::close(err[1]);
         output_ = Descriptor{out[0]};

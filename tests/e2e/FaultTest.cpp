@@ -97,13 +97,7 @@ Spawned Spawn(const std::vector<std::string>& arguments, int output)
     EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
     EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
     Spawned child;
-    child.pid = ::fork();
-    if (child.pid == 0) {
-        ::dup2(in[0], STDIN_FILENO);
-        ::dup2(output, STDOUT_FILENO);
-        ::dup2(err[1], STDERR_FILENO);
-        ExecColourPager(arguments);
-    }
+    child.pid = StartColourPager(arguments, ChildStart().Input(in[0]).Output(output).Errors(err[1]));
     ::close(in[0]);
     ::close(err[1]);
     child.input = in[1];
@@ -230,13 +224,8 @@ TEST(InputFaults, AClosedStandardInputTakesNoKeysFromTheFile)
     int out[2], err[2];
     ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
     ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::dup2(err[1], STDERR_FILENO);
-        ::close(STDIN_FILENO);
-        ExecColourPager({"--poll-us", "0", text.Path()});
-    }
+    const pid_t pid = StartColourPager({"--poll-us", "0", text.Path()},
+                                       ChildStart().Input(ChildStart::Closed).Output(out[1]).Errors(err[1]));
     ::close(out[1]);
     ::close(err[1]);
     const std::string output = ReadAll(out[0]);

@@ -241,21 +241,12 @@ void TelnetService::Start()
     for (const auto& argument : arguments_)
         command += " " + argument;
     const std::string listen = "TCP-LISTEN:" + std::to_string(port_) + ",bind=127.0.0.1,reuseaddr";
-    pid_ = ::fork();
-    Check(pid_ >= 0, "fork");
-    if (pid_ == 0) {
-        // A group of its own, so that socat and the colourpager it starts end together.
-        ::setpgid(0, 0);
-        const int input = ::open("/dev/null", O_RDONLY);
-        const int errors = ::open(errorsPath_.c_str(), O_WRONLY | O_TRUNC);
-        ::dup2(input, STDIN_FILENO);
-        ::dup2(errors, STDOUT_FILENO);
-        ::dup2(errors, STDERR_FILENO);
-        // -d -d: socat says when it listens, which is when a connection can come.
-        ::execlp("socat", "socat", "-d", "-d", listen.c_str(), ("EXEC:" + command).c_str(), nullptr);
-        ::_exit(127);
-    }
-    ::setpgid(pid_, pid_);
+    const Descriptor errors{::open(errorsPath_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)};
+    Check(errors.Get() >= 0, "open");
+    // -d -d: socat says when it listens, which is when a connection can come.
+    // A group of its own, so that socat and the colourpager it starts end together.
+    pid_ = StartProgram({"socat", "-d", "-d", listen, "EXEC:" + command},
+                        ChildStart().Output(errors.Get()).Errors(errors.Get()).OwnProcessGroup());
 }
 
 bool TelnetService::AwaitListening()

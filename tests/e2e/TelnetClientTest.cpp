@@ -22,21 +22,7 @@ std::string Output(const std::vector<std::string>& arguments)
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
         return "";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::unsetenv("TERM");
-        ::unsetenv("TMUX");
-        const int nothing = ::open("/dev/null", O_RDWR);
-        ::dup2(nothing, STDIN_FILENO);
-        ::dup2(out[1], STDOUT_FILENO);
-        ::dup2(nothing, STDERR_FILENO);
-        std::vector<char*> vector;
-        for (const auto& argument : arguments)
-            vector.push_back(const_cast<char*>(argument.c_str()));
-        vector.push_back(nullptr);
-        ::execvp(vector[0], vector.data());
-        ::_exit(127);
-    }
+    const pid_t pid = StartProgram(arguments, ChildStart().Output(out[1]).Environment({"TERM", "TMUX"}));
     ::close(out[1]);
     std::string bytes;
     char chunk[4096];
