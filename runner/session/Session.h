@@ -115,7 +115,7 @@ private:
     void SendProtocolBytes();
 
     // Reads the caller's keys that have come; restarts the idle clock when
-    // there were any, and follows a new window size.
+    // new ones came, and follows a new window size.
     void TakeInput();
 
     // Waits for the next key and takes it (the plain display's pause).

@@ -95,6 +95,11 @@ Wake Session::Wait(WaitRequest request)
             request.timeout = left;
     }
     const Wake wake = WaitFor(request);
+    // Keys that come while the input is not watched (keys are queued, or the
+    // wait is for room on the output or for a file's data) wait in the
+    // connection; they restart the idle clock all the same.
+    if (request.input != connection_->InputDescriptor() && keys_.MoreWaiting())
+        lastKeyAt_ = Clock::now();
     HandleSignalNotes();
     CheckTimeLimits();
     return wake;
@@ -149,7 +154,7 @@ bool Session::AwaitFileData(int descriptor)
 
 void Session::TakeInput()
 {
-    if (keys_.ReadAvailable() != 0)
+    if (keys_.ReadAvailable())
         lastKeyAt_ = Clock::now();
     SendProtocolBytes();
     if (connection_->TakeRowsChange())

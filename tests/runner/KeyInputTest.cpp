@@ -1,0 +1,165 @@
+// The key queue: the idle clock told when keys came, not when they are read.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runner/input/KeyInput.h"
+
+namespace {
+
+using colourpager::Connection;
+using colourpager::KeyInput;
+using colourpager::ReadOutcome;
+using colourpager::ReadResult;
+using colourpager::WriteOutcome;
+
+// A connection whose input the test fills: bytes that have come and wait to
+// be read, protocol bytes among them that are no keys, and an end.
+class ScriptedInput : public Connection {
+public:
+    void Arrive(size_t count, char byte = 'x') { waiting_.append(count, byte); }
+    void ArriveProtocol(size_t count) { waiting_.append(count, Protocol); }
+    void End() { ended_ = true; }
+
+    int InputDescriptor() const override { return -1; }
+    int OutputDescriptor() const override { return -1; }
+
+    ReadResult Read(uint8_t* keys, size_t room) override
+    {
+        if (waiting_.empty())
+            return {.outcome = ended_ ? ReadOutcome::Ended : ReadOutcome::Nothing};
+        const size_t bytes = std::min(room, waiting_.size());
+        size_t taken = 0;
+        for (size_t at = 0; at < bytes; ++at)
+            if (waiting_[at] != Protocol)
+                keys[taken++] = static_cast<uint8_t>(waiting_[at]);
+        waiting_.erase(0, bytes);
+        ++reads_;
+        return {.outcome = ReadOutcome::Keys, .keys = taken, .bytes = bytes};
+    }
+
+    size_t BytesWaiting() const override { return waiting_.size(); }
+    WriteOutcome Write(std::string_view) override { return {}; }
+    bool MeansCallerGone(int) const override { return false; }
+    std::string_view OutputName() const override { return "the test"; }
+
+    int Reads() const { return reads_; }
+
+private:
+    static constexpr char Protocol = '\xff';
+    std::string waiting_;
+    bool ended_ = false;
+    int reads_ = 0;
+};
+
+// Takes every key queued (the queue holds none back); how many.
+size_t TakeAll(KeyInput& keys)
+{
+    size_t taken = 0;
+    for (; keys.HasQueued(); ++taken)
+        keys.Poll();
+    return taken;
+}
+
+// One step of the caller's input and the queue, and whether the step says
+// that keys came (the idle clock restarts then).
+struct Step {
+    enum Kind { Arrive, ArriveProtocol, Read, Look, TakeAll } kind;
+    size_t count = 0;  // bytes that arrive
+    bool came = false; // what a read or a look says
+};
+
+struct ArrivalCase {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+void PrintTo(const ArrivalCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class Arrivals : public testing::TestWithParam<ArrivalCase> {};
+
+TEST_P(Arrivals, KeysCountFromWhenTheyCameNotWhenTheyAreRead)
+{
+    ScriptedInput input;
+    KeyInput keys(input, 0);
+    int number = 0;
+    for (const Step& step : GetParam().steps) {
+        SCOPED_TRACE("step " + std::to_string(++number));
+        switch (step.kind) {
+        case Step::Arrive:
+            input.Arrive(step.count);
+            break;
+        case Step::ArriveProtocol:
+            input.ArriveProtocol(step.count);
+            break;
+        case Step::Read:
+            EXPECT_EQ(keys.ReadAvailable(), step.came);
+            break;
+        case Step::Look:
+            EXPECT_EQ(keys.MoreWaiting(), step.came);
+            break;
+        case Step::TakeAll:
+            TakeAll(keys);
+            break;
+        }
+    }
+}
+
+constexpr size_t Full = KeyInput::QueueCapacity;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Arrivals,
+    testing::Values(
+        ArrivalCase{"AKeyRead", {{Step::Arrive, 1}, {Step::Read, 0, true}, {Step::Look, 0, false}}},
+        // A burst of two and a half queues: the first read tells of it all;
+        // the rest, read as the queue empties, came long before.
+        ArrivalCase{"ABurstCountsOnceAsItCame",
+                    {{Step::Arrive, 2 * Full + Full / 2},
+                     {Step::Read, 0, true},
+                     {Step::Look, 0, false},
+                     {Step::TakeAll},
+                     {Step::Read, 0, false},
+                     {Step::TakeAll},
+                     {Step::Read, 0, false},
+                     {Step::TakeAll},
+                     {Step::Read, 0, false}}},
+        // Keys that come while the queue is full are seen waiting, once.
+        ArrivalCase{"KeysComingBehindAFullQueueAreSeenWaiting",
+                    {{Step::Arrive, Full},
+                     {Step::Read, 0, true},
+                     {Step::Look, 0, false},
+                     {Step::Arrive, 7},
+                     {Step::Look, 0, true},
+                     {Step::Look, 0, false},
+                     {Step::TakeAll},
+                     {Step::Read, 0, false}}},
+        // Keys that come after the last look are new when a read takes them
+        // with older ones.
+        ArrivalCase{"KeysComingAfterTheLastLookAreNewWhenRead",
+                    {{Step::Arrive, Full + 10},
+                     {Step::Read, 0, true},
+                     {Step::TakeAll},
+                     {Step::Arrive, 5},
+                     {Step::Read, 0, true}}},
+        // A key that comes just after a read, behind what still waits.
+        ArrivalCase{"AKeyBehindTheBacklogIsSeenWaiting",
+                    {{Step::Arrive, Full + 10},
+                     {Step::Read, 0, true},
+                     {Step::TakeAll},
+                     {Step::Arrive, 1},
+                     {Step::Look, 0, true},
+                     {Step::Read, 0, false}}},
+        // A telnet command alone is no key.
+        ArrivalCase{"ProtocolBytesAloneAreNoKeys",
+                    {{Step::ArriveProtocol, 3}, {Step::Read, 0, false}, {Step::Arrive, 1}, {Step::Read, 0, true}}}),
+    [](const testing::TestParamInfo<ArrivalCase>& param) { return std::string{param.param.name}; });
+
+} // namespace
