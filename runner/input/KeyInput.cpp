@@ -11,16 +11,14 @@ KeyInput::KeyInput(Connection& connection, uint32_t keyDelayPolls)
 
 bool KeyInput::ReadAvailable()
 {
-    if (ended_ || count_ == QueueCapacity)
+    if (!HasRoom())
         return false;
-    // The queue is read into only when it is empty (WantsInput), so it
-    // starts afresh at its beginning; after a partial take the free space
-    // after the last key is filled.
+    // The prompts' waits read only into an empty queue (WantsInput), so it
+    // starts afresh at its beginning; the other waits fill the free space
+    // after the last key.
     if (count_ == 0)
         first_ = 0;
     const size_t end = first_ + count_;
-    if (end >= QueueCapacity)
-        return false;
     const ReadResult read = connection_.Read(queue_.data() + end, QueueCapacity - end);
     if (read.outcome == ReadOutcome::Ended)
         ended_ = true;

@@ -36,6 +36,11 @@ public:
     // queued are answered first, at the pace of the polls) and it has not ended.
     bool WantsInput() const { return count_ == 0 && !ended_; }
 
+    // Whether a read could take anything: the queue has room after its last
+    // key and the input has not ended. Watching the input without it would
+    // wake every wait at once, again and again, with nothing read.
+    bool HasRoom() const { return !ended_ && (count_ == 0 || first_ + count_ < QueueCapacity); }
+
     // Whether input has ended (end of file, hang-up, a read error) and every
     // key read before the end has been taken: the caller is gone.
     bool Exhausted() const { return ended_ && count_ == 0; }

@@ -137,8 +137,9 @@ private:
     // Pays off the time owed in one wait that ends early when a key comes.
     void WaitOwedTime();
 
-    // Waits for the caller's input (or a signal) for at most the time given;
-    // whether keys are queued after it.
+    // Waits for the caller's input (or a signal) for at most the time given,
+    // watching the input while the queue has room; whether keys are queued
+    // after it.
     bool AwaitInput(std::optional<Clock::duration> timeout);
 
     // Waits until the descriptor of the file being read has something (a

@@ -30,11 +30,10 @@ int16_t Session::PollKey()
     bytesSentAtLastPoll_ = output_.ModuleBytesSent();
     pace_.CountPoll();
     if (options_.pollMicroseconds == 0) {
-        // Without a pace, every poll looks for input that has come.
+        // Without a pace, every poll passes the wait point without waiting:
+        // it looks for input that has come, the signals and the time limits.
         FlushOutput();
-        if (keys_.WantsInput())
-            AwaitInput(Clock::duration::zero());
-        CheckTimeLimits();
+        AwaitInput(Clock::duration::zero());
     } else if (pace_.WaitDue()) {
         WaitOwedTime();
     }
@@ -107,7 +106,8 @@ Wake Session::Wait(WaitRequest request)
 
 bool Session::AwaitInput(std::optional<Clock::duration> timeout)
 {
-    if (Wait({.input = connection_->InputDescriptor(), .output = -1, .timeout = timeout}) == Wake::Input)
+    const int input = keys_.HasRoom() ? connection_->InputDescriptor() : -1;
+    if (Wait({.input = input, .output = -1, .timeout = timeout}) == Wake::Input)
         TakeInput();
     return keys_.HasQueued();
 }
@@ -130,7 +130,10 @@ void Session::AwaitNegotiation()
 {
     SendProtocolBytes();
     const auto end = Clock::now() + NegotiationWait;
-    while (!connection_->NegotiationSettled() && !keys_.Exhausted()) {
+    // The answers come behind what the client sent before them: once the
+    // queue is full, or the input has ended, none can be read before the
+    // first page.
+    while (!connection_->NegotiationSettled() && keys_.HasRoom()) {
         const auto now = Clock::now();
         if (now >= end)
             break;

@@ -1,6 +1,7 @@
-// A door's waits under keys that once held them up: bursts of ignored keys
-// that must not hold back the idle clock. Every such wait costs next to no
-// CPU and still ends as it should.
+// A door's waits under the keys that once turned them into spins or held
+// them up: keys that fill the queue before a telnet client answers the
+// offers, and bursts of ignored keys that must not hold back the idle clock.
+// Every such wait costs next to no CPU and still ends as it should.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -40,6 +41,11 @@ std::string Door32ForSocket(int socket)
     return "2\r\n" + std::to_string(socket) +
            "\r\n115200\r\nAmber Glow BBS\r\n42\r\nAda Lovelace\r\nada\r\n100\r\n60\r\n1\r\n3\r\n";
 }
+
+// The client refuses every offer of a telnet service: the negotiation is
+// settled at once.
+const std::string Refusals = Command(Dont, Echo) + Command(Dont, Sga) + Command(Dont, Binary) +
+                             Command(Wont, Binary) + Command(Wont, Naws);
 
 // The time the process has run on a processor so far: its user and system
 // time, as its record in /proc counts them (in clock ticks).
@@ -234,6 +240,12 @@ std::unique_ptr<CallerLine> Start(Line line, const std::vector<std::string>& opt
 // What the caller has been shown so far, judged.
 using Sight = std::function<bool(const CallerLine&)>;
 
+// The offers of a telnet service have come: it is negotiating.
+Sight Offered()
+{
+    return [](const CallerLine& line) { return line.Raw().find(Command(Do, Naws)) != std::string::npos; };
+}
+
 // The first page of the colour display is on a screen of that many rows,
 // the More prompt below it.
 Sight FirstPageOn(int rows)
@@ -267,6 +279,16 @@ std::optional<int> WaitForEnd(CallerLine& line)
 // What ends the session once the door has been watched waiting: nothing,
 // for a time limit, or what the caller or the system does.
 using Ending = std::function<void(CallerLine&)>;
+
+Ending Signal(int signal)
+{
+    return [signal](CallerLine& line) { ::kill(line.Pid(), signal); };
+}
+
+Ending HangUp()
+{
+    return [](CallerLine& line) { line.HangUp(); };
+}
 
 struct Bounds {
     Clock::duration least = 0s;
@@ -377,9 +399,26 @@ std::vector<WaitCase> IdleClockCases()
     };
 }
 
+// More keys than the queue holds before a telnet client's answers, or
+// instead of them: the answers cannot be read before the first page, which
+// comes all the same.
+std::vector<WaitCase> NegotiationCases()
+{
+    return {
+        {.name = "FortyThousandKeysBeforeTheTelnetAnswers", .line = Line::TelnetService, .ready = Offered(),
+         .keys = std::string(40000, 'x') + Refusals, .answer = FirstPageOn(24), .ending = Signal(SIGTERM),
+         .status = 128 + SIGTERM},
+        {.name = "TwentyThousandKeysAndNoTelnetAnswers", .line = Line::TelnetService, .ready = Offered(),
+         .keys = std::string(20000, 'x'), .answer = FirstPageOn(24), .ending = HangUp()},
+    };
+}
+
 std::vector<WaitCase> AllCases()
 {
-    return IdleClockCases();
+    std::vector<WaitCase> cases;
+    for (auto part : {NegotiationCases(), IdleClockCases()})
+        cases.insert(cases.end(), part.begin(), part.end());
+    return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DoorWait, testing::ValuesIn(AllCases()),

@@ -1,4 +1,5 @@
-// The key queue: the idle clock told when keys came, not when they are read.
+// The key queue: the input watched only while a read could take something,
+// and the idle clock told when keys came, not when they are read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,6 +65,44 @@ size_t TakeAll(KeyInput& keys)
     for (; keys.HasQueued(); ++taken)
         keys.Poll();
     return taken;
+}
+
+// Whether the input is watched: the prompts' waits only with nothing queued;
+// other waits while a read could take something, never once it has ended or
+// the queue has no room after its last key (the input would wake every wait
+// with nothing read).
+TEST(KeyInput, TheInputIsWatchedOnlyWhileAReadCanTakeSomething)
+{
+    ScriptedInput input;
+    KeyInput keys(input, 0);
+    EXPECT_TRUE(keys.WantsInput());
+    EXPECT_TRUE(keys.HasRoom());
+
+    input.Arrive(10);
+    keys.ReadAvailable();
+    EXPECT_FALSE(keys.WantsInput());
+    EXPECT_TRUE(keys.HasRoom());
+
+    input.Arrive(2 * KeyInput::QueueCapacity);
+    keys.ReadAvailable();
+    EXPECT_FALSE(keys.HasRoom()) << "full";
+    keys.Poll();
+    EXPECT_FALSE(keys.HasRoom()) << "the room is before the first key, not after the last";
+    const int reads = input.Reads();
+    EXPECT_FALSE(keys.ReadAvailable());
+    EXPECT_EQ(input.Reads(), reads) << "read without room";
+
+    EXPECT_EQ(TakeAll(keys), KeyInput::QueueCapacity - 1);
+    EXPECT_TRUE(keys.WantsInput());
+    EXPECT_TRUE(keys.HasRoom());
+    input.End();
+    for (int read = 0; read < 4 && !keys.Exhausted(); ++read) {
+        keys.ReadAvailable();
+        TakeAll(keys);
+    }
+    EXPECT_FALSE(keys.WantsInput());
+    EXPECT_FALSE(keys.HasRoom());
+    EXPECT_TRUE(keys.Exhausted());
 }
 
 // One step of the caller's input and the queue, and whether the step says
