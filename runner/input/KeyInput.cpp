@@ -42,12 +42,12 @@ bool KeyInput::MoreWaiting()
     return more;
 }
 
-uint8_t KeyInput::Poll()
+std::optional<uint8_t> KeyInput::Poll()
 {
     if (count_ == 0 || quietPolls_ < keyDelayPolls_) {
         if (quietPolls_ < UINT32_MAX)
             ++quietPolls_;
-        return 0;
+        return std::nullopt;
     }
     quietPolls_ = 0;
     const uint8_t key = queue_[first_];

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "runner/connection/Connection.h"
 
@@ -29,8 +30,8 @@ public:
     bool MoreWaiting();
 
     // What this poll finds: the next key, once it has been held back long
-    // enough, else 0.
-    uint8_t Poll();
+    // enough (a NUL is a key like any other), else nothing.
+    std::optional<uint8_t> Poll();
 
     // Whether the input should be watched: only while no key is queued (keys
     // queued are answered first, at the pace of the polls) and it has not ended.

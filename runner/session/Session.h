@@ -118,6 +118,11 @@ private:
     // new ones came, and follows a new window size.
     void TakeInput();
 
+    // One poll's time counted, and paid at the wait point once a slice is
+    // owed (without a pace, every poll passes the wait point); then what the
+    // poll finds.
+    std::optional<uint8_t> PollAtPace();
+
     // Waits for the next key and takes it (the plain display's pause).
     uint8_t WaitForKey();
 

@@ -28,6 +28,14 @@ int16_t Session::PollKey()
     HandleSignalNotes();
     cadence_.CountPoll(output_.ModuleBytesSent() != bytesSentAtLastPoll_);
     bytesSentAtLastPoll_ = output_.ModuleBytesSent();
+    const std::optional<uint8_t> key = PollAtPace();
+    if (!key && keys_.Exhausted())
+        Leave(ExitNormal);
+    return key.value_or(0);
+}
+
+std::optional<uint8_t> Session::PollAtPace()
+{
     pace_.CountPoll();
     if (options_.pollMicroseconds == 0) {
         // Without a pace, every poll passes the wait point without waiting:
@@ -38,10 +46,7 @@ int16_t Session::PollKey()
         WaitOwedTime();
     }
     HandleSignalNotes();
-    const uint8_t key = keys_.Poll();
-    if (key == 0 && keys_.Exhausted())
-        Leave(ExitNormal);
-    return key;
+    return keys_.Poll();
 }
 
 // The wait pays off what the polls owe. While no key is queued, a key that
@@ -112,17 +117,23 @@ bool Session::AwaitInput(std::optional<Clock::duration> timeout)
     return keys_.HasQueued();
 }
 
+// The plain display's pause waits as the prompts do. With no key queued it
+// waits at the wait point for input, a signal or a time limit; a queued key
+// is taken by polls at their pace, so a key held back costs the polls' time
+// at the wait point, not a spin. What a key means, a NUL's too, is the
+// pause's to judge.
 uint8_t Session::WaitForKey()
 {
     FlushOutput();
-    while (!keys_.HasQueued()) {
-        if (keys_.Exhausted())
-            Leave(ExitNormal);
-        AwaitInput(std::nullopt);
-    }
     for (;;) {
-        if (const uint8_t key = keys_.Poll(); key != 0)
-            return key;
+        if (keys_.HasQueued()) {
+            if (const std::optional<uint8_t> key = PollAtPace())
+                return *key;
+        } else if (keys_.Exhausted()) {
+            Leave(ExitNormal);
+        } else {
+            AwaitInput(std::nullopt);
+        }
     }
 }
 

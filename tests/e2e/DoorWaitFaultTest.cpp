@@ -1,7 +1,10 @@
-// A door's waits under the keys that once turned them into spins or held
-// them up: keys that fill the queue before a telnet client answers the
-// offers, and bursts of ignored keys that must not hold back the idle clock.
-// Every such wait costs next to no CPU and still ends as it should.
+// A door's waits under the keys that once turned them into spins: a NUL at
+// the plain display's pause (typed, sent over a socket door or a telnet
+// service, or the second byte of a telnet client's Enter in a stdio door on
+// a socket), a key held back by a huge --key-delay-polls, keys that fill the
+// queue before a telnet client answers the offers, and bursts of ignored keys
+// that must not hold back the idle clock. Every such wait costs next to no
+// CPU and still answers a stop signal, the time limits and a hang-up.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -31,6 +34,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace telnet;
+
+constexpr std::string_view PausePrompt = "-- More (Y/n) --";
 
 // How long the door is watched waiting, once the keys are sent.
 constexpr auto Window = 500ms;
@@ -240,6 +245,11 @@ std::unique_ptr<CallerLine> Start(Line line, const std::vector<std::string>& opt
 // What the caller has been shown so far, judged.
 using Sight = std::function<bool(const CallerLine&)>;
 
+Sight Shows(const std::string& text)
+{
+    return [text](const CallerLine& line) { return line.Shown().find(text) != std::string::npos; };
+}
+
 // The offers of a telnet service have come: it is negotiating.
 Sight Offered()
 {
@@ -288,6 +298,11 @@ Ending Signal(int signal)
 Ending HangUp()
 {
     return [](CallerLine& line) { line.HangUp(); };
+}
+
+Ending Type(const std::string& keys)
+{
+    return [keys](CallerLine& line) { line.Send(keys); };
 }
 
 struct Bounds {
@@ -413,10 +428,109 @@ std::vector<WaitCase> NegotiationCases()
     };
 }
 
+const std::string NoAnsi = "--no-ansi";
+const std::string Nul{"\0", 1};
+const std::string Pause{PausePrompt};
+const std::string PauseErased = Pause + "\r                \r";
+
+std::vector<std::string> With(std::vector<std::string> options, std::initializer_list<std::string> more)
+{
+    options.insert(options.end(), more);
+    return options;
+}
+
+// A NUL at the plain display's pause, on each kind of line, then each way
+// the session ends. The pause ignores it like any other key it does not
+// know: it comes after 24 lines on the terminal of 25 rows, after 23 on a
+// door's screen of 24, and the next line is never shown.
+std::vector<WaitCase> NulCases()
+{
+    struct LineOf {
+        std::string name;
+        Line line;
+        std::vector<std::string> options;
+        std::string atStart;
+        std::string nextLine; // the first of the next page
+    };
+    const std::vector<LineOf> lines{
+        {"Pty", Line::Pty, {"--charset", "cp437", NoAnsi}, "", NumberedLine(25)},
+        {"SocketDoor", Line::SocketDoor, {NoAnsi}, "", NumberedLine(24)},
+        {"TelnetService", Line::TelnetService, {NoAnsi}, Refusals, NumberedLine(24)},
+    };
+    std::vector<WaitCase> cases;
+    for (const auto& on : lines) {
+        const WaitCase nul{.line = on.line,
+                           .options = on.options,
+                           .atStart = on.atStart,
+                           .ready = Shows(Pause),
+                           .keys = Nul,
+                           .shown = {Pause},
+                           .notShown = on.nextLine};
+        WaitCase sigterm = nul;
+        sigterm.name = "NulThenSigtermOn" + on.name;
+        sigterm.ending = Signal(SIGTERM);
+        sigterm.status = 128 + SIGTERM;
+        WaitCase idle = nul;
+        idle.name = "NulThenIdleTimeoutOn" + on.name;
+        idle.options = With(on.options, {"--idle-timeout", "1"});
+        idle.endsAfter = {.least = 1s};
+        idle.shown.push_back(IdleLine(1));
+        idle.errors = IdleNote(1);
+        WaitCase hangUp = nul;
+        hangUp.name = "NulThenHangUpOn" + on.name;
+        hangUp.ending = HangUp();
+        cases.insert(cases.end(), {sigterm, idle, hangUp});
+    }
+    const std::vector<std::string> plainPty{"--charset", "cp437", NoAnsi};
+    const std::vector<WaitCase> more{
+        // The pause still answers after the NUL, and the other stops and
+        // limits still end it.
+        {.name = "NulThenStopKeyOnPty", .line = Line::Pty, .options = plainPty, .ready = Shows(Pause),
+         .keys = Nul, .ending = Type("n"), .shown = {PauseErased}, .notShown = NumberedLine(25)},
+        {.name = "NulThenCtrlCOnPty", .line = Line::Pty, .options = plainPty, .ready = Shows(Pause), .keys = Nul,
+         .ending = Type("\x03"), .status = 128 + SIGINT, .notShown = NumberedLine(25)},
+        {.name = "NulThenTimeLeftOnSocketDoor", .line = Line::SocketDoor, .options = {NoAnsi, "--time-left", "2"},
+         .ready = Shows(Pause), .keys = Nul, .shown = {"Your time is up. Goodbye!"}, .notShown = NumberedLine(24),
+         .errors = "colourpager: session ended: the caller's time ran out\n"},
+        // CR NUL is a telnet client's Enter: the CR pages on, the NUL waits at
+        // the next pause.
+        {.name = "CrNulInAStdioDoorOnASocket", .line = Line::StdioSocket, .options = {NoAnsi, "--idle-timeout", "1"},
+         .ready = Shows(Pause), .keys = std::string{"\r\0", 2}, .answer = Shows(NumberedLine(46) + "\r\n" + Pause),
+         .endsAfter = {.least = 1s}, .shown = {IdleLine(1)}, .notShown = NumberedLine(47), .errors = IdleNote(1)},
+    };
+    cases.insert(cases.end(), more.begin(), more.end());
+    return cases;
+}
+
+// A key held back at the pause for longer than anyone waits: its polls'
+// time is waited at the wait point.
+std::vector<WaitCase> HeldKeyCases()
+{
+    const std::vector<std::string> plainPty{"--charset", "cp437", NoAnsi};
+    const std::string longest = "4294967295";
+    return {
+        {.name = "HeldKeyThenSigterm", .line = Line::Pty, .options = With(plainPty, {"--key-delay-polls", longest}),
+         .ready = Shows(Pause), .keys = "y", .ending = Signal(SIGTERM), .status = 128 + SIGTERM,
+         .notShown = NumberedLine(25)},
+        {.name = "HeldKeyThenIdleTimeout", .line = Line::Pty,
+         .options = With(plainPty, {"--key-delay-polls", longest, "--idle-timeout", "1"}), .ready = Shows(Pause),
+         .keys = "y", .endsAfter = {.least = 1s}, .shown = {IdleLine(1)}, .notShown = NumberedLine(25),
+         .errors = IdleNote(1)},
+        {.name = "HeldKeyThenHangUp", .line = Line::Pty, .options = With(plainPty, {"--key-delay-polls", longest}),
+         .ready = Shows(Pause), .keys = "y", .ending = HangUp(), .notShown = NumberedLine(25)},
+        // 5000 polls of 200 us: a second, less the slice the polls may run
+        // ahead; then the key pages on.
+        {.name = "HeldKeyIsTakenAfterItsPolls", .line = Line::Pty,
+         .options = With(plainPty, {"--key-delay-polls", "5000"}), .ready = Shows(Pause), .keys = "y",
+         .answer = Shows(NumberedLine(25)), .answeredAfter = {.least = 900ms}, .ending = Type("n"),
+         .shown = {PauseErased + NumberedLine(25)}, .notShown = NumberedLine(49)},
+    };
+}
+
 std::vector<WaitCase> AllCases()
 {
     std::vector<WaitCase> cases;
-    for (auto part : {NegotiationCases(), IdleClockCases()})
+    for (auto part : {NulCases(), HeldKeyCases(), NegotiationCases(), IdleClockCases()})
         cases.insert(cases.end(), part.begin(), part.end());
     return cases;
 }

@@ -1,9 +1,11 @@
-// The key queue: the input watched only while a read could take something,
-// and the idle clock told when keys came, not when they are read.
+// The key queue: keys handed out one per poll (a NUL as any other), held
+// back by the key delay, the input watched only while a read could take
+// something, and the idle clock told when keys came, not when they are read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -65,6 +67,64 @@ size_t TakeAll(KeyInput& keys)
     for (; keys.HasQueued(); ++taken)
         keys.Poll();
     return taken;
+}
+
+TEST(KeyInput, ANulIsAKeyAndAnEmptyQueueIsNone)
+{
+    ScriptedInput input;
+    KeyInput keys(input, 0);
+    EXPECT_EQ(keys.Poll(), std::nullopt);
+    input.Arrive(1, '\0');
+    input.Arrive(1, 'y');
+    ASSERT_TRUE(keys.ReadAvailable());
+    EXPECT_EQ(keys.Poll(), std::optional<uint8_t>{0});
+    EXPECT_EQ(keys.Poll(), std::optional<uint8_t>{'y'});
+    EXPECT_EQ(keys.Poll(), std::nullopt);
+    EXPECT_FALSE(keys.HasQueued());
+}
+
+class KeyDelay : public testing::TestWithParam<uint32_t> {};
+
+// Each key waits for that many polls in a row that found none, the polls
+// that hold it back included.
+TEST_P(KeyDelay, HoldsEachKeyForItsPolls)
+{
+    const uint32_t delay = GetParam();
+    ScriptedInput input;
+    KeyInput keys(input, delay);
+    input.Arrive(1, 'a');
+    input.Arrive(1, 'b');
+    ASSERT_TRUE(keys.ReadAvailable());
+    for (const char expected : {'a', 'b'}) {
+        SCOPED_TRACE(std::string{"key "} + expected);
+        for (uint32_t poll = 0; poll < delay; ++poll)
+            ASSERT_EQ(keys.Poll(), std::nullopt) << "poll " << poll;
+        EXPECT_EQ(keys.Poll(), std::optional<uint8_t>{static_cast<uint8_t>(expected)});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, KeyDelay, testing::Values(0u, 1u, 3u, 1000u),
+                         [](const testing::TestParamInfo<uint32_t>& param) {
+                             return "Polls" + std::to_string(param.param);
+                         });
+
+TEST(KeyInput, KeysReadBeforeTheEndAreStillTaken)
+{
+    ScriptedInput input;
+    KeyInput keys(input, 5);
+    input.Arrive(1, 'y');
+    input.End();
+    ASSERT_TRUE(keys.ReadAvailable());
+    // The queue has room: the next read finds the end.
+    EXPECT_FALSE(keys.ReadAvailable());
+    EXPECT_FALSE(keys.HasRoom()) << "an ended input is watched no more";
+    EXPECT_FALSE(keys.MoreWaiting());
+    EXPECT_FALSE(keys.Exhausted()) << "the key read before the end went with it";
+    // Still held back for its polls, as a script's keys are.
+    for (int poll = 0; poll < 5; ++poll)
+        EXPECT_EQ(keys.Poll(), std::nullopt) << "poll " << poll;
+    EXPECT_EQ(keys.Poll(), std::optional<uint8_t>{'y'});
+    EXPECT_TRUE(keys.Exhausted());
 }
 
 // Whether the input is watched: the prompts' waits only with nothing queued;
