@@ -21,6 +21,13 @@ enum class ReadOutcome {
     Ended,    // the input ended: end of file, a hang-up, a closed connection
 };
 
+// What one read of the caller's input gave.
+struct ReadResult {
+    ReadOutcome outcome = ReadOutcome::Nothing;
+    size_t keys = 0;  // keys appended
+    size_t bytes = 0; // bytes taken from the input, the connection's own protocol too
+};
+
 class Connection {
 public:
     virtual ~Connection() = default;
@@ -31,7 +38,12 @@ public:
     virtual int OutputDescriptor() const = 0;
 
     // Reads what has arrived, never waiting, and appends at most room keys.
-    virtual ReadOutcome Read(uint8_t* keys, size_t room, size_t& taken) = 0;
+    virtual ReadResult Read(uint8_t* keys, size_t room) = 0;
+
+    // How many bytes have arrived on the input and wait to be read, as far
+    // as the input tells (0 when it cannot). A terminal counts only what it
+    // holds ready for reading, not what still waits behind that in its buffers.
+    virtual size_t BytesWaiting() const;
 
     // Writes what the output takes now, never waiting.
     virtual WriteOutcome Write(std::string_view bytes) = 0;

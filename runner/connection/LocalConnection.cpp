@@ -20,17 +20,14 @@ LocalConnection::LocalConnection(int input, int output, SignalKeys signalKeys)
 // Called once the input reported something: data, an end, a hang-up or an
 // error. Reading tells which; data still queued in a pipe whose writer has
 // gone comes before its end.
-ReadOutcome LocalConnection::Read(uint8_t* keys, size_t room, size_t& taken)
+ReadResult LocalConnection::Read(uint8_t* keys, size_t room)
 {
-    taken = 0;
     const ssize_t count = ::read(input_, keys, room);
-    if (count > 0) {
-        taken = static_cast<size_t>(count);
-        return ReadOutcome::Received;
-    }
+    if (count > 0)
+        return {.outcome = ReadOutcome::Received, .keys = static_cast<size_t>(count), .bytes = static_cast<size_t>(count)};
     if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
-        return ReadOutcome::Nothing;
-    return ReadOutcome::Ended;
+        return {.outcome = ReadOutcome::Nothing};
+    return {.outcome = ReadOutcome::Ended};
 }
 
 // A closed pipe, a dropped connection; EIO is a hung-up line only on a

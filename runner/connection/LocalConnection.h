@@ -13,7 +13,7 @@ public:
 
     int InputDescriptor() const override { return input_; }
     int OutputDescriptor() const override { return writer_.Descriptor(); }
-    ReadOutcome Read(uint8_t* keys, size_t room, size_t& taken) override;
+    ReadResult Read(uint8_t* keys, size_t room) override;
     WriteOutcome Write(std::string_view bytes) override { return writer_.Write(bytes); }
     bool MeansCallerGone(int error) const override;
     std::string_view OutputName() const override { return "standard output"; }

@@ -19,24 +19,23 @@ TelnetConnection::TelnetConnection(int input, int output, TelnetFilter::Mode mod
 
 // Reads no more than the room: telnet only ever takes bytes away, so the
 // keys of one read fit where its bytes would.
-ReadOutcome TelnetConnection::Read(uint8_t* keys, size_t room, size_t& taken)
+ReadResult TelnetConnection::Read(uint8_t* keys, size_t room)
 {
-    taken = 0;
     char raw[4096];
     const ssize_t count = ::read(input_, raw, std::min(room, sizeof raw));
     if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
-        return ReadOutcome::Nothing;
+        return {.outcome = ReadOutcome::Nothing};
     if (count <= 0)
-        return ReadOutcome::Ended;
+        return {.outcome = ReadOutcome::Ended};
     keys_.clear();
     filter_.Receive({raw, static_cast<size_t>(count)}, keys_);
-    taken = std::min(keys_.size(), room);
+    const size_t taken = std::min(keys_.size(), room);
     std::memcpy(keys, keys_.data(), taken);
     if (const auto size = filter_.TakeWindowSize()) {
         rows_ = size->rows;
         rowsChanged_ = true;
     }
-    return ReadOutcome::Received;
+    return {.outcome = ReadOutcome::Received, .keys = taken, .bytes = static_cast<size_t>(count)};
 }
 
 bool TelnetConnection::MeansCallerGone(int error) const

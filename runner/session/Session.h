@@ -109,8 +109,13 @@ private:
     void SendProtocolBytes();
 
     // Reads the caller's keys that have come; restarts the idle clock when
-    // there were any, and follows a new window size.
+    // new ones came, and follows a new window size.
     void TakeInput();
+
+    // One poll's time counted, and paid at the wait point once a slice is
+    // owed (without a pace, every poll passes the wait point); then what the
+    // poll finds.
+    std::optional<uint8_t> PollAtPace();
 
     // Waits for the next key and takes it (the plain display's pause).
     uint8_t WaitForKey();
@@ -128,8 +133,9 @@ private:
     // Pays off the time owed in one wait that ends early when a key comes.
     void WaitOwedTime();
 
-    // Waits for the caller's input (or a signal) for at most the time given;
-    // whether keys are queued after it.
+    // Waits for the caller's input (or a signal) for at most the time given,
+    // watching the input while the queue has room; whether keys are queued
+    // after it.
     bool AwaitInput(std::optional<Clock::duration> timeout);
 
     // Waits until the descriptor of the file being read has something (a

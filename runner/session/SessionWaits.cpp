@@ -28,21 +28,25 @@ int16_t Session::PollKey()
     HandleSignalNotes();
     cadence_.CountPoll(output_.ModuleBytesSent() != bytesSentAtLastPoll_);
     bytesSentAtLastPoll_ = output_.ModuleBytesSent();
+    const std::optional<uint8_t> key = PollAtPace();
+    if (!key && keys_.Exhausted())
+        Leave(ExitNormal);
+    return key.value_or(0);
+}
+
+std::optional<uint8_t> Session::PollAtPace()
+{
     pace_.CountPoll();
     if (options_.pollMicroseconds == 0) {
-        // Without a pace, every poll looks for input that has come.
+        // Without a pace, every poll passes the wait point without waiting:
+        // it looks for input that has come, the signals and the time limits.
         FlushOutput();
-        if (keys_.WantsInput())
-            AwaitInput(Clock::duration::zero());
-        CheckTimeLimits();
+        AwaitInput(Clock::duration::zero());
     } else if (pace_.WaitDue()) {
         WaitOwedTime();
     }
     HandleSignalNotes();
-    const uint8_t key = keys_.Poll();
-    if (key == 0 && keys_.Exhausted())
-        Leave(ExitNormal);
-    return key;
+    return keys_.Poll();
 }
 
 // The wait pays off what the polls owe. While no key is queued, a key that
@@ -100,6 +104,11 @@ Wake Session::Wait(WaitRequest request)
         problems_.push_back(std::string{"waiting: "} + std::strerror(errno));
         Leave(ExitFileProblem);
     }
+    // Keys that come while the input is not watched (keys are queued, or the
+    // wait is for room on the output or for a file's data) wait in the
+    // connection; they restart the idle clock all the same.
+    if (request.input != connection_->InputDescriptor() && keys_.MoreWaiting())
+        lastKeyAt_ = Clock::now();
     HandleSignalNotes();
     CheckTimeLimits();
     return wake;
@@ -107,22 +116,29 @@ Wake Session::Wait(WaitRequest request)
 
 bool Session::AwaitInput(std::optional<Clock::duration> timeout)
 {
-    if (Wait({.input = connection_->InputDescriptor(), .output = -1, .timeout = timeout}) == Wake::Input)
+    const int input = keys_.HasRoom() ? connection_->InputDescriptor() : -1;
+    if (Wait({.input = input, .output = -1, .timeout = timeout}) == Wake::Input)
         TakeInput();
     return keys_.HasQueued();
 }
 
+// The plain display's pause waits as the prompts do. With no key queued it
+// waits at the wait point for input, a signal or a time limit; a queued key
+// is taken by polls at their pace, so a key held back costs the polls' time
+// at the wait point, not a spin. What a key means, a NUL's too, is the
+// pause's to judge.
 uint8_t Session::WaitForKey()
 {
     FlushOutput();
-    while (!keys_.HasQueued()) {
-        if (keys_.Exhausted())
-            Leave(ExitNormal);
-        AwaitInput(std::nullopt);
-    }
     for (;;) {
-        if (const uint8_t key = keys_.Poll(); key != 0)
-            return key;
+        if (keys_.HasQueued()) {
+            if (const std::optional<uint8_t> key = PollAtPace())
+                return *key;
+        } else if (keys_.Exhausted()) {
+            Leave(ExitNormal);
+        } else {
+            AwaitInput(std::nullopt);
+        }
     }
 }
 
@@ -130,7 +146,10 @@ void Session::AwaitNegotiation()
 {
     SendProtocolBytes();
     const auto end = Clock::now() + NegotiationWait;
-    while (!connection_->NegotiationSettled() && !keys_.Exhausted()) {
+    // The answers come behind what the client sent before them: once the
+    // queue is full, or the input has ended, none can be read before the
+    // first page.
+    while (!connection_->NegotiationSettled() && keys_.HasRoom()) {
         const auto now = Clock::now();
         if (now >= end)
             break;
@@ -154,7 +173,7 @@ bool Session::AwaitFileData(int descriptor)
 
 void Session::TakeInput()
 {
-    if (keys_.ReadAvailable() != 0)
+    if (keys_.ReadAvailable())
         lastKeyAt_ = Clock::now();
     SendProtocolBytes();
     if (connection_->TakeRowsChange())

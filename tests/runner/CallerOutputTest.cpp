@@ -31,11 +31,7 @@ public:
 
     int InputDescriptor() const override { return -1; }
     int OutputDescriptor() const override { return -1; }
-    ReadOutcome Read(uint8_t*, size_t, size_t& taken) override
-    {
-        taken = 0;
-        return ReadOutcome::Nothing;
-    }
+    colourpager::ReadResult Read(uint8_t*, size_t) override { return {}; }
     WriteOutcome Write(std::string_view bytes) override
     {
         ++writes;

@@ -1,0 +1,264 @@
+// The key queue: keys handed out one per poll (a NUL as any other), held
+// back by the key delay, the input watched only while a read could take
+// something, and the idle clock told when keys came, not when they are read.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runner/input/KeyInput.h"
+
+namespace {
+
+using colourpager::Connection;
+using colourpager::KeyInput;
+using colourpager::ReadOutcome;
+using colourpager::ReadResult;
+using colourpager::WriteOutcome;
+
+// A connection whose input the test fills: bytes that have come and wait to
+// be read, protocol bytes among them that are no keys, and an end.
+class ScriptedInput : public Connection {
+public:
+    void Arrive(size_t count, char byte = 'x') { waiting_.append(count, byte); }
+    void ArriveProtocol(size_t count) { waiting_.append(count, Protocol); }
+    void End() { ended_ = true; }
+
+    int InputDescriptor() const override { return -1; }
+    int OutputDescriptor() const override { return -1; }
+
+    ReadResult Read(uint8_t* keys, size_t room) override
+    {
+        if (waiting_.empty())
+            return {.outcome = ended_ ? ReadOutcome::Ended : ReadOutcome::Nothing};
+        const size_t bytes = std::min(room, waiting_.size());
+        size_t taken = 0;
+        for (size_t at = 0; at < bytes; ++at)
+            if (waiting_[at] != Protocol)
+                keys[taken++] = static_cast<uint8_t>(waiting_[at]);
+        waiting_.erase(0, bytes);
+        ++reads_;
+        return {.outcome = ReadOutcome::Received, .keys = taken, .bytes = bytes};
+    }
+
+    size_t BytesWaiting() const override { return waiting_.size(); }
+    WriteOutcome Write(std::string_view) override { return {}; }
+    bool MeansCallerGone(int) const override { return false; }
+    std::string_view OutputName() const override { return "the test"; }
+
+    int Reads() const { return reads_; }
+
+private:
+    static constexpr char Protocol = '\xff';
+    std::string waiting_;
+    bool ended_ = false;
+    int reads_ = 0;
+};
+
+// Takes every key queued (the queue holds none back); how many.
+size_t TakeAll(KeyInput& keys)
+{
+    size_t taken = 0;
+    for (; keys.HasQueued(); ++taken)
+        keys.Poll();
+    return taken;
+}
+
+TEST(KeyInput, ANulIsAKeyAndAnEmptyQueueIsNone)
+{
+    ScriptedInput input;
+    KeyInput keys(input, 0);
+    EXPECT_EQ(keys.Poll(), std::nullopt);
+    input.Arrive(1, '\0');
+    input.Arrive(1, 'y');
+    ASSERT_TRUE(keys.ReadAvailable());
+    EXPECT_EQ(keys.Poll(), std::optional<uint8_t>{0});
+    EXPECT_EQ(keys.Poll(), std::optional<uint8_t>{'y'});
+    EXPECT_EQ(keys.Poll(), std::nullopt);
+    EXPECT_FALSE(keys.HasQueued());
+}
+
+class KeyDelay : public testing::TestWithParam<uint32_t> {};
+
+// Each key waits for that many polls in a row that found none, the polls
+// that hold it back included.
+TEST_P(KeyDelay, HoldsEachKeyForItsPolls)
+{
+    const uint32_t delay = GetParam();
+    ScriptedInput input;
+    KeyInput keys(input, delay);
+    input.Arrive(1, 'a');
+    input.Arrive(1, 'b');
+    ASSERT_TRUE(keys.ReadAvailable());
+    for (const char expected : {'a', 'b'}) {
+        SCOPED_TRACE(std::string{"key "} + expected);
+        for (uint32_t poll = 0; poll < delay; ++poll)
+            ASSERT_EQ(keys.Poll(), std::nullopt) << "poll " << poll;
+        EXPECT_EQ(keys.Poll(), std::optional<uint8_t>{static_cast<uint8_t>(expected)});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, KeyDelay, testing::Values(0u, 1u, 3u, 1000u),
+                         [](const testing::TestParamInfo<uint32_t>& param) {
+                             return "Polls" + std::to_string(param.param);
+                         });
+
+TEST(KeyInput, KeysReadBeforeTheEndAreStillTaken)
+{
+    ScriptedInput input;
+    KeyInput keys(input, 5);
+    input.Arrive(1, 'y');
+    input.End();
+    ASSERT_TRUE(keys.ReadAvailable());
+    // The queue has room: the next read finds the end.
+    EXPECT_FALSE(keys.ReadAvailable());
+    EXPECT_FALSE(keys.HasRoom()) << "an ended input is watched no more";
+    EXPECT_FALSE(keys.MoreWaiting());
+    EXPECT_FALSE(keys.Exhausted()) << "the key read before the end went with it";
+    // Still held back for its polls, as a script's keys are.
+    for (int poll = 0; poll < 5; ++poll)
+        EXPECT_EQ(keys.Poll(), std::nullopt) << "poll " << poll;
+    EXPECT_EQ(keys.Poll(), std::optional<uint8_t>{'y'});
+    EXPECT_TRUE(keys.Exhausted());
+}
+
+// Whether the input is watched: the prompts' waits only with nothing queued;
+// other waits while a read could take something, never once it has ended or
+// the queue has no room after its last key (the input would wake every wait
+// with nothing read).
+TEST(KeyInput, TheInputIsWatchedOnlyWhileAReadCanTakeSomething)
+{
+    ScriptedInput input;
+    KeyInput keys(input, 0);
+    EXPECT_TRUE(keys.WantsInput());
+    EXPECT_TRUE(keys.HasRoom());
+
+    input.Arrive(10);
+    keys.ReadAvailable();
+    EXPECT_FALSE(keys.WantsInput());
+    EXPECT_TRUE(keys.HasRoom());
+
+    input.Arrive(2 * KeyInput::QueueCapacity);
+    keys.ReadAvailable();
+    EXPECT_FALSE(keys.HasRoom()) << "full";
+    keys.Poll();
+    EXPECT_FALSE(keys.HasRoom()) << "the room is before the first key, not after the last";
+    const int reads = input.Reads();
+    EXPECT_FALSE(keys.ReadAvailable());
+    EXPECT_EQ(input.Reads(), reads) << "read without room";
+
+    EXPECT_EQ(TakeAll(keys), KeyInput::QueueCapacity - 1);
+    EXPECT_TRUE(keys.WantsInput());
+    EXPECT_TRUE(keys.HasRoom());
+    input.End();
+    for (int read = 0; read < 4 && !keys.Exhausted(); ++read) {
+        keys.ReadAvailable();
+        TakeAll(keys);
+    }
+    EXPECT_FALSE(keys.WantsInput());
+    EXPECT_FALSE(keys.HasRoom());
+    EXPECT_TRUE(keys.Exhausted());
+}
+
+// One step of the caller's input and the queue, and whether the step says
+// that keys came (the idle clock restarts then).
+struct Step {
+    enum Kind { Arrive, ArriveProtocol, Read, Look, TakeAll } kind;
+    size_t count = 0;  // bytes that arrive
+    bool came = false; // what a read or a look says
+};
+
+struct ArrivalCase {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+void PrintTo(const ArrivalCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class Arrivals : public testing::TestWithParam<ArrivalCase> {};
+
+TEST_P(Arrivals, KeysCountFromWhenTheyCameNotWhenTheyAreRead)
+{
+    ScriptedInput input;
+    KeyInput keys(input, 0);
+    int number = 0;
+    for (const Step& step : GetParam().steps) {
+        SCOPED_TRACE("step " + std::to_string(++number));
+        switch (step.kind) {
+        case Step::Arrive:
+            input.Arrive(step.count);
+            break;
+        case Step::ArriveProtocol:
+            input.ArriveProtocol(step.count);
+            break;
+        case Step::Read:
+            EXPECT_EQ(keys.ReadAvailable(), step.came);
+            break;
+        case Step::Look:
+            EXPECT_EQ(keys.MoreWaiting(), step.came);
+            break;
+        case Step::TakeAll:
+            TakeAll(keys);
+            break;
+        }
+    }
+}
+
+constexpr size_t Full = KeyInput::QueueCapacity;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Arrivals,
+    testing::Values(
+        ArrivalCase{"AKeyRead", {{Step::Arrive, 1}, {Step::Read, 0, true}, {Step::Look, 0, false}}},
+        // A burst of two and a half queues: the first read tells of it all;
+        // the rest, read as the queue empties, came long before.
+        ArrivalCase{"ABurstCountsOnceAsItCame",
+                    {{Step::Arrive, 2 * Full + Full / 2},
+                     {Step::Read, 0, true},
+                     {Step::Look, 0, false},
+                     {Step::TakeAll},
+                     {Step::Read, 0, false},
+                     {Step::TakeAll},
+                     {Step::Read, 0, false},
+                     {Step::TakeAll},
+                     {Step::Read, 0, false}}},
+        // Keys that come while the queue is full are seen waiting, once.
+        ArrivalCase{"KeysComingBehindAFullQueueAreSeenWaiting",
+                    {{Step::Arrive, Full},
+                     {Step::Read, 0, true},
+                     {Step::Look, 0, false},
+                     {Step::Arrive, 7},
+                     {Step::Look, 0, true},
+                     {Step::Look, 0, false},
+                     {Step::TakeAll},
+                     {Step::Read, 0, false}}},
+        // Keys that come after the last look are new when a read takes them
+        // with older ones.
+        ArrivalCase{"KeysComingAfterTheLastLookAreNewWhenRead",
+                    {{Step::Arrive, Full + 10},
+                     {Step::Read, 0, true},
+                     {Step::TakeAll},
+                     {Step::Arrive, 5},
+                     {Step::Read, 0, true}}},
+        // A key that comes just after a read, behind what still waits.
+        ArrivalCase{"AKeyBehindTheBacklogIsSeenWaiting",
+                    {{Step::Arrive, Full + 10},
+                     {Step::Read, 0, true},
+                     {Step::TakeAll},
+                     {Step::Arrive, 1},
+                     {Step::Look, 0, true},
+                     {Step::Read, 0, false}}},
+        // A telnet command alone is no key.
+        ArrivalCase{"ProtocolBytesAloneAreNoKeys",
+                    {{Step::ArriveProtocol, 3}, {Step::Read, 0, false}, {Step::Arrive, 1}, {Step::Read, 0, true}}}),
+    [](const testing::TestParamInfo<ArrivalCase>& param) { return std::string{param.param.name}; });
+
+} // namespace
