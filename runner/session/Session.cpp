@@ -53,15 +53,9 @@ Session::Session(const Options& options, std::optional<ConfigFile> config, Chars
       keys_(*connection_, options.keyDelayPolls),
       pace_(std::chrono::microseconds{options.pollMicroseconds}, WaitSlice),
       random_(SeedOf(options)),
-      files_(options.file, std::move(fileOpenedAhead), [this](int descriptor) { return AwaitFileData(descriptor); })
+      files_(options.file, std::move(fileOpenedAhead), [this](int descriptor) { return AwaitFileData(descriptor); }),
+      deadlines_(caller.timeLeft, caller.idleTimeout, Clock::now())
 {
-    lastKeyAt_ = Clock::now();
-    // A limit the clock could not count to is no limit.
-    if (caller_.timeLeft)
-        caller_.timeLeft = KeptTimeLimit(*caller_.timeLeft);
-    if (caller_.timeLeft)
-        timeRunsOut_ = lastKeyAt_ + *caller_.timeLeft;
-    caller_.idleTimeout = KeptTimeLimit(caller_.idleTimeout).value_or(std::chrono::seconds{0});
 }
 
 Session::~Session()
@@ -80,7 +74,7 @@ int Session::Run()
     AwaitNegotiation();
     // The caller's idle time starts with the first page, not with a telnet
     // client's answers.
-    lastKeyAt_ = std::max(lastKeyAt_, Clock::now());
+    deadlines_.IdleFromNoEarlierThan(Clock::now());
     InspectFile();
     StoreUserFlags(userRecord_, caller_.ansi && !ansiFileShownPlainly_ ? UserFlagAnsiDisplay : 0);
 

@@ -20,6 +20,7 @@
 #include "runner/operations/ModuleHost.h"
 #include "runner/output/CallerOutput.h"
 #include "runner/pace/OutputCadence.h"
+#include "runner/pace/Deadlines.h"
 #include "runner/pace/PaceClock.h"
 #include "runner/session/CallerProfile.h"
 #include "runner/text/OpenTextFiles.h"
@@ -156,8 +157,7 @@ private:
     OpenTextFiles files_;
     std::vector<std::string> problems_; // named on standard error at the end; the run failed
     std::vector<std::string> notes_;    // named on standard error at the end; no failure
-    std::optional<Clock::time_point> timeRunsOut_; // the caller's time left ends here
-    Clock::time_point lastKeyAt_;       // the idle clock restarts here
+    Deadlines deadlines_;
     std::string closingLine_;           // why a time limit ended the session, for the caller
     bool ansiFileShownPlainly_ = false;
     bool fileNotOpened_ = false;

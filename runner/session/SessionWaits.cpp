@@ -108,7 +108,7 @@ Wake Session::Wait(WaitRequest request)
     // wait is for room on the output or for a file's data) wait in the
     // connection; they restart the idle clock all the same.
     if (request.input != connection_->InputDescriptor() && keys_.MoreWaiting())
-        lastKeyAt_ = Clock::now();
+        deadlines_.KeysCameAt(Clock::now());
     HandleSignalNotes();
     CheckTimeLimits();
     return wake;
@@ -174,7 +174,7 @@ bool Session::AwaitFileData(int descriptor)
 void Session::TakeInput()
 {
     if (keys_.ReadAvailable())
-        lastKeyAt_ = Clock::now();
+        deadlines_.KeysCameAt(Clock::now());
     SendProtocolBytes();
     if (connection_->TakeRowsChange())
         FollowWindowSize();
@@ -182,26 +182,23 @@ void Session::TakeInput()
 
 std::optional<Clock::time_point> Session::NearestDeadline() const
 {
-    std::optional<Clock::time_point> nearest = timeRunsOut_;
-    if (caller_.idleTimeout > Clock::duration::zero()) {
-        const auto idleEnd = lastKeyAt_ + caller_.idleTimeout;
-        if (!nearest || idleEnd < *nearest)
-            nearest = idleEnd;
-    }
-    return nearest;
+    return deadlines_.Nearest();
 }
 
 void Session::CheckTimeLimits()
 {
-    if (finishing_ || !NearestDeadline())
+    if (finishing_)
         return;
-    const auto now = Clock::now();
-    if (timeRunsOut_ && now >= *timeRunsOut_)
+    switch (deadlines_.PassedAt(Clock::now())) {
+    case Deadlines::Passed::None:
+        return;
+    case Deadlines::Passed::TimeLeft:
         EndForTimeLimit("Your time is up. Goodbye!", "the caller's time ran out");
-    if (caller_.idleTimeout > Clock::duration::zero() && now >= lastKeyAt_ + caller_.idleTimeout) {
-        const std::string seconds = std::to_string(caller_.idleTimeout.count());
+    case Deadlines::Passed::Idle: {
+        const std::string seconds = std::to_string(deadlines_.IdleTimeout().count());
         EndForTimeLimit("No key for " + seconds + " seconds: the session ends. Goodbye!",
                         "no key from the caller for " + seconds + " seconds");
+    }
     }
 }
 
