@@ -51,7 +51,7 @@ Session::Session(const Options& options, std::optional<ConfigFile> config, Chars
       connection_(std::move(connection)),
       output_(*connection_, charset, [this] { FlushOutput(); }),
       keys_(*connection_, options.keyDelayPolls),
-      pace_(std::chrono::microseconds{options.pollMicroseconds}, WaitSlice),
+      pace_(std::chrono::microseconds{options.pollMicroseconds}, WaitSlice, keys_),
       random_(SeedOf(options)),
       files_(options.file, std::move(fileOpenedAhead), [this](int descriptor) { return AwaitFileData(descriptor); }),
       deadlines_(caller.timeLeft, caller.idleTimeout, Clock::now())

@@ -19,16 +19,15 @@
 #include "runner/input/KeyInput.h"
 #include "runner/operations/ModuleHost.h"
 #include "runner/output/CallerOutput.h"
-#include "runner/pace/OutputCadence.h"
 #include "runner/pace/Deadlines.h"
-#include "runner/pace/PaceClock.h"
+#include "runner/pace/KeyPace.h"
 #include "runner/session/CallerProfile.h"
 #include "runner/text/OpenTextFiles.h"
 #include "runner/wait/WaitPoint.h"
 
 namespace colourpager {
 
-class Session final : public ModuleHost {
+class Session final : public ModuleHost, private PaceWaits {
 public:
     // Takes over the caller's connection until the session ends. The file
     // to show, opened already, serves the module's first open of it.
@@ -118,6 +117,11 @@ private:
     // poll finds.
     std::optional<uint8_t> PollAtPace();
 
+    // The pace's waits, at the session's wait point.
+    Clock::time_point Now() override { return Clock::now(); }
+    void FlushBeforeWait() override;
+    void WaitForKeys(Clock::duration timeout, bool watchInput) override;
+
     // Waits for the next key and takes it (the plain display's pause).
     uint8_t WaitForKey();
 
@@ -130,9 +134,6 @@ private:
 
     // The host's plain display's pause between pages; whether to go on.
     bool PausePlainDisplay();
-
-    // Pays off the time owed in one wait that ends early when a key comes.
-    void WaitOwedTime();
 
     // Waits for the caller's input (or a signal) for at most the time given,
     // watching the input while the queue has room; whether keys are queued
@@ -149,8 +150,7 @@ private:
     std::unique_ptr<Connection> connection_;
     CallerOutput output_;
     KeyInput keys_;
-    PaceClock pace_;
-    OutputCadence cadence_;
+    KeyPace pace_;
     uint64_t bytesSentAtLastPoll_ = 0;
     std::mt19937 random_;
     uint8_t userRecord_[UserRecordSize] = {};

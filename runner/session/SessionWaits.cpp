@@ -1,4 +1,4 @@
-// The session's waits: the pace of the key polls, the caller's input, a
+// The session's waits: the key polls at their pace, the caller's input, a
 // file that pauses, and the time limits that end a door's session.
 #include "runner/session/Session.h"
 
@@ -11,22 +11,15 @@ namespace colourpager {
 
 namespace {
 
-// The longest wait through the quiet polls before a prompt's next frame.
-constexpr std::chrono::seconds LongestQuietWait{1};
-
 // A telnet client that answers at all answers within this.
 constexpr std::chrono::seconds NegotiationWait{1};
 
 } // namespace
 
-// Most polls return at once: they only add their time to what is owed. Once
-// a slice is owed, the output goes out and one wait pays it off, waking early
-// when a key comes; only the time the wait really took is paid, so the pace
-// stays right on average.
 int16_t Session::PollKey()
 {
     HandleSignalNotes();
-    cadence_.CountPoll(output_.ModuleBytesSent() != bytesSentAtLastPoll_);
+    pace_.CountOutput(output_.ModuleBytesSent() != bytesSentAtLastPoll_);
     bytesSentAtLastPoll_ = output_.ModuleBytesSent();
     const std::optional<uint8_t> key = PollAtPace();
     if (!key && keys_.Exhausted())
@@ -36,59 +29,21 @@ int16_t Session::PollKey()
 
 std::optional<uint8_t> Session::PollAtPace()
 {
-    pace_.CountPoll();
-    if (options_.pollMicroseconds == 0) {
-        // Without a pace, every poll passes the wait point without waiting:
-        // it looks for input that has come, the signals and the time limits.
-        FlushOutput();
-        AwaitInput(Clock::duration::zero());
-    } else if (pace_.WaitDue()) {
-        WaitOwedTime();
-    }
+    pace_.Poll(*this);
     HandleSignalNotes();
     return keys_.Poll();
 }
 
-// The wait pays off what the polls owe. While no key is queued, a key that
-// comes ends it early, so the caller is answered at once; but the part of
-// the time owed beyond one slice is waited in any case, so a flood of keys
-// can never put the polls (and with them the frames) ahead of their pace by
-// more than a slice. A signal that does not end the session is dealt with
-// and the wait goes on.
-//
-// While a prompt's frames come in a steady rhythm, the polls up to its next
-// frame can change nothing on the screen, so the wait also covers them and
-// they are made at once after it, just as their time has come. A key may end
-// the rhythm at any poll, so with keys queued only the time owed is waited,
-// and a key that comes ends the rest of the wait.
-void Session::WaitOwedTime()
+void Session::FlushBeforeWait()
 {
     FlushOutput();
-    auto ahead = Clock::duration::zero();
-    if (const auto polls = cadence_.PollsUntilNextOutput(); polls && !keys_.HasQueued())
-        ahead = std::min<Clock::duration>(pace_.PerPoll() * static_cast<int64_t>(*polls), LongestQuietWait);
-    const auto start = Clock::now();
-    const auto unconditionalEnd = start + pace_.MinimumWait();
-    const auto plannedEnd = start + pace_.Owed() + ahead;
-    // Keys queued before the wait are answered at the polls' pace: the wait
-    // runs its course. Otherwise the input is watched all along, so a waiting
-    // prompt wakes once per wait; a key that comes ends the wait, once the
-    // unconditional part is over.
-    const bool keysBefore = keys_.HasQueued();
-    for (;;) {
-        const auto now = Clock::now();
-        if (now >= plannedEnd)
-            break;
-        const bool keyCame = !keysBefore && (keys_.HasQueued() || keys_.Exhausted());
-        if (keyCame && now >= unconditionalEnd)
-            break;
-        const auto until = keyCame ? unconditionalEnd : plannedEnd;
-        const bool watchInput = keys_.WantsInput();
-        if (Wait({.input = watchInput ? connection_->InputDescriptor() : -1, .output = -1, .timeout = until - now}) ==
-            Wake::Input)
-            TakeInput();
-    }
-    pace_.Pay(Clock::now() - start, ahead);
+}
+
+void Session::WaitForKeys(Clock::duration timeout, bool watchInput)
+{
+    if (Wait({.input = watchInput ? connection_->InputDescriptor() : -1, .output = -1, .timeout = timeout}) ==
+        Wake::Input)
+        TakeInput();
 }
 
 Wake Session::Wait(WaitRequest request)

@@ -1,0 +1,54 @@
+// The pace of the module's key polls: every poll owes the time one poll
+// should take, and once a slice is owed one wait pays it off, waking early
+// when a key comes. The clock and the waits are the session's (PaceWaits),
+// so the pace is tested on a clock of the test's own.
+#pragma once
+
+#include <chrono>
+
+#include "runner/input/KeyInput.h"
+#include "runner/pace/OutputCadence.h"
+#include "runner/pace/PaceClock.h"
+#include "runner/wait/WaitPoint.h"
+
+namespace colourpager {
+
+// What the pace needs of the session around it.
+class PaceWaits {
+public:
+    virtual ~PaceWaits() = default;
+
+    virtual Clock::time_point Now() = 0;
+
+    // Writes out what waits for the caller: a wait shows what came before it.
+    virtual void FlushBeforeWait() = 0;
+
+    // Waits for at most the time given (through the session's wait point,
+    // which also answers signals and time limits), watching the caller's
+    // input when asked, and takes the keys that came.
+    virtual void WaitForKeys(Clock::duration timeout, bool watchInput) = 0;
+};
+
+class KeyPace {
+public:
+    // perPoll: the average length of one poll (0: no pace, every poll only
+    // looks for input that has come); slice: how much time must be owed
+    // before a wait is worth a system call.
+    KeyPace(Clock::duration perPoll, Clock::duration slice, KeyInput& keys);
+
+    // Whether the module sent anything since the previous poll: the rhythm
+    // of a prompt's frames, through which a waiting prompt sleeps in one wait.
+    void CountOutput(bool sentSincePreviousPoll) { cadence_.CountPoll(sentSincePreviousPoll); }
+
+    // One poll's time: counted, and once a slice is owed, waited for.
+    void Poll(PaceWaits& waits);
+
+private:
+    void WaitOwedTime(PaceWaits& waits);
+
+    PaceClock pace_;
+    OutputCadence cadence_;
+    KeyInput& keys_;
+};
+
+} // namespace colourpager

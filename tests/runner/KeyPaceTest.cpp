@@ -1,0 +1,175 @@
+// The pace of the key polls on a clock of the test's own: the polls' time
+// is paid in slices, a waiting prompt sleeps through to its next frame in one
+// wait, a key that comes ends a wait at once, and keys queued are answered at
+// the polls' pace. Nothing here waits for real time.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "runner/input/KeyInput.h"
+#include "runner/pace/KeyPace.h"
+#include "tests/runner/ScriptedInput.h"
+
+namespace {
+
+using colourpager::Clock;
+using colourpager::KeyInput;
+using colourpager::KeyPace;
+using namespace std::chrono_literals;
+using testinput::ScriptedInput;
+
+constexpr auto PerPoll = 200us;
+constexpr auto Slice = 4ms;
+
+// The session as the pace sees it, on a fake clock: a wait lasts its whole
+// time unless it watches the input and a key is due to come within it, which
+// then ends it at the key's moment.
+class FakeSession final : public colourpager::PaceWaits {
+public:
+    FakeSession(ScriptedInput& input, KeyInput& keys) : input_(input), keys_(keys) {}
+
+    // A key that comes this long after the clock's start.
+    void KeyComesAt(Clock::duration moment) { arrivals_.push_back(Start + moment); }
+
+    Clock::time_point Now() override { return now_; }
+    void FlushBeforeWait() override { ++flushes; }
+    void WaitForKeys(Clock::duration timeout, bool watchInput) override
+    {
+        ++waits;
+        if (watchInput)
+            ++watchedWaits;
+        const auto end = now_ + timeout;
+        for (auto arrival = arrivals_.begin(); arrival != arrivals_.end(); ++arrival) {
+            if (*arrival > end)
+                continue;
+            input_.Arrive(1, 'y');
+            const auto at = std::max(*arrival, now_);
+            arrivals_.erase(arrival);
+            if (watchInput) {
+                now_ = at;
+                keys_.ReadAvailable();
+                return;
+            }
+            break;
+        }
+        now_ = end;
+    }
+
+    Clock::duration Elapsed() const { return now_ - Start; }
+
+    int waits = 0;
+    int watchedWaits = 0;
+    int flushes = 0;
+
+private:
+    static constexpr Clock::time_point Start = Clock::time_point{} + 1h;
+    ScriptedInput& input_;
+    KeyInput& keys_;
+    Clock::time_point now_ = Start;
+    std::vector<Clock::time_point> arrivals_;
+};
+
+struct Pacing {
+    ScriptedInput input;
+    KeyInput keys{input, 0};
+    KeyPace pace{PerPoll, Slice, keys};
+    FakeSession session{input, keys};
+
+    // One of the module's polls, and whether it sent a frame just before.
+    std::optional<uint8_t> Poll(bool sentFrame = false)
+    {
+        pace.CountOutput(sentFrame);
+        pace.Poll(session);
+        return keys.Poll();
+    }
+};
+
+TEST(KeyPace, ThePollsTimeIsPaidInSlices)
+{
+    Pacing pacing;
+    for (int poll = 0; poll < 1000; ++poll)
+        pacing.Poll();
+    // 1000 polls of 200 us: 200 ms, in waits of one slice each.
+    EXPECT_EQ(pacing.session.Elapsed(), 200ms);
+    EXPECT_EQ(pacing.session.waits, 50);
+    EXPECT_EQ(pacing.session.flushes, 50);
+}
+
+TEST(KeyPace, AWaitingPromptSleepsOncePerFrame)
+{
+    Pacing pacing;
+    // A prompt draws a frame every 501 polls, as the More prompt at SPEED 5.
+    constexpr int FramePolls = 501;
+    constexpr int Frames = 20;
+    int waitsInTheLastTen = 0;
+    for (int frame = 0; frame < Frames; ++frame) {
+        const int waitsBefore = pacing.session.waits;
+        for (int poll = 0; poll < FramePolls; ++poll)
+            pacing.Poll(poll == 0);
+        if (frame >= Frames - 10)
+            waitsInTheLastTen += pacing.session.waits - waitsBefore;
+    }
+    // Once the rhythm is known, about one wait a frame, not one a slice (25).
+    EXPECT_LE(waitsInTheLastTen, 20);
+    // And the frames keep their pace: 501 polls of 200 us each, within a slice.
+    const auto expected = Frames * FramePolls * PerPoll;
+    EXPECT_LE(pacing.session.Elapsed(), expected + Slice);
+    EXPECT_GE(pacing.session.Elapsed(), expected - Slice);
+}
+
+TEST(KeyPace, AKeyThatComesEndsTheWaitAtOnce)
+{
+    Pacing pacing;
+    constexpr int FramePolls = 501;
+    for (int frame = 0; frame < 4; ++frame)
+        for (int poll = 0; poll < FramePolls; ++poll)
+            pacing.Poll(poll == 0);
+    // The prompt now sleeps towards its next frame, 100 ms away; a key comes 10 ms in.
+    const auto keyAt = pacing.session.Elapsed() + 10ms;
+    pacing.session.KeyComesAt(keyAt);
+    std::optional<uint8_t> key;
+    int polls = 0;
+    while (!key && polls < 10 * FramePolls) {
+        key = pacing.Poll(polls == 0);
+        ++polls;
+    }
+    ASSERT_EQ(key, 'y');
+    // Answered within a slice of its coming, not at the frame.
+    EXPECT_LE(pacing.session.Elapsed(), keyAt + Slice);
+}
+
+TEST(KeyPace, KeysQueuedAreAnsweredAtThePollsPace)
+{
+    Pacing pacing;
+    pacing.input.Arrive(3, 'x');
+    pacing.keys.ReadAvailable();
+    int polls = 0;
+    for (int taken = 0; taken < 3; ++polls)
+        if (pacing.Poll())
+            ++taken;
+    EXPECT_EQ(polls, 3);
+    // With keys queued the waits do not watch the input (nothing could be read
+    // into the queue ahead of them) and run their whole course.
+    for (int poll = 0; poll < 100; ++poll) {
+        pacing.input.Arrive(1, 'z');
+        pacing.keys.ReadAvailable();
+        pacing.Poll();
+    }
+    EXPECT_EQ(pacing.session.watchedWaits, 0);
+    EXPECT_EQ(pacing.session.Elapsed(), 103 * PerPoll - (103 * PerPoll) % Slice);
+}
+
+TEST(KeyPace, WithoutAPaceEveryPollLooksWithoutWaiting)
+{
+    ScriptedInput input;
+    KeyInput keys{input, 0};
+    KeyPace pace{Clock::duration::zero(), Slice, keys};
+    FakeSession session{input, keys};
+    for (int poll = 0; poll < 10; ++poll)
+        pace.Poll(session);
+    EXPECT_EQ(session.waits, 10);
+    EXPECT_EQ(session.watchedWaits, 10);
+    EXPECT_EQ(session.Elapsed(), Clock::duration::zero());
+}
+
+} // namespace
