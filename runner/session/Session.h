@@ -21,13 +21,14 @@
 #include "runner/output/CallerOutput.h"
 #include "runner/pace/Deadlines.h"
 #include "runner/pace/KeyPace.h"
+#include "runner/plain/PlainDisplay.h"
 #include "runner/session/CallerProfile.h"
 #include "runner/text/OpenTextFiles.h"
 #include "runner/wait/WaitPoint.h"
 
 namespace colourpager {
 
-class Session final : public ModuleHost, private PaceWaits {
+class Session final : public ModuleHost, private PaceWaits, private PlainDisplayHost {
 public:
     // Takes over the caller's connection until the session ends. The file
     // to show, opened already, serves the module's first open of it.
@@ -123,7 +124,7 @@ private:
     void WaitForKeys(Clock::duration timeout, bool watchInput) override;
 
     // Waits for the next key and takes it (the plain display's pause).
-    uint8_t WaitForKey();
+    uint8_t WaitForKey() override;
 
     // Gives a telnet client a moment to answer our offers before the first page.
     void AwaitNegotiation();
@@ -132,8 +133,11 @@ private:
     // whether it is a screen already in colour, for the host's own display.
     void InspectFile();
 
-    // The host's plain display's pause between pages; whether to go on.
-    bool PausePlainDisplay();
+    // The plain display's needs of the session.
+    void SendFileByte(uint8_t byte) override;
+    void SendPauseBytes(std::string_view bytes) override;
+    int CurrentScreenLength() override;
+    void LookAtSignalsAndLimits() override;
 
     // Waits for the caller's input (or a signal) for at most the time given,
     // watching the input while the queue has room; whether keys are queued

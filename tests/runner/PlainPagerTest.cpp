@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/session/PlainPager.h"
+#include "runner/plain/PlainPager.h"
 
 namespace {
 
