@@ -28,20 +28,17 @@ public:
         return rows_ == pageRows - 1 && wrapPending_ && escape_ == Escape::None && TakesColumn(byte);
     }
 
-    // The pause was answered and erased: the cursor is at the left of a
-    // fresh row, the first of the next page.
     // Whether the byte is part of an escape sequence, given before it is counted.
     bool BelongsToEscape(uint8_t byte) const { return escape_ != Escape::None || byte == '\033'; }
 
+    // The pause was answered and erased: the cursor is at the left of a
+    // fresh row, the first of the next page.
     void StartPage()
     {
         rows_ = 0;
         column_ = 0;
         wrapPending_ = false;
     }
-
-    // Rows ended on this page, by a line feed or a wrap.
-    int Rows() const { return rows_; }
 
     // One byte sent as it stands.
     void Count(uint8_t byte)

@@ -43,7 +43,14 @@ TEST_P(RowsCounted, AsTheTerminalFillsThem)
     PlainPager pager;
     for (const char byte : GetParam().bytes)
         pager.Count(static_cast<uint8_t>(byte));
-    EXPECT_EQ(pager.Rows(), GetParam().rows);
+    // The rows filled, as the pause tells them: a page of that many rows is
+    // full (the pause comes before any further character), a page of one row
+    // more is not (a line end still fits).
+    const int rows = GetParam().rows;
+    if (rows > 0) {
+        EXPECT_TRUE(pager.PausesBefore('x', rows + 1));
+    }
+    EXPECT_FALSE(pager.PausesBefore('\n', rows + 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(
