@@ -8,9 +8,7 @@
 
 namespace colourpager {
 
-namespace {
-
-bool MayWait(int descriptor)
+bool ReadsMayWait(int descriptor)
 {
     struct stat status {};
     if (::fstat(descriptor, &status) != 0)
@@ -18,9 +16,7 @@ bool MayWait(int descriptor)
     return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || S_ISCHR(status.st_mode);
 }
 
-} // namespace
-
-TextFile::TextFile(int descriptor) : descriptor_(descriptor), mayWait_(MayWait(descriptor)) {}
+TextFile::TextFile(int descriptor) : descriptor_(descriptor), mayWait_(ReadsMayWait(descriptor)) {}
 
 TextFile::~TextFile()
 {

@@ -18,6 +18,11 @@
 
 namespace colourpager {
 
+// Whether a read of the descriptor may wait for as long as the other side
+// likes (a pipe, a socket, a terminal or another device), so that it must go
+// through the wait point.
+bool ReadsMayWait(int descriptor);
+
 class TextFile {
 public:
     // Asked before a read that may wait (a pipe, a terminal: a FIFO's writer

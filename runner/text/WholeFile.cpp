@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "runner/signals/Signals.h"
+#include "runner/text/TextFile.h"
 #include "runner/wait/WaitPoint.h"
 
 namespace colourpager {
@@ -23,15 +24,6 @@ struct OpenFile {
             ::close(descriptor);
     }
 };
-
-// A read of these may wait for as long as the other side likes.
-bool MayWait(int descriptor)
-{
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0)
-        return false;
-    return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || S_ISCHR(status.st_mode);
-}
 
 // Waits until the descriptor has bytes or an end: Wake::Input, or
 // Wake::Signal when a stop signal came, or Wake::Failed (errno says why).
@@ -73,7 +65,7 @@ WholeFileReading ReadWholeFile(const std::string& path, size_t limit)
     if (file.descriptor < 0)
         return errno == EINTR ? Stopped() : Failure(errno);
 
-    const bool mayWait = MayWait(file.descriptor);
+    const bool mayWait = ReadsMayWait(file.descriptor);
     std::string text;
     char chunk[4096];
     while (text.size() <= limit) {
