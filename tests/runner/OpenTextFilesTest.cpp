@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "runner/text/OpenTextFiles.h"
+#include "tests/runner/TextFileOver.h"
 
 namespace {
 
@@ -40,16 +41,7 @@ protected:
     }
 
     // A file already open over other bytes than the disk's, so a test sees which one it got.
-    static std::unique_ptr<TextFile> OpenedAhead()
-    {
-        std::FILE* stream = std::tmpfile();
-        std::fputs("opened ahead", stream);
-        std::fflush(stream);
-        const int descriptor = ::dup(::fileno(stream));
-        std::fclose(stream);
-        ::lseek(descriptor, 0, SEEK_SET);
-        return std::make_unique<TextFile>(descriptor);
-    }
+    static std::unique_ptr<TextFile> OpenedAhead() { return testfiles::TextFileOver("opened ahead"); }
 
     std::string directory_;
     std::string path_;

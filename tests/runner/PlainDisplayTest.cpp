@@ -10,23 +10,13 @@
 #include <unistd.h>
 
 #include "runner/plain/PlainDisplay.h"
+#include "tests/runner/TextFileOver.h"
 
 namespace {
 
 using colourpager::PlainPauseErase;
 using colourpager::PlainPausePrompt;
-using colourpager::TextFile;
 
-std::unique_ptr<TextFile> FileOf(const std::string& bytes)
-{
-    std::FILE* stream = std::tmpfile();
-    std::fwrite(bytes.data(), 1, bytes.size(), stream);
-    std::fflush(stream);
-    const int descriptor = ::dup(::fileno(stream));
-    std::fclose(stream);
-    ::lseek(descriptor, 0, SEEK_SET);
-    return std::make_unique<TextFile>(descriptor);
-}
 
 // Records what is sent, with each pause as [P] and each erase as [E], and
 // answers each pause's waits with the next of its keys.
@@ -85,7 +75,7 @@ class PlainDisplay : public testing::TestWithParam<PlainCase> {};
 TEST_P(PlainDisplay, PausesAndShowsAsTheCallerAnswers)
 {
     const PlainCase& c = GetParam();
-    auto file = FileOf(c.file);
+    auto file = testfiles::TextFileOver(c.file);
     ScriptedCaller caller(c.screenLength, c.keys);
     colourpager::ShowPlainly(*file, c.ansi, caller);
     EXPECT_EQ(caller.shown, c.shown);
@@ -115,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PlainDisplayLongFile, LooksAtSignalsAndLimitsAsItGoes)
 {
-    auto file = FileOf(std::string(10000, 'x'));
+    auto file = testfiles::TextFileOver(std::string(10000, 'x'));
     ScriptedCaller caller(0, "");
     colourpager::ShowPlainly(*file, true, caller);
     EXPECT_EQ(caller.looks, 2);

@@ -9,22 +9,12 @@
 #include <unistd.h>
 
 #include "runner/text/TextFile.h"
+#include "tests/runner/TextFileOver.h"
 
 namespace {
 
 using colourpager::TextFile;
 
-// A text file over the bytes, in an anonymous temporary file.
-std::unique_ptr<TextFile> FileOf(const std::string& bytes)
-{
-    std::FILE* stream = std::tmpfile();
-    std::fwrite(bytes.data(), 1, bytes.size(), stream);
-    std::fflush(stream);
-    const int descriptor = ::dup(::fileno(stream));
-    std::fclose(stream);
-    ::lseek(descriptor, 0, SEEK_SET);
-    return std::make_unique<TextFile>(descriptor);
-}
 
 // Everything the module would read: ReadChar while AtEnd says something is left.
 std::string ReadAll(TextFile& file)
@@ -51,7 +41,7 @@ class TextModeReading : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(TextModeReading, GivesTheTextTheModuleSees)
 {
-    const auto file = FileOf(GetParam().bytes);
+    const auto file = testfiles::TextFileOver(GetParam().bytes);
     EXPECT_EQ(ReadAll(*file), GetParam().text);
 }
 
@@ -71,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TextFile, AtEndAnswersBeforeTheLastCharacterIsTaken)
 {
-    const auto file = FileOf("x\r\n\x1a");
+    const auto file = testfiles::TextFileOver("x\r\n\x1a");
     EXPECT_FALSE(file->AtEnd());
     EXPECT_EQ(file->ReadChar(), 'x');
     EXPECT_FALSE(file->AtEnd());
@@ -81,7 +71,7 @@ TEST(TextFile, AtEndAnswersBeforeTheLastCharacterIsTaken)
 
 TEST(TextFile, ReadingPastTheEndGivesZero)
 {
-    const auto file = FileOf("a");
+    const auto file = testfiles::TextFileOver("a");
     EXPECT_EQ(file->ReadChar(), 'a');
     EXPECT_EQ(file->ReadChar(), 0);
     EXPECT_EQ(file->ReadChar(), 0);
