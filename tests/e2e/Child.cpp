@@ -47,6 +47,25 @@ void Check(bool ok, const char* what)
         throw std::runtime_error(std::string{what} + ": " + std::strerror(errno));
 }
 
+// Keeps the child's exit status once it has ended, without waiting for it;
+// whether it still runs.
+bool StillRunning(pid_t pid, std::optional<int>& status)
+{
+    int waitStatus = 0;
+    if (!status && ::waitpid(pid, &waitStatus, WNOHANG) == pid)
+        status = ShellStatus(waitStatus);
+    return !status;
+}
+
+// Kills and reaps a child whose end the test has not seen.
+void KillUnlessEnded(pid_t pid, const std::optional<int>& status)
+{
+    if (!status && pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+}
+
 } // namespace
 
 pid_t StartProgram(const std::vector<std::string>& arguments, const ChildStart& start)
@@ -127,12 +146,7 @@ bool WaitUntil(const std::function<bool()>& condition)
 std::optional<int> WaitForExitOf(pid_t pid)
 {
     std::optional<int> status;
-    WaitUntil([&] {
-        int waitStatus = 0;
-        if (::waitpid(pid, &waitStatus, WNOHANG) == pid)
-            status = ShellStatus(waitStatus);
-        return status.has_value();
-    });
+    WaitUntil([&] { return !StillRunning(pid, status); });
     return status;
 }
 
@@ -186,10 +200,7 @@ PtyChild::PtyChild(const std::vector<std::string>& arguments, Feed feed, const P
 
 PtyChild::~PtyChild()
 {
-    if (!status_ && pid_ > 0) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
+    KillUnlessEnded(pid_, status_);
     for (const int descriptor : {master_, slave_, errors_fd_})
         if (descriptor >= 0)
             ::close(descriptor);
@@ -237,9 +248,7 @@ std::optional<int> PtyChild::WaitForExit()
     const auto end = Clock::now() + Deadline;
     while (!status_ && Clock::now() < end) {
         ReadAvailable(20ms);
-        int waitStatus = 0;
-        if (::waitpid(pid_, &waitStatus, WNOHANG) == pid_)
-            status_ = ShellStatus(waitStatus);
+        StillRunning(pid_, status_);
     }
     // What the child wrote before it ended is still in the terminal's queue.
     if (status_) {
@@ -276,10 +285,7 @@ std::optional<int> PtyChild::WaitForExitWithoutReading()
 
 bool PtyChild::Running()
 {
-    int waitStatus = 0;
-    if (!status_ && ::waitpid(pid_, &waitStatus, WNOHANG) == pid_)
-        status_ = ShellStatus(waitStatus);
-    return !status_;
+    return StillRunning(pid_, status_);
 }
 
 void PtyChild::HangUp()
@@ -306,6 +312,58 @@ termios PtyChild::Mode() const
     termios mode{};
     ::tcgetattr(slave_, &mode);
     return mode;
+}
+
+PipedChild::PipedChild(const std::vector<std::string>& arguments, ChildStart start, Piped piped)
+{
+    int out[2] = {-1, -1}, err[2] = {-1, -1};
+    Check((piped == Piped::ErrorsOnly || ::pipe2(out, O_CLOEXEC) == 0) && ::pipe2(err, O_CLOEXEC) == 0, "pipe2");
+    if (piped == Piped::OutputAndErrors)
+        start.Output(out[1]);
+    pid_ = StartColourPager(arguments, start.Errors(err[1]));
+    // The child has its own copies of the writing ends: the test sees the
+    // end of each when the child's go.
+    if (out[1] >= 0)
+        ::close(out[1]);
+    ::close(err[1]);
+    outputEnd_ = Descriptor{out[0]};
+    errorsEnd_ = Descriptor{err[0]};
+}
+
+PipedChild::~PipedChild()
+{
+    KillUnlessEnded(pid_, status_);
+}
+
+void PipedChild::ReadAvailable(std::chrono::milliseconds timeout)
+{
+    pollfd ready[2] = {{outputEnd_.Get(), POLLIN, 0}, {errorsEnd_.Get(), POLLIN, 0}};
+    if (::poll(ready, 2, static_cast<int>(timeout.count())) <= 0)
+        return;
+    if (ready[0].revents != 0 && !ReadInto(outputEnd_.Get(), output_))
+        outputEnd_.Close();
+    if (ready[1].revents != 0 && !ReadInto(errorsEnd_.Get(), errors_))
+        errorsEnd_.Close();
+}
+
+std::optional<int> PipedChild::WaitForExit()
+{
+    const auto end = Clock::now() + Deadline;
+    while (Clock::now() < end) {
+        const bool running = Running();
+        if (outputEnd_.Get() >= 0 || errorsEnd_.Get() >= 0)
+            ReadAvailable(20ms);
+        else if (running)
+            ::poll(nullptr, 0, 10);
+        else
+            break;
+    }
+    return status_;
+}
+
+bool PipedChild::Running()
+{
+    return StillRunning(pid_, status_);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <vector>
 
+#include "tests/e2e/Loopback.h"
 #include "tests/support/Screen.h"
 
 namespace e2e {
@@ -154,6 +155,50 @@ private:
     termios modeBefore_{};
     pid_t pid_ = -1;
     std::optional<int> status_;
+    std::string output_;
+    std::string errors_;
+};
+
+// Which of the child's standard output and error PipedChild reads through
+// pipes of its own.
+enum class Piped {
+    OutputAndErrors,
+    ErrorsOnly, // standard output goes where the ChildStart says: the caller's socket, /dev/null
+};
+
+// colourpager as a child whose standard output and error the test reads
+// through pipes; its input and the descriptors it keeps (a door's caller's
+// socket) are the ChildStart's. A child still running is killed with the
+// object.
+class PipedChild {
+public:
+    PipedChild(const std::vector<std::string>& arguments, ChildStart start, Piped piped = Piped::OutputAndErrors);
+    ~PipedChild();
+    PipedChild(const PipedChild&) = delete;
+    PipedChild& operator=(const PipedChild&) = delete;
+
+    // The exit status (ShellStatus), reading output and errors until both
+    // end; nothing when the deadline passed first.
+    std::optional<int> WaitForExit();
+
+    // Whether the child has not ended yet; once it has, its status is kept.
+    bool Running();
+
+    pid_t Pid() const { return pid_; }
+
+    // What the child wrote on standard output and error: all of it once
+    // WaitForExit has given a status.
+    const std::string& Output() const { return output_; }
+    const std::string& Errors() const { return errors_; }
+
+private:
+    // Takes what the child has written, waiting at most the timeout.
+    void ReadAvailable(std::chrono::milliseconds timeout);
+
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    Descriptor outputEnd_; // closed at the end of the output, or when not piped
+    Descriptor errorsEnd_;
     std::string output_;
     std::string errors_;
 };

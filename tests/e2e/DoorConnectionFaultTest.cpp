@@ -7,14 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <netinet/in.h>
 #include <ostream>
 #include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "tests/e2e/Child.h"
 #include "tests/e2e/Loopback.h"
@@ -100,17 +97,6 @@ const std::string Text = [] {
     return text;
 }();
 
-std::string ReadAll(int descriptor)
-{
-    std::string bytes;
-    char chunk[4096];
-    ssize_t count;
-    while ((count = ::read(descriptor, chunk, sizeof chunk)) > 0 || (count < 0 && errno == EINTR))
-        if (count > 0)
-            bytes.append(chunk, static_cast<size_t>(count));
-    return bytes;
-}
-
 // A row of the caller's screen of the rows given, from the telnet data that came.
 std::string RowOf(const std::string& raw, int rows, int row)
 {
@@ -163,59 +149,24 @@ Descriptor NamedDescriptor(Named named, const std::string& textPath)
 }
 
 // colourpager started as the case's BBS starts it: the named descriptor
-// inherited under its own number, standard error into a pipe read once it
-// has ended.
-class Door {
-public:
-    Door(const std::vector<std::string>& arguments, Input input, int named, int callerSocket,
-         const std::string& textPath)
-    {
-        int out[2], err[2];
-        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
-            throw std::runtime_error("pipe2");
-        const Descriptor file{input == Input::RegularFile ? ::open(textPath.c_str(), O_RDONLY | O_CLOEXEC) : -1};
-        const int stdinFrom = input == Input::DevNull       ? ChildStart::DevNull
-                              : input == Input::RegularFile ? file.Get()
-                              : input == Input::Named       ? named
-                                                            : callerSocket;
-        ChildStart start =
-            ChildStart().Input(stdinFrom).Output(input == Input::CallerSocket ? callerSocket : out[1]).Errors(err[1]);
-        if (named >= 0)
-            start.Inherit(named);
-        pid_ = StartColourPager(arguments, start);
-        ::close(out[1]);
-        ::close(err[1]);
-        output_ = Descriptor{out[0]};
-        errors_ = Descriptor{err[0]};
-    }
-
-    ~Door()
-    {
-        if (!status_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    Door(const Door&) = delete;
-    Door& operator=(const Door&) = delete;
-
-    std::optional<int> WaitForExit()
-    {
-        status_ = WaitForExitOf(pid_);
-        return status_;
-    }
-
-    // What the door wrote on standard output and error; after it ended.
-    std::string Output() { return ReadAll(output_.Get()); }
-    std::string Errors() { return ReadAll(errors_.Get()); }
-
-private:
-    pid_t pid_ = -1;
-    std::optional<int> status_;
-    Descriptor output_;
-    Descriptor errors_;
-};
+// inherited under its own number, standard output and error into pipes,
+// except that the caller's socket as standard input is standard output too.
+PipedChild StartDoor(const std::vector<std::string>& arguments, Input input, int named, int callerSocket,
+                     const std::string& textPath)
+{
+    // Open only until the door has its own copy.
+    const Descriptor file{input == Input::RegularFile ? ::open(textPath.c_str(), O_RDONLY | O_CLOEXEC) : -1};
+    const int stdinFrom = input == Input::DevNull       ? ChildStart::DevNull
+                          : input == Input::RegularFile ? file.Get()
+                          : input == Input::Named       ? named
+                                                        : callerSocket;
+    ChildStart start = ChildStart().Input(stdinFrom);
+    if (named >= 0)
+        start.Inherit(named);
+    if (input == Input::CallerSocket)
+        return PipedChild(arguments, start.Output(callerSocket), Piped::ErrorsOnly);
+    return PipedChild(arguments, start);
+}
 
 class DoorConnection : public testing::TestWithParam<DoorConnectionCase> {};
 
@@ -239,7 +190,8 @@ TEST_P(DoorConnection, IsServedOrRefusedInOneLine)
     std::optional<LoopbackConnection> connection;
     if (doorCase.input == Input::CallerSocket)
         connection.emplace(ConnectOverLoopback());
-    Door door(arguments, doorCase.input, named.Get(), connection ? connection->accepted.Get() : -1, text.Path());
+    PipedChild door =
+        StartDoor(arguments, doorCase.input, named.Get(), connection ? connection->accepted.Get() : -1, text.Path());
     // The door has its own copies: the caller sees the end when the door's go.
     named.Close();
     std::optional<Caller> caller;

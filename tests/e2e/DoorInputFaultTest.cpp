@@ -5,7 +5,6 @@
 // says what the caller sees, what standard error says and how the run ends.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -15,7 +14,6 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/e2e/Child.h"
@@ -415,58 +413,6 @@ bool ShowsPageFrom(const Caller& caller, int firstLine)
     return screen.RowText(24).find("MoRe") != std::string::npos && screen.RowText(1) == NumberedLine(firstLine);
 }
 
-// colourpager as a socket door on the accepted end of a loopback connection,
-// named in its DOOR32.SYS; standard output and error on pipes.
-class SocketDoor {
-public:
-    SocketDoor(int socket, const std::string& dropFilePath, const std::string& textPath)
-    {
-        int out[2], err[2];
-        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
-            throw std::runtime_error("pipe2");
-        pid_ = StartColourPager({"--dropfile", dropFilePath, "--seed", "1", textPath, "1"},
-                                ChildStart().Output(out[1]).Errors(err[1]).Inherit(socket));
-        ::close(out[1]);
-        ::close(err[1]);
-        output_ = Descriptor{out[0]};
-        errors_ = Descriptor{err[0]};
-    }
-    ~SocketDoor()
-    {
-        if (!status_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    SocketDoor(const SocketDoor&) = delete;
-    SocketDoor& operator=(const SocketDoor&) = delete;
-
-    std::optional<int> WaitForExit()
-    {
-        status_ = WaitForExitOf(pid_);
-        return status_;
-    }
-
-    // What the door wrote on standard error; after it ended.
-    std::string Errors()
-    {
-        std::string bytes;
-        char chunk[4096];
-        for (ssize_t count; (count = ::read(errors_.Get(), chunk, sizeof chunk)) != 0;)
-            if (count > 0)
-                bytes.append(chunk, static_cast<size_t>(count));
-            else if (errno != EINTR)
-                break;
-        return bytes;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::optional<int> status_;
-    Descriptor output_;
-    Descriptor errors_;
-};
-
 enum class TelnetSide { Service, SocketDoor };
 
 struct SubnegotiationCase {
@@ -488,7 +434,7 @@ TEST_P(LongTelnetSubnegotiation, IsNoKeysHoweverLong)
     TempFile text(NumberedLines(100));
     std::optional<TelnetService> service;
     std::optional<TempFile> dropFile;
-    std::optional<SocketDoor> door;
+    std::optional<PipedChild> door;
     std::optional<Caller> caller;
     if (GetParam().side == TelnetSide::Service) {
         service.emplace(std::vector<std::string>{"--seed", "1", text.Path(), "1"});
@@ -499,7 +445,9 @@ TEST_P(LongTelnetSubnegotiation, IsNoKeysHoweverLong)
     } else {
         LoopbackConnection connection = ConnectOverLoopback();
         dropFile.emplace(Door32("45", "1", 2, connection.accepted.Get()), "door32.sys");
-        door.emplace(connection.accepted.Get(), dropFile->Path(), text.Path());
+        // A socket door on the accepted end, named in its DOOR32.SYS.
+        door.emplace(std::vector<std::string>{"--dropfile", dropFile->Path(), "--seed", "1", text.Path(), "1"},
+                     ChildStart().Inherit(connection.accepted.Get()));
         connection.accepted.Close();
         caller.emplace(std::move(connection.caller));
     }

@@ -7,10 +7,8 @@
 // CPU and still answers a stop signal, the time limits and a hang-up.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -18,10 +16,8 @@
 #include <ostream>
 #include <poll.h>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -69,17 +65,6 @@ std::chrono::milliseconds ProcessorTimeOf(pid_t pid)
     long long user = 0, system = 0;
     fields >> user >> system;
     return std::chrono::milliseconds{(user + system) * 1000 / ::sysconf(_SC_CLK_TCK)};
-}
-
-std::string ReadAll(int descriptor)
-{
-    std::string bytes;
-    char chunk[4096];
-    ssize_t count;
-    while ((count = ::read(descriptor, chunk, sizeof chunk)) > 0 || (count < 0 && errno == EINTR))
-        if (count > 0)
-            bytes.append(chunk, static_cast<size_t>(count));
-    return bytes;
 }
 
 // The caller's side of a running door, however it is connected.
@@ -161,25 +146,14 @@ public:
         arguments.insert(arguments.end(), options.begin(), options.end());
         arguments.push_back(file);
 
-        int err[2];
-        if (::pipe2(err, O_CLOEXEC) != 0)
-            throw std::runtime_error("pipe2");
-        pid_ = StartColourPager(arguments, line == Line::SocketDoor
-                                               ? ChildStart().Errors(err[1]).Inherit(socket)
-                                               : ChildStart().Input(socket).Output(socket).Errors(err[1]));
-        ::close(err[1]);
-        errors_ = Descriptor{err[0]};
+        // Standard output is the socket, or /dev/null for a socket door.
+        door_.emplace(arguments,
+                      line == Line::SocketDoor ? ChildStart().Inherit(socket)
+                                               : ChildStart().Input(socket).Output(socket),
+                      Piped::ErrorsOnly);
         // The door has its own copy: the caller sees the end when the door's goes.
         connection.accepted.Close();
         caller_.emplace(std::move(connection.caller));
-    }
-
-    ~SocketLine() override
-    {
-        if (!status_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
     }
 
     SocketLine(const SocketLine&) = delete;
@@ -200,25 +174,23 @@ public:
     const std::string& Raw() const override { return caller_->Received(); }
     std::string Shown() const override { return telnet_ ? caller_->Shown() : caller_->Received(); }
     void HangUp() override { caller_->HangUp(); }
-    pid_t Pid() const override { return pid_; }
+    pid_t Pid() const override { return door_->Pid(); }
 
     std::optional<int> Ended() override
     {
-        int waitStatus = 0;
-        if (!status_ && ::waitpid(pid_, &waitStatus, WNOHANG) == pid_)
-            status_ = ShellStatus(waitStatus);
-        return status_;
+        if (door_->Running())
+            return std::nullopt;
+        // Takes what is left of its standard error.
+        return door_->WaitForExit();
     }
 
-    std::string Errors() override { return ReadAll(errors_.Get()); }
+    std::string Errors() override { return door_->Errors(); }
 
 private:
     bool telnet_;
     std::optional<TempFile> dropFile_;
-    pid_t pid_ = -1;
-    std::optional<int> status_;
-    Descriptor errors_;
     std::optional<Caller> caller_;
+    std::optional<PipedChild> door_; // killed, if need be, before the caller hangs up
 };
 
 std::unique_ptr<CallerLine> Start(Line line, const std::vector<std::string>& options, const std::string& file)

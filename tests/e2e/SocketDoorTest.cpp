@@ -3,10 +3,9 @@
 // the test plays the caller's telnet client on the other end.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "tests/e2e/Child.h"
 #include "tests/e2e/Loopback.h"
@@ -23,62 +22,6 @@ std::string Door32ForSocket(int socket)
     return "2\r\n" + std::to_string(socket) +
            "\r\n115200\r\nAmber Glow BBS\r\n42\r\nAda Lovelace\r\nada\r\n100\r\n60\r\n1\r\n3\r\n";
 }
-
-std::string ReadAll(int descriptor)
-{
-    std::string bytes;
-    char chunk[4096];
-    ssize_t count;
-    while ((count = ::read(descriptor, chunk, sizeof chunk)) > 0 || (count < 0 && errno == EINTR))
-        if (count > 0)
-            bytes.append(chunk, static_cast<size_t>(count));
-    return bytes;
-}
-
-// colourpager started as a BBS starts a socket door: the caller's socket
-// inherited under its own number, standard input on /dev/null, standard
-// output and error into pipes, read once it has ended.
-class SocketDoor {
-public:
-    SocketDoor(int socket, const std::vector<std::string>& arguments)
-    {
-        int out[2], err[2];
-        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
-            throw std::runtime_error("pipe2");
-        pid_ = StartColourPager(arguments, ChildStart().Output(out[1]).Errors(err[1]).Inherit(socket));
-        ::close(out[1]);
-        ::close(err[1]);
-        output_ = Descriptor{out[0]};
-        errors_ = Descriptor{err[0]};
-    }
-
-    ~SocketDoor()
-    {
-        if (!status_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    SocketDoor(const SocketDoor&) = delete;
-    SocketDoor& operator=(const SocketDoor&) = delete;
-
-    std::optional<int> WaitForExit()
-    {
-        status_ = WaitForExitOf(pid_);
-        return status_;
-    }
-
-    // What the door wrote on standard output and error; after it ended.
-    std::string Output() { return ReadAll(output_.Get()); }
-    std::string Errors() { return ReadAll(errors_.Get()); }
-
-private:
-    pid_t pid_ = -1;
-    std::optional<int> status_;
-    Descriptor output_;
-    Descriptor errors_;
-};
 
 // The screen the caller's terminal shows of what came, with the rows given.
 std::string BottomRow(const Caller& caller, int rows)
@@ -104,8 +47,10 @@ protected:
     {
         text_.emplace(text);
         dropFile_.emplace(Door32ForSocket(connection_.accepted.Get()), "door32.sys");
-        door_.emplace(connection_.accepted.Get(),
-                      std::vector<std::string>{"--dropfile", dropFile_->Path(), "--seed", "1", text_->Path(), "1"});
+        // Started as a BBS starts a socket door: the caller's socket
+        // inherited under its own number, standard input on /dev/null.
+        door_.emplace(std::vector<std::string>{"--dropfile", dropFile_->Path(), "--seed", "1", text_->Path(), "1"},
+                      ChildStart().Inherit(connection_.accepted.Get()));
         // The door has its own copy: the caller sees the end when the door's goes.
         connection_.accepted.Close();
         caller_.emplace(std::move(connection_.caller));
@@ -114,7 +59,7 @@ protected:
     LoopbackConnection connection_ = ConnectOverLoopback();
     std::optional<TempFile> text_;
     std::optional<TempFile> dropFile_;
-    std::optional<SocketDoor> door_;
+    std::optional<PipedChild> door_;
     std::optional<Caller> caller_;
 };
 
