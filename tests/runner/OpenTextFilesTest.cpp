@@ -15,14 +15,7 @@ namespace {
 
 using colourpager::OpenTextFiles;
 using colourpager::TextFile;
-
-std::string ReadAll(TextFile& file)
-{
-    std::string text;
-    while (!file.AtEnd())
-        text += static_cast<char>(file.ReadChar());
-    return text;
-}
+using testfiles::ReadAll;
 
 class OpenTextFilesTest : public testing::Test {
 protected:

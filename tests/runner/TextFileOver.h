@@ -1,5 +1,5 @@
-// A text file over the test's bytes, in an anonymous temporary file, for the
-// tests of what reads one.
+// A text file over the test's bytes, in an anonymous temporary file, and
+// all of it read back, for the tests of what reads one.
 #pragma once
 
 #include <cstdio>
@@ -20,6 +20,15 @@ inline std::unique_ptr<colourpager::TextFile> TextFileOver(const std::string& by
     std::fclose(stream);
     ::lseek(descriptor, 0, SEEK_SET);
     return std::make_unique<colourpager::TextFile>(descriptor);
+}
+
+// Everything the module would read: ReadChar while AtEnd says something is left.
+inline std::string ReadAll(colourpager::TextFile& file)
+{
+    std::string text;
+    while (!file.AtEnd())
+        text += static_cast<char>(file.ReadChar());
+    return text;
 }
 
 } // namespace testfiles

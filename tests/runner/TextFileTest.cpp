@@ -14,16 +14,7 @@
 namespace {
 
 using colourpager::TextFile;
-
-
-// Everything the module would read: ReadChar while AtEnd says something is left.
-std::string ReadAll(TextFile& file)
-{
-    std::string text;
-    while (!file.AtEnd())
-        text += static_cast<char>(file.ReadChar());
-    return text;
-}
+using testfiles::ReadAll;
 
 struct ReadCase {
     const char* name;
