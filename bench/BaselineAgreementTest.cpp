@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <vector>
 #include <sys/wait.h>
+#include <vector>
 
 #include "tests/module/NamedCases.h"
 
@@ -93,7 +93,7 @@ protected:
     {
         const auto path = Path(kind + ".txt");
         EXPECT_EQ(RunShell(Quoted(MAKE_CORPUS_BINARY) + " " + kind + " " + std::to_string(bytes) + " > " +
-                      Quoted(path.string())),
+                           Quoted(path.string())),
                   0);
         return path.string();
     }
@@ -104,10 +104,11 @@ protected:
     {
         const auto baselineOutput = Path("baseline.out");
         const auto pagerOutput = Path("colourpager.out");
-        ASSERT_EQ(RunShell(Quoted(BASELINE_BINARY) + " " + Quoted(textPath) + " > " + Quoted(baselineOutput.string())), 0);
+        ASSERT_EQ(RunShell(Quoted(BASELINE_BINARY) + " " + Quoted(textPath) + " > " + Quoted(baselineOutput.string())),
+                  0);
         ASSERT_EQ(RunShell("printf '\\r' | " + Quoted(COLOURPAGER_BINARY) +
-                      " --screen-length 0 --poll-us 0 --charset cp437 " + Quoted(textPath) + " > " +
-                      Quoted(pagerOutput.string())),
+                           " --screen-length 0 --poll-us 0 --charset cp437 " + Quoted(textPath) + " > " +
+                           Quoted(pagerOutput.string())),
                   0);
 
         const std::string baseline = ReadWholeFile(baselineOutput);
@@ -178,7 +179,8 @@ const EdgeCase EdgeCases[] = {
     {"NulTakesAPlace", std::string(79, 'b') + std::string(1, '\0') + "Cd\n"},
     {"OnlyANul", std::string(1, '\0')},
     {"SpacesKeepTheColour", "A  a . , ( ) 1 \x82 ~\n"},
-    {"HighBytesAndUpperShareAColour", "A\x82" "B\xdb\n"},
+    {"HighBytesAndUpperShareAColour", "A\x82"
+                                      "B\xdb\n"},
     {"FirstCharacterAfterTheLastLine", "x\ny"},
 };
 
@@ -198,9 +200,9 @@ struct ShapeCase {
     const char* name;
     const char* kind;
     std::string_view lineEnd;
-    size_t shortest;  // most lines (nine in ten) are at least this long ...
-    size_t longest;   // ... and at most this long
-    double minimumChangeShare;  // share of coloured characters whose class differs from the one before
+    size_t shortest;           // most lines (nine in ten) are at least this long ...
+    size_t longest;            // ... and at most this long
+    double minimumChangeShare; // share of coloured characters whose class differs from the one before
 };
 
 const ShapeCase ShapeCases[] = {

@@ -42,25 +42,40 @@ private:
 };
 
 constexpr std::string_view Words[] = {
-    "the",     "caller",  "board",    "message", "file",    "system",  "sysop",   "door",
-    "night",   "modem",   "line",     "screen",  "colour",  "page",    "text",    "news",
-    "week",    "upload",  "download", "area",    "conference", "reply", "mail",   "echo",
-    "node",    "time",    "welcome",  "please",  "read",    "before",  "after",   "every",
-    "new",     "old",     "and",      "or",      "but",     "with",    "from",    "into",
-    "of",      "to",      "in",       "on",      "at",      "for",     "is",      "was",
-    "will",    "can",     "should",   "have",    "has",     "been",    "not",     "all",
-    "some",    "many",    "few",      "our",     "your",    "their",   "this",    "that",
-    "these",   "those",   "here",     "there",   "when",    "where",   "while",   "until",
-    "member",  "account", "access",   "level",   "ratio",   "credit",  "game",    "score",
-    "program", "version", "archive",  "library", "section", "bulletin", "rules",  "guest",
-    "don't",   "it's",    "we're",    "you'll",  "sign-up", "e-mail",  "off-line", "on-line",
+    "the",        "caller",  "board",   "message", "file",     "system",   "sysop",   "door",   "night",    "modem",
+    "line",       "screen",  "colour",  "page",    "text",     "news",     "week",    "upload", "download", "area",
+    "conference", "reply",   "mail",    "echo",    "node",     "time",     "welcome", "please", "read",     "before",
+    "after",      "every",   "new",     "old",     "and",      "or",       "but",     "with",   "from",     "into",
+    "of",         "to",      "in",      "on",      "at",       "for",      "is",      "was",    "will",     "can",
+    "should",     "have",    "has",     "been",    "not",      "all",      "some",    "many",   "few",      "our",
+    "your",       "their",   "this",    "that",    "these",    "those",    "here",    "there",  "when",     "where",
+    "while",      "until",   "member",  "account", "access",   "level",    "ratio",   "credit", "game",     "score",
+    "program",    "version", "archive", "library", "section",  "bulletin", "rules",   "guest",  "don't",    "it's",
+    "we're",      "you'll",  "sign-up", "e-mail",  "off-line", "on-line",
 };
 
 // Words spelled with code page 437 accents (0x80 and up).
 constexpr std::string_view AccentedWords[] = {
-    "caf\x82",        "na\x8bve",   "\x81" "ber",   "fa\x87" "ade",  "se\xa4or",
-    "d\x82j\x85",     "Z\x81rich",  "K\x94ln",      "ma\xa4" "ana",  "r\x93le",
-    "cr\x8ame",       "fianc\x82",  "\x82" "lite",  "Malm\x94",      "Espa\xa4" "a",
+    "caf\x82",
+    "na\x8bve",
+    "\x81"
+    "ber",
+    "fa\x87"
+    "ade",
+    "se\xa4or",
+    "d\x82j\x85",
+    "Z\x81rich",
+    "K\x94ln",
+    "ma\xa4"
+    "ana",
+    "r\x93le",
+    "cr\x8ame",
+    "fianc\x82",
+    "\x82"
+    "lite",
+    "Malm\x94",
+    "Espa\xa4"
+    "a",
 };
 
 constexpr std::string_view SentenceEnds[] = {".", ".", ".", ".", "!", "?"};
@@ -152,8 +167,8 @@ private:
 
 constexpr std::string_view Types[] = {"int", "char", "long", "unsigned", "size_t", "uint8_t", "bool"};
 constexpr std::string_view NameParts[] = {
-    "count", "line", "buffer", "colour", "index", "next", "value", "length", "file",
-    "screen", "key", "frame", "limit", "row", "column", "byte", "table", "state",
+    "count",  "line", "buffer", "colour", "index", "next",   "value", "length", "file",
+    "screen", "key",  "frame",  "limit",  "row",   "column", "byte",  "table",  "state",
 };
 constexpr std::string_view Operators[] = {"+", "-", "*", "/", "%", "<<", ">>", "&", "|", "^"};
 constexpr std::string_view Comparisons[] = {"<", ">", "<=", ">=", "==", "!="};

@@ -27,8 +27,7 @@ namespace bench {
 
 enum class CorpusKind { Prose, Code, Worst, Long };
 
-inline constexpr CorpusKind CorpusKinds[] = {CorpusKind::Prose, CorpusKind::Code, CorpusKind::Worst,
-                                             CorpusKind::Long};
+inline constexpr CorpusKind CorpusKinds[] = {CorpusKind::Prose, CorpusKind::Code, CorpusKind::Worst, CorpusKind::Long};
 
 // The kind's name on make_corpus's command line and in benchmark names: "prose", "code", ...
 std::string_view CorpusKindName(CorpusKind kind);

@@ -31,9 +31,9 @@ constexpr size_t CorpusBytes = 1 << 20;
 // One corpus in each of the forms the benchmarks take it in.
 struct Corpus {
     CorpusKind kind;
-    std::string path;          // the file, as stored
-    std::string text;          // what the module reads of it
-    std::string moduleOutput;  // what the module sends for it, before the output rules
+    std::string path;         // the file, as stored
+    std::string text;         // what the module reads of it
+    std::string moduleOutput; // what the module sends for it, before the output rules
 };
 
 constexpr Charset Charsets[] = {Charset::Cp437, Charset::Utf8};
@@ -123,12 +123,12 @@ void RegisterAll(const std::vector<Corpus>& corpora)
                                      [&corpus](benchmark::State& state) { PagerThroughNullHost(state, corpus); });
         for (const Charset charset : Charsets) {
             const std::string suffix = "/" + CharsetName(charset) + "/" + kind;
-            benchmark::RegisterBenchmark(("OutputTranslator" + suffix).c_str(), [&corpus, charset](benchmark::State& state) {
-                TranslateBytes(state, corpus, charset);
-            });
-            benchmark::RegisterBenchmark(("OutputBuffer" + suffix).c_str(), [&corpus, charset](benchmark::State& state) {
-                SendThroughOutputBuffer(state, corpus, charset);
-            });
+            benchmark::RegisterBenchmark(
+                ("OutputTranslator" + suffix).c_str(),
+                [&corpus, charset](benchmark::State& state) { TranslateBytes(state, corpus, charset); });
+            benchmark::RegisterBenchmark(
+                ("OutputBuffer" + suffix).c_str(),
+                [&corpus, charset](benchmark::State& state) { SendThroughOutputBuffer(state, corpus, charset); });
         }
         benchmark::RegisterBenchmark(("TextFile/" + kind).c_str(),
                                      [&corpus](benchmark::State& state) { ReadTextFile(state, corpus); });

@@ -17,11 +17,9 @@
 #define END_OF_TEXT_MARK 0x1A
 
 /* The sixteen PC colours as ANSI foreground colours. */
-static const char *const ansi_colour[16] = {
-    "\033[0;30m", "\033[0;34m", "\033[0;32m", "\033[0;36m",
-    "\033[0;31m", "\033[0;35m", "\033[0;33m", "\033[0;37m",
-    "\033[1;30m", "\033[1;34m", "\033[1;32m", "\033[1;36m",
-    "\033[1;31m", "\033[1;35m", "\033[1;33m", "\033[1;37m",
+static const char* const ansi_colour[16] = {
+    "\033[0;30m", "\033[0;34m", "\033[0;32m", "\033[0;36m", "\033[0;31m", "\033[0;35m", "\033[0;33m", "\033[0;37m",
+    "\033[1;30m", "\033[1;34m", "\033[1;32m", "\033[1;36m", "\033[1;31m", "\033[1;35m", "\033[1;33m", "\033[1;37m",
 };
 
 /* The default colour of each character class. */
@@ -38,9 +36,17 @@ static int colour_of(int c)
     if (c >= 0x80)
         return HIGH;
     switch (c) {
-    case '.': case ',':
+    case '.':
+    case ',':
         return STOP_OR_COMMA;
-    case '(': case ')': case '<': case '>': case '[': case ']': case '{': case '}':
+    case '(':
+    case ')':
+    case '<':
+    case '>':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
         return BRACKET;
     default:
         return OTHER;
@@ -48,7 +54,7 @@ static int colour_of(int c)
 }
 
 /* The next character of the text, or EOF at its end. */
-static int read_text_char(FILE *in)
+static int read_text_char(FILE* in)
 {
     int c = getc(in);
     if (c == '\r') {
@@ -61,12 +67,12 @@ static int read_text_char(FILE *in)
     return c == END_OF_TEXT_MARK ? EOF : c;
 }
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
-    FILE *in;
+    FILE* in;
     int c;
-    int places = 0;  /* places taken in the current display line */
-    int colour = 0;  /* the colour last sent: the terminal's starts as black */
+    int places = 0; /* places taken in the current display line */
+    int colour = 0; /* the colour last sent: the terminal's starts as black */
 
     if (argc != 2) {
         fputs("usage: baseline_colouriser FILE\n", stderr);

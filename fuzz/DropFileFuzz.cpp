@@ -36,9 +36,10 @@ bool HoldsControl(std::string_view text)
         const unsigned char lead = at(index);
         if (lead < 0x20 || lead == 0x7f)
             return true;
-        const size_t length = lead >= 0xf0 && lead <= 0xf4 ? 4 : lead >= 0xe0 && lead <= 0xef ? 3
-                              : lead >= 0xc2 && lead <= 0xdf                                 ? 2
-                                                                                             : 1;
+        const size_t length = lead >= 0xf0 && lead <= 0xf4   ? 4
+                              : lead >= 0xe0 && lead <= 0xef ? 3
+                              : lead >= 0xc2 && lead <= 0xdf ? 2
+                                                             : 1;
         bool wellFormed = length > 1 && index + length <= text.size();
         for (size_t next = 1; wellFormed && next < length; ++next)
             wellFormed = at(index + next) >= 0x80 && at(index + next) <= 0xbf;
@@ -75,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if ((data[0] % 3 == 0 && dropFile.kind != DropFile::Kind::Door32) ||
         (data[0] % 3 == 1 && dropFile.kind != DropFile::Kind::DoorSys))
         Fail("the format is not the one the name gives");
-    if (dropFile.pageLength && (dropFile.kind != DropFile::Kind::DoorSys || *dropFile.pageLength < 1 ||
-                                *dropFile.pageLength > 32767))
+    if (dropFile.pageLength &&
+        (dropFile.kind != DropFile::Kind::DoorSys || *dropFile.pageLength < 1 || *dropFile.pageLength > 32767))
         Fail("a page length that DOOR.SYS did not give, or out of range");
     if (dropFile.socketHandle && dropFile.kind != DropFile::Kind::Door32)
         Fail("a socket handle from DOOR.SYS");

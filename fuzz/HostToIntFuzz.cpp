@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // strtol takes more kinds of blank; where only spaces and tabs lead and
     // the number fits in 16 bits, both read the same.
     const size_t start = untilZero.find_first_not_of(" \t");
-    if (start != std::string::npos && std::string_view(" \t\n\v\f\r").find(untilZero[start]) == std::string_view::npos) {
+    if (start != std::string::npos &&
+        std::string_view(" \t\n\v\f\r").find(untilZero[start]) == std::string_view::npos) {
         errno = 0;
         const long expected = std::strtol(untilZero.c_str(), nullptr, 10);
         if (errno == 0 && expected >= INT16_MIN && expected <= INT16_MAX && value != expected)

@@ -23,12 +23,12 @@
 // answered the prompt that ended the run; the file is closed and never read
 // past its end.
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "module/prompts/data/MoreFrames.h"
@@ -174,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 Fail("a character is not in its class's colour");
         } else if (line.starts_with("HostPrint(")) {
             const auto found = known.find(call.line);
-            const Printed kind = found != known.end() ? found->second.first
+            const Printed kind = found != known.end()     ? found->second.first
                                  : IsCursorPosition(line) ? Printed::CursorPosition
                                                           : Printed::Unknown;
             switch (kind) {

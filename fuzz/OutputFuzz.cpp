@@ -54,7 +54,8 @@ std::string Cp437Output(std::string_view module, bool doubleIac)
             out += "\xff\xff";
         else
             out += byte;
-        if (i + 1 >= EraseDisplay.size() && module.substr(i + 1 - EraseDisplay.size(), EraseDisplay.size()) == EraseDisplay)
+        if (i + 1 >= EraseDisplay.size() &&
+            module.substr(i + 1 - EraseDisplay.size(), EraseDisplay.size()) == EraseDisplay)
             out += CursorHome;
     }
     return out;

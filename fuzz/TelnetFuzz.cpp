@@ -79,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Fail("byte by byte gives other answers than one go");
 
     // IAC SB TERMINAL-TYPE, keys that would end a session, IAC SE.
-    static const std::string LongSubnegotiation =
-        std::string{'\xff', '\xfa', '\x18'} + std::string(20000, 'n') + std::string{'\xff', '\xf0'};
+    static const std::string LongSubnegotiation = std::string{'\xff', '\xfa', '\x18'} + std::string(20000, 'n') +
+                                                  std::string{'\xff', '\xf0'};
     const Outcome afterLong = Filter(mode, LongSubnegotiation + std::string(raw), false);
     if (afterLong.keys != inOneGo.keys || !SameSize(afterLong.windowSize, inOneGo.windowSize) ||
         afterLong.outgoing != inOneGo.outgoing)

@@ -6,12 +6,12 @@
 #include <iostream>
 #include <unistd.h>
 
-#include "runner/config/ConfigFile.h"
 #include "runner/cli/Options.h"
 #include "runner/cli/Quoted.h"
+#include "runner/config/ConfigFile.h"
+#include "runner/door/CallerSetup.h"
 #include "runner/session/Session.h"
 #include "runner/signals/Signals.h"
-#include "runner/door/CallerSetup.h"
 #include "runner/text/TextFile.h"
 
 namespace {

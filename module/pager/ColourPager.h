@@ -5,7 +5,6 @@
 #include "module/binding/HostServices.h"
 #include "module/binding/ModuleBinding.h"
 
-
 // ColourPager's result when the file cannot be opened (nothing is sent then).
 inline constexpr int16_t PagerFileNotOpened = 1;
 inline constexpr int16_t PagerDone = 0;

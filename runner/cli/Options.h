@@ -13,16 +13,16 @@ namespace colourpager {
 enum class FileCharset { Auto, Cp437, Utf8 };
 
 struct Options {
-    std::string file;                       // the text file to show
-    std::optional<std::string> speed;       // handed to the module as it stands
-    std::optional<std::string> configPath;  // what HostReadConfig reads; none: every key is empty
-    std::optional<int16_t> screenLength;    // fixed ScreenLength; none: the terminal's rows
-    bool noAnsi = false;                    // the caller's record does not select the module's display
-    uint32_t pace = 1;                      // PaceValue; 0 slows every animation sixfold
-    std::optional<uint32_t> seed;           // of HostRandom; none: from the system's random source
-    uint32_t pollMicroseconds = 200;        // the average length of one key poll
-    uint32_t keyDelayPolls = 0;             // quiet polls before each key is let through
-    std::optional<Charset> charset;         // none: chosen from the terminal and the locale
+    std::string file;                      // the text file to show
+    std::optional<std::string> speed;      // handed to the module as it stands
+    std::optional<std::string> configPath; // what HostReadConfig reads; none: every key is empty
+    std::optional<int16_t> screenLength;   // fixed ScreenLength; none: the terminal's rows
+    bool noAnsi = false;                   // the caller's record does not select the module's display
+    uint32_t pace = 1;                     // PaceValue; 0 slows every animation sixfold
+    std::optional<uint32_t> seed;          // of HostRandom; none: from the system's random source
+    uint32_t pollMicroseconds = 200;       // the average length of one key poll
+    uint32_t keyDelayPolls = 0;            // quiet polls before each key is let through
+    std::optional<Charset> charset;        // none: chosen from the terminal and the locale
 
     // Auto: UTF-8 when the first 64 KB are valid UTF-8 with at least one
     // multi-byte character, else code page 437.

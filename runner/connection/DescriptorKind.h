@@ -9,18 +9,18 @@ namespace colourpager {
 
 enum class DescriptorKind {
     Closed,
-    StreamConnection,      // a connected stream socket: a caller's connection
-    ListeningSocket,       // waits for connections; no caller is on it
-    UnconnectedStream,     // a stream socket that was never connected
-    DatagramSocket,        // UDP and its kind: no connection to a caller
-    OtherSocket,           // packets or raw: no byte stream
+    StreamConnection,  // a connected stream socket: a caller's connection
+    ListeningSocket,   // waits for connections; no caller is on it
+    UnconnectedStream, // a stream socket that was never connected
+    DatagramSocket,    // UDP and its kind: no connection to a caller
+    OtherSocket,       // packets or raw: no byte stream
     Terminal,
     Pipe,
     RegularFile,
     DevNull,
-    CharacterDevice,       // not a terminal (and not /dev/null)
+    CharacterDevice, // not a terminal (and not /dev/null)
     Directory,
-    Other,                 // a block device, or anything stranger
+    Other, // a block device, or anything stranger
 };
 
 DescriptorKind KindOf(int descriptor);

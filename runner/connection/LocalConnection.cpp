@@ -24,7 +24,8 @@ ReadResult LocalConnection::Read(uint8_t* keys, size_t room)
 {
     const ssize_t count = ::read(input_, keys, room);
     if (count > 0)
-        return {.outcome = ReadOutcome::Received, .keys = static_cast<size_t>(count), .bytes = static_cast<size_t>(count)};
+        return {
+            .outcome = ReadOutcome::Received, .keys = static_cast<size_t>(count), .bytes = static_cast<size_t>(count)};
     if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
         return {.outcome = ReadOutcome::Nothing};
     return {.outcome = ReadOutcome::Ended};

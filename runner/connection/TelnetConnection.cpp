@@ -12,7 +12,10 @@ std::string_view TelnetDataWireForm(uint8_t byte)
 }
 
 TelnetConnection::TelnetConnection(int input, int output, TelnetFilter::Mode mode, std::string_view outputName)
-    : input_(input), filter_(mode), writer_(output), outputName_(outputName)
+    : input_(input),
+      filter_(mode),
+      writer_(output),
+      outputName_(outputName)
 {
     filter_.Offer();
 }

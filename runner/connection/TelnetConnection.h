@@ -35,9 +35,9 @@ private:
     TelnetFilter filter_;
     NonBlockingWriter writer_;
     std::string_view outputName_;
-    std::optional<int> rows_;  // from the client's latest size report
+    std::optional<int> rows_; // from the client's latest size report
     bool rowsChanged_ = false;
-    std::string keys_;         // what the last read gave, reused
+    std::string keys_; // what the last read gave, reused
 };
 
 } // namespace colourpager

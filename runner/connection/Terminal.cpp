@@ -8,7 +8,9 @@
 namespace colourpager {
 
 RawMode::RawMode(int descriptor, SignalKeys signalKeys)
-    : descriptor_(descriptor), signalKeys_(signalKeys), isTerminal_(colourpager::IsTerminal(descriptor))
+    : descriptor_(descriptor),
+      signalKeys_(signalKeys),
+      isTerminal_(colourpager::IsTerminal(descriptor))
 {
     Take();
 }

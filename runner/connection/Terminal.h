@@ -38,7 +38,6 @@ public:
     // Puts back the mode found at construction; later calls do nothing.
     void Restore();
 
-
 private:
     // Saves the terminal's mode and switches to raw; false when it cannot.
     bool Take();

@@ -139,8 +139,8 @@ std::variant<CallerSetup, std::string> SetUpCaller(const Options& options)
     if (options.timeLeftSeconds)
         profile.timeLeft = std::chrono::seconds{*options.timeLeftSeconds};
     profile.idleTimeout = options.idleTimeoutSeconds ? std::chrono::seconds{*options.idleTimeoutSeconds}
-                          : profile.door            ? DoorIdleTimeout
-                                                    : std::chrono::seconds{0};
+                          : profile.door             ? DoorIdleTimeout
+                                                     : std::chrono::seconds{0};
 
     std::optional<int> socket;
     if (profile.door) {

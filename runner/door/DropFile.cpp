@@ -122,7 +122,8 @@ enum class IfEmpty { Problem, NotGiven };
 class FieldReader {
 public:
     FieldReader(std::string_view fileName, std::vector<std::string_view> lines)
-        : fileName_(fileName), lines_(std::move(lines))
+        : fileName_(fileName),
+          lines_(std::move(lines))
     {
     }
 
@@ -180,8 +181,8 @@ DropFileReading ParseDoor32(const FieldReader& file)
     if (*commType == Door32Serial)
         return file.Problem(Door32CommTypeLine, "comm type 1 is a serial line, which colourpager cannot use");
     if (*commType != Door32Local && *commType != Door32Telnet)
-        return file.Problem(Door32CommTypeLine, "comm type " + std::to_string(*commType) +
-                                                    " is not 0 (local), 1 (serial) or 2 (telnet)");
+        return file.Problem(Door32CommTypeLine,
+                            "comm type " + std::to_string(*commType) + " is not 0 (local), 1 (serial) or 2 (telnet)");
     if (*commType == Door32Telnet) {
         auto problem = file.ReadNumberField(Door32HandleLine, "socket handle", IfEmpty::Problem, dropFile.socketHandle);
         if (problem)
@@ -230,8 +231,8 @@ DropFileReading ParseDoorSys(const FieldReader& file)
         return *problem;
     if (pageLength && (*pageLength < 0 || *pageLength > LongestPageLength))
         return file.Problem(DoorSysPageLengthLine, "page length " + std::to_string(*pageLength) +
-                                                       " is out of range (0 to " +
-                                                       std::to_string(LongestPageLength) + ")");
+                                                       " is out of range (0 to " + std::to_string(LongestPageLength) +
+                                                       ")");
     if (pageLength && *pageLength > 0)
         dropFile.pageLength = pageLength;
     return dropFile;
@@ -271,8 +272,8 @@ DropFileReading LoadDropFile(const std::string& path)
     case WholeFileReading::End::Failed:
         return WholeFileProblem(path, file.error);
     case WholeFileReading::End::TooLong:
-        return WholeFileProblem(path, "larger than " + std::to_string(DropFileSizeLimit) +
-                                          " bytes, too big for a drop file");
+        return WholeFileProblem(path,
+                                "larger than " + std::to_string(DropFileSizeLimit) + " bytes, too big for a drop file");
     case WholeFileReading::End::Stopped:
         return WholeFileProblem(path, "reading stopped by a signal");
     }

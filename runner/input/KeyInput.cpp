@@ -5,7 +5,8 @@
 namespace colourpager {
 
 KeyInput::KeyInput(Connection& connection, uint32_t keyDelayPolls)
-    : connection_(connection), keyDelayPolls_(keyDelayPolls)
+    : connection_(connection),
+      keyDelayPolls_(keyDelayPolls)
 {
 }
 

@@ -56,8 +56,8 @@ private:
     uint32_t keyDelayPolls_;
     uint32_t quietPolls_ = 0; // polls in a row that found no key
     std::array<uint8_t, QueueCapacity> queue_{};
-    size_t first_ = 0; // where the next key to hand out is
-    size_t count_ = 0; // keys queued
+    size_t first_ = 0;       // where the next key to hand out is
+    size_t count_ = 0;       // keys queued
     size_t waitingSeen_ = 0; // bytes waiting in the connection at the last look
     bool ended_ = false;
 };

@@ -13,7 +13,8 @@ constexpr uint32_t MostEmptyWrites = 16;
 } // namespace
 
 CallerOutput::CallerOutput(Connection& connection, Charset charset, OutputBuffer::MakeRoom makeRoom)
-    : connection_(connection), buffer_(charset, connection.DataWireForm(), std::move(makeRoom))
+    : connection_(connection),
+      buffer_(charset, connection.DataWireForm(), std::move(makeRoom))
 {
 }
 

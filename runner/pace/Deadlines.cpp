@@ -4,7 +4,8 @@ namespace colourpager {
 
 Deadlines::Deadlines(std::optional<std::chrono::seconds> timeLeft, std::chrono::seconds idleTimeout,
                      Clock::time_point start)
-    : idleTimeout_(KeptTimeLimit(idleTimeout).value_or(std::chrono::seconds{0})), lastKeysAt_(start)
+    : idleTimeout_(KeptTimeLimit(idleTimeout).value_or(std::chrono::seconds{0})),
+      lastKeysAt_(start)
 {
     if (timeLeft)
         if (const auto kept = KeptTimeLimit(*timeLeft))

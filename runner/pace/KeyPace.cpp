@@ -11,8 +11,7 @@ constexpr std::chrono::seconds LongestQuietWait{1};
 
 } // namespace
 
-KeyPace::KeyPace(Clock::duration perPoll, Clock::duration slice, KeyInput& keys)
-    : pace_(perPoll, slice), keys_(keys)
+KeyPace::KeyPace(Clock::duration perPoll, Clock::duration slice, KeyInput& keys) : pace_(perPoll, slice), keys_(keys)
 {
 }
 

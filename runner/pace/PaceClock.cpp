@@ -4,7 +4,9 @@
 
 namespace colourpager {
 
-PaceClock::PaceClock(Duration perPoll, Duration slice) : perPoll_(perPoll), slice_(slice) {}
+PaceClock::PaceClock(Duration perPoll, Duration slice) : perPoll_(perPoll), slice_(slice)
+{
+}
 
 void PaceClock::CountPoll()
 {

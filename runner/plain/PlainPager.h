@@ -114,8 +114,8 @@ private:
             escape_ = Escape::None;
     }
 
-    int rows_ = 0;        // rows filled on this page
-    int column_ = 0;      // characters on the current row
+    int rows_ = 0;             // rows filled on this page
+    int column_ = 0;           // characters on the current row
     bool wrapPending_ = false; // the row is full: the next character starts another
     Escape escape_ = Escape::None;
 };

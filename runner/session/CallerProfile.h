@@ -9,11 +9,11 @@
 namespace colourpager {
 
 struct CallerProfile {
-    bool door = false;                      // started as a door (or a telnet service)
-    bool ansi = true;                       // takes the module's own colour display
-    std::optional<int> pageLength;          // the drop file's screen length
+    bool door = false;                            // started as a door (or a telnet service)
+    bool ansi = true;                             // takes the module's own colour display
+    std::optional<int> pageLength;                // the drop file's screen length
     std::optional<std::chrono::seconds> timeLeft; // the caller's time on the BBS
-    std::chrono::seconds idleTimeout{0};    // ends the session after this long without a key; 0: never
+    std::chrono::seconds idleTimeout{0};          // ends the session after this long without a key; 0: never
 };
 
 } // namespace colourpager

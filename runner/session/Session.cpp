@@ -7,9 +7,9 @@
 #include <cstring>
 #include <iostream>
 
-#include "module/binding/ModuleBinding.h"
 #include "module/binding/HostServices.h"
 #include "module/binding/HostVariables.h"
+#include "module/binding/ModuleBinding.h"
 #include "runner/cli/Quoted.h"
 #include "runner/operations/CallTable.h"
 #include "runner/signals/Signals.h"

@@ -162,7 +162,7 @@ private:
     std::vector<std::string> problems_; // named on standard error at the end; the run failed
     std::vector<std::string> notes_;    // named on standard error at the end; no failure
     Deadlines deadlines_;
-    std::string closingLine_;           // why a time limit ended the session, for the caller
+    std::string closingLine_; // why a time limit ended the session, for the caller
     bool ansiFileShownPlainly_ = false;
     bool fileNotOpened_ = false;
     bool callerGone_ = false;

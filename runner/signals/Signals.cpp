@@ -8,10 +8,10 @@ namespace colourpager {
 namespace {
 
 // Written only by the handlers below, read and cleared on the session's path.
-volatile std::sig_atomic_t stopSignal = 0;     // first stop signal, 0 if none
-volatile std::sig_atomic_t suspendAsked = 0;   // a SIGTSTP came since the last look
-volatile std::sig_atomic_t continued = 0;      // a SIGCONT came since the last look
-volatile std::sig_atomic_t windowChanged = 0;  // a SIGWINCH came since the last look
+volatile std::sig_atomic_t stopSignal = 0;    // first stop signal, 0 if none
+volatile std::sig_atomic_t suspendAsked = 0;  // a SIGTSTP came since the last look
+volatile std::sig_atomic_t continued = 0;     // a SIGCONT came since the last look
+volatile std::sig_atomic_t windowChanged = 0; // a SIGWINCH came since the last look
 
 // The mode a fault puts back (tcsetattr is async-signal-safe); set while armed.
 volatile std::sig_atomic_t rescueArmed = 0;
@@ -21,8 +21,8 @@ termios rescueMode{};
 // Signals whose default ends the process, that the session ends on cleanly.
 // SIGABRT is among them when it comes from outside; the real-time signals
 // are added where the set is built.
-constexpr int StopSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
-                               SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,     SIGPWR,  SIGSTKFLT};
+constexpr int StopSignals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
+                               SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSTKFLT};
 
 // Signals of a fault in the program itself: the handler cannot go back to
 // the faulting code, so it only puts the terminal back and lets them end the

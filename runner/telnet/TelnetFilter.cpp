@@ -32,8 +32,7 @@ constexpr unsigned char Nul = 0;
 // A window-size report: width then height, 16 bits each, big-endian.
 constexpr size_t WindowSizeReportLength = 4;
 
-telnet_t* InitTelnet(const telnet_telopt_t* options, telnet_event_handler_t handler, unsigned char flags,
-                     void* owner)
+telnet_t* InitTelnet(const telnet_telopt_t* options, telnet_event_handler_t handler, unsigned char flags, void* owner)
 {
     telnet_t* telnet = telnet_init(options, handler, flags, owner);
     if (telnet == nullptr)
@@ -71,7 +70,7 @@ struct TelnetFilter::Events {
             break;
         case TELNET_EV_SUBNEGOTIATION:
             if (!filter.ignoringSubnegotiation_)
-                    filter.TakeSubnegotiation(event->sub.telopt, {event->sub.buffer, event->sub.size});
+                filter.TakeSubnegotiation(event->sub.telopt, {event->sub.buffer, event->sub.size});
             break;
         default:
             // Other commands are dropped, and a client's protocol error

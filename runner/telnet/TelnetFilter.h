@@ -120,11 +120,11 @@ private:
     // the bytes it sends are used.
     TelnetHandle negotiator_;
     Stream stream_ = Stream::Data;
-    size_t subnegotiationLength_ = 0;  // the data bytes of the current subnegotiation so far
-    bool cuttingSubnegotiation_ = false; // its bytes past the longest are being dropped
+    size_t subnegotiationLength_ = 0;     // the data bytes of the current subnegotiation so far
+    bool cuttingSubnegotiation_ = false;  // its bytes past the longest are being dropped
     bool ignoringSubnegotiation_ = false; // the one libtelnet reports now was cut
-    std::string* keys_ = nullptr;     // where Receive puts keys, while it runs
-    bool afterCarriageReturn_ = false; // the latest data byte was a CR, already an Enter
+    std::string* keys_ = nullptr;         // where Receive puts keys, while it runs
+    bool afterCarriageReturn_ = false;    // the latest data byte was a CR, already an Enter
     std::string outgoing_;
     std::optional<WindowSize> windowSize_;
     std::array<OfferState, 5> offers_;

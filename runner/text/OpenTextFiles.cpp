@@ -7,7 +7,9 @@
 namespace colourpager {
 
 OpenTextFiles::OpenTextFiles(std::string aheadName, std::unique_ptr<TextFile> openedAhead, TextFile::ReadGate gate)
-    : aheadName_(std::move(aheadName)), openedAhead_(std::move(openedAhead)), gate_(std::move(gate))
+    : aheadName_(std::move(aheadName)),
+      openedAhead_(std::move(openedAhead)),
+      gate_(std::move(gate))
 {
     if (openedAhead_)
         openedAhead_->SetReadGate(gate_);

@@ -16,7 +16,9 @@ bool ReadsMayWait(int descriptor)
     return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || S_ISCHR(status.st_mode);
 }
 
-TextFile::TextFile(int descriptor) : descriptor_(descriptor), mayWait_(ReadsMayWait(descriptor)) {}
+TextFile::TextFile(int descriptor) : descriptor_(descriptor), mayWait_(ReadsMayWait(descriptor))
+{
+}
 
 TextFile::~TextFile()
 {

@@ -88,20 +88,20 @@ private:
     bool ReadStored();
 
     int descriptor_;
-    bool mayWait_;            // a pipe or terminal: reads go through the gate
+    bool mayWait_; // a pipe or terminal: reads go through the gate
     ReadGate gate_;
     std::array<char, BlockSize> stored_{}; // bytes as read, not yet made text
     size_t storedStart_ = 0;
     size_t storedEnd_ = 0;
-    std::array<char, BlockSize> text_{};   // the text the module reads
+    std::array<char, BlockSize> text_{}; // the text the module reads
     const char* next_ = text_.data();
     const char* end_ = text_.data();
-    bool pendingCr_ = false;  // a CR whose next byte decides whether it is half of CR LF
+    bool pendingCr_ = false;   // a CR whose next byte decides whether it is half of CR LF
     bool storedEnded_ = false; // the file has no more bytes
     bool textEnded_ = false;   // a Ctrl-Z, the file's end or a failure ended the text
     std::optional<std::string> readError_;
     std::optional<Utf8ToCp437Decoder> decoder_; // for a UTF-8 file
-    std::string decoded_;                         // its text, a block at a time
+    std::string decoded_;                       // its text, a block at a time
 };
 
 } // namespace colourpager

@@ -20,8 +20,8 @@ enum class Wake {
 };
 
 struct WaitRequest {
-    int input = -1;  // watched for reading when not -1
-    int output = -1; // watched for writing when not -1
+    int input = -1;                         // watched for reading when not -1
+    int output = -1;                        // watched for writing when not -1
     std::optional<Clock::duration> timeout; // none: until input, output or a signal
 };
 

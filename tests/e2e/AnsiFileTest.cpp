@@ -56,8 +56,8 @@ TEST(AnsiFile, IsPagedByTheScreenLength)
     TempFile text(contents);
     const PipeRun run = RunWithPipes({"--screen-length", "24", text.Path()}, "\r");
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.output, firstPage + std::string{PausePrompt} + std::string{PauseErase} +
-                              contents.substr(firstPage.size()));
+    EXPECT_EQ(run.output,
+              firstPage + std::string{PausePrompt} + std::string{PauseErase} + contents.substr(firstPage.size()));
     EXPECT_EQ(run.errors, ShownAsItStandsNote(text.Path()));
 }
 

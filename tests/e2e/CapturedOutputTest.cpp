@@ -19,10 +19,10 @@ TEST(CapturedOutput, HoldsTheModuleBytesUnderTheOutputRules)
     const PipeRun run = RunWithPipes({"--poll-us", "0", text.Path()}, "\r");
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.output,
-              "\033[2J\033[H"             // erase-display, then cursor-home
-              "\033[0;37mH\033[1;37mi\r\n" // the line in its class colours, LF as CR LF
+              "\033[2J\033[H"                          // erase-display, then cursor-home
+              "\033[0;37mH\033[1;37mi\r\n"             // the line in its class colours, LF as CR LF
               "\033[24;33H                 \033[24;1H" // the bottom row of 24 blanked
-              "\033[24;1H");               // the Press-Enter prompt begins there; no closing reset
+              "\033[24;1H");                           // the Press-Enter prompt begins there; no closing reset
     EXPECT_EQ(run.errors, "");
 }
 

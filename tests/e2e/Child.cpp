@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <pty.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
-#include <fstream>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -178,7 +178,8 @@ TempFile::~TempFile()
 }
 
 PtyChild::PtyChild(const std::vector<std::string>& arguments, Feed feed, const PtySetup& setup)
-    : feed_(feed), screen_(setup.screenRows > 0 ? setup.screenRows : setup.rows, 80)
+    : feed_(feed),
+      screen_(setup.screenRows > 0 ? setup.screenRows : setup.rows, 80)
 {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(setup.rows);
@@ -190,8 +191,12 @@ PtyChild::PtyChild(const std::vector<std::string>& arguments, Feed feed, const P
     Check(::pipe2(errorPipe, O_CLOEXEC) == 0, "pipe2");
     ::fcntl(master_, F_SETFD, FD_CLOEXEC);
     ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
-    const ChildStart start =
-        ChildStart().Input(slave_).Output(slave_).Errors(errorPipe[1]).Environment(setup.environment).ControllingTerminal(slave_);
+    const ChildStart start = ChildStart()
+                                 .Input(slave_)
+                                 .Output(slave_)
+                                 .Errors(errorPipe[1])
+                                 .Environment(setup.environment)
+                                 .ControllingTerminal(slave_);
     // Another program's arguments start with its own name.
     pid_ = setup.program.empty() ? StartColourPager(arguments, start) : StartProgram(arguments, start);
     ::close(errorPipe[1]);

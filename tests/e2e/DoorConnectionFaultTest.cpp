@@ -83,9 +83,11 @@ const std::string Door32 =
 // a stdio door (the port says COM1: for a telnet caller too).
 const std::string DoorSys = [] {
     std::string text;
-    for (const char* line : {"COM1:", "38400", "8", "1", "38400", "Y", "Y", "N", "N", "Ada Lovelace", "London, UK",
-                             "555-0100", "555-0101", "SECRET", "100", "12", "12/24/26", "3600", "60", "GR", "24", "N",
-                             "ABCDEFG", "1", "12/31/99", "42", "Z", "10", "20", "0", "9999"})
+    for (const char* line :
+         {"COM1:",    "38400",        "8",          "1",        "38400",    "Y",      "Y",       "N",
+          "N",        "Ada Lovelace", "London, UK", "555-0100", "555-0101", "SECRET", "100",     "12",
+          "12/24/26", "3600",         "60",         "GR",       "24",       "N",      "ABCDEFG", "1",
+          "12/31/99", "42",           "Z",          "10",       "20",       "0",      "9999"})
         text += std::string{line} + "\r\n";
     return text;
 }();
@@ -190,8 +192,8 @@ TEST_P(DoorConnection, IsServedOrRefusedInOneLine)
     std::optional<LoopbackConnection> connection;
     if (doorCase.input == Input::CallerSocket)
         connection.emplace(ConnectOverLoopback());
-    PipedChild door =
-        StartDoor(arguments, doorCase.input, named.Get(), connection ? connection->accepted.Get() : -1, text.Path());
+    PipedChild door = StartDoor(arguments, doorCase.input, named.Get(), connection ? connection->accepted.Get() : -1,
+                                text.Path());
     // The door has its own copies: the caller sees the end when the door's go.
     named.Close();
     std::optional<Caller> caller;
@@ -201,9 +203,8 @@ TEST_P(DoorConnection, IsServedOrRefusedInOneLine)
     }
 
     for (const Step& step : doorCase.conversation) {
-        ASSERT_TRUE(caller->WaitFor(step.until))
-            << "the caller never got " << step.awaited << ":\n"
-            << RenderedText(caller->Shown());
+        ASSERT_TRUE(caller->WaitFor(step.until)) << "the caller never got " << step.awaited << ":\n"
+                                                 << RenderedText(caller->Shown());
         caller->Send(step.sent);
     }
     if (caller) {
@@ -227,8 +228,7 @@ const std::vector<Step> ResizedAndPagedOnce = {
      Command(Will, Naws) + WindowSize(110, 24) + WindowSize(121, 24) + WindowSize(121, 30) + "y"},
     {"the second page, cut for 30 rows",
      [](const std::string& raw) {
-         return MoreOnRow(raw, 30) && RowOf(raw, 30, 1) == NumberedLine(24) &&
-                RowOf(raw, 30, 29) == NumberedLine(52);
+         return MoreOnRow(raw, 30) && RowOf(raw, 30, 1) == NumberedLine(24) && RowOf(raw, 30, 29) == NumberedLine(52);
      },
      "n"},
 };
@@ -260,60 +260,133 @@ const std::string NoSocketNamed = "no socket is named (--socket FD, or DOOR32.SY
 INSTANTIATE_TEST_SUITE_P(
     Cases, DoorConnection,
     testing::Values(
-        DoorConnectionCase{"SocketIsListening", Named::ListeningTcp, Input::DevNull, {"--socket", "<fd>"},
-                           "", "", {}, 2,
-                           "colourpager: --socket <fd>: a listening socket, not a caller's connection\n", SawNothing},
-        DoorConnectionCase{"Door32HandleIsListening", Named::ListeningTcp, Input::DevNull, {"--dropfile", "<dropfile>"},
-                           "door32.sys", Door32, {}, 2,
+        DoorConnectionCase{"SocketIsListening",
+                           Named::ListeningTcp,
+                           Input::DevNull,
+                           {"--socket", "<fd>"},
+                           "",
+                           "",
+                           {},
+                           2,
+                           "colourpager: --socket <fd>: a listening socket, not a caller's connection\n",
+                           SawNothing},
+        DoorConnectionCase{"Door32HandleIsListening",
+                           Named::ListeningTcp,
+                           Input::DevNull,
+                           {"--dropfile", "<dropfile>"},
+                           "door32.sys",
+                           Door32,
+                           {},
+                           2,
                            "colourpager: <dropfile>: socket handle <fd> is a listening socket, not a caller's "
                            "connection\n",
                            SawNothing},
-        DoorConnectionCase{"SocketIsUnconnectedUdp", Named::UnconnectedUdp, Input::DevNull, {"--socket", "<fd>"},
-                           "", "", {}, 2,
-                           "colourpager: --socket <fd>: a datagram socket, not a caller's connection\n", SawNothing},
-        DoorConnectionCase{"SocketIsARegularFile", Named::RegularFile, Input::DevNull, {"--socket", "<fd>"},
-                           "", "", {}, 2,
-                           "colourpager: --socket <fd>: a regular file, not a socket\n", SawNothing},
+        DoorConnectionCase{"SocketIsUnconnectedUdp",
+                           Named::UnconnectedUdp,
+                           Input::DevNull,
+                           {"--socket", "<fd>"},
+                           "",
+                           "",
+                           {},
+                           2,
+                           "colourpager: --socket <fd>: a datagram socket, not a caller's connection\n",
+                           SawNothing},
+        DoorConnectionCase{"SocketIsARegularFile",
+                           Named::RegularFile,
+                           Input::DevNull,
+                           {"--socket", "<fd>"},
+                           "",
+                           "",
+                           {},
+                           2,
+                           "colourpager: --socket <fd>: a regular file, not a socket\n",
+                           SawNothing},
         // Not the sysop's mistake: a caller who left at once ends the door as a hang-up does.
-        DoorConnectionCase{"SocketTheCallerReset", Named::ResetConnection, Input::DevNull, {"--socket", "<fd>"},
-                           "", "", {}, 0,
-                           "", SawNothing},
-        DoorConnectionCase{"StdioDoorOnTheCallersSocket", Named::Nothing, Input::CallerSocket,
+        DoorConnectionCase{"SocketTheCallerReset",
+                           Named::ResetConnection,
+                           Input::DevNull,
+                           {"--socket", "<fd>"},
+                           "",
+                           "",
+                           {},
+                           0,
+                           "",
+                           SawNothing},
+        DoorConnectionCase{"StdioDoorOnTheCallersSocket",
+                           Named::Nothing,
+                           Input::CallerSocket,
                            {"--dropfile", "<dropfile>"},
-                           "door.sys", DoorSys, ResizedAndPagedOnce, 0,
-                           "", SawTwoPagesInTelnetData},
-        DoorConnectionCase{"StdioDoorOnAListeningSocket", Named::ListeningTcp, Input::Named,
+                           "door.sys",
+                           DoorSys,
+                           ResizedAndPagedOnce,
+                           0,
+                           "",
+                           SawTwoPagesInTelnetData},
+        DoorConnectionCase{"StdioDoorOnAListeningSocket",
+                           Named::ListeningTcp,
+                           Input::Named,
                            {"--dropfile", "<dropfile>"},
-                           "door.sys", DoorSys, {}, 2,
+                           "door.sys",
+                           DoorSys,
+                           {},
+                           2,
                            "colourpager: standard input is a listening socket, not a caller's connection\n",
                            SawNothing},
-        DoorConnectionCase{"DoorSysWithStandardInputDevNull", Named::Nothing, Input::DevNull,
+        DoorConnectionCase{"DoorSysWithStandardInputDevNull",
+                           Named::Nothing,
+                           Input::DevNull,
                            {"--dropfile", "<dropfile>"},
-                           "door.sys", DoorSys, {}, 2,
+                           "door.sys",
+                           DoorSys,
+                           {},
+                           2,
                            "colourpager: the door has no caller connection: standard input is /dev/null, and " +
                                NoSocketNamed + "\n",
                            SawNothing},
-        DoorConnectionCase{"Door32HandleGoneAndStandardInputAFile", Named::Nothing, Input::RegularFile,
+        DoorConnectionCase{"Door32HandleGoneAndStandardInputAFile",
+                           Named::Nothing,
+                           Input::RegularFile,
                            {"--dropfile", "<dropfile>"},
-                           "door32.sys", Replaced(Door32, "<fd>", "250"), {}, 2,
+                           "door32.sys",
+                           Replaced(Door32, "<fd>", "250"),
+                           {},
+                           2,
                            "colourpager: the door has no caller connection: standard input is a regular file, and "
                            "<dropfile> names socket handle 250, which is not open\n",
                            SawNothing},
-        DoorConnectionCase{"Door32HandleAFileAndStandardInputDevNull", Named::RegularFile, Input::DevNull,
+        DoorConnectionCase{"Door32HandleAFileAndStandardInputDevNull",
+                           Named::RegularFile,
+                           Input::DevNull,
                            {"--dropfile", "<dropfile>"},
-                           "door32.sys", Door32, {}, 2,
+                           "door32.sys",
+                           Door32,
+                           {},
+                           2,
                            "colourpager: the door has no caller connection: standard input is /dev/null, and "
                            "<dropfile> names socket handle <fd>, which is a regular file, not a socket\n",
                            SawNothing},
-        DoorConnectionCase{"TelnetWithStandardInputDevNull", Named::Nothing, Input::DevNull, {"--telnet"},
-                           "", "", {}, 2,
+        DoorConnectionCase{"TelnetWithStandardInputDevNull",
+                           Named::Nothing,
+                           Input::DevNull,
+                           {"--telnet"},
+                           "",
+                           "",
+                           {},
+                           2,
                            "colourpager: the door has no caller connection: standard input is /dev/null, and "
                            "--telnet expects the client's connection there\n",
                            SawNothing},
         // A local run reads what it is given, /dev/null too: the file, up to the first pause.
-        DoorConnectionCase{"LocalRunWithStandardInputDevNull", Named::Nothing, Input::DevNull, {},
-                           "", "", {}, 0,
-                           "", SawTheFirstPage}),
+        DoorConnectionCase{"LocalRunWithStandardInputDevNull",
+                           Named::Nothing,
+                           Input::DevNull,
+                           {},
+                           "",
+                           "",
+                           {},
+                           0,
+                           "",
+                           SawTheFirstPage}),
     [](const testing::TestParamInfo<DoorConnectionCase>& param) { return std::string{param.param.name}; });
 
 } // namespace

@@ -30,8 +30,8 @@ std::string Joined(const Lines& lines, const std::string& lineEnd)
 Lines Door32(const std::string& commType, const std::string& handle, const std::string& emulation,
              const std::string& minutesLeft = "45")
 {
-    return {commType, handle, "115200", "Amber Glow BBS", "42", "Ada Lovelace", "ada", "100", minutesLeft,
-            emulation, "3"};
+    return {commType, handle, "115200",    "Amber Glow BBS", "42", "Ada Lovelace",
+            "ada",    "100",  minutesLeft, emulation,        "3"};
 }
 
 // The short form of DOOR.SYS (31 lines): the port, the caller's details,
@@ -39,9 +39,10 @@ Lines Door32(const std::string& commType, const std::string& handle, const std::
 // none) and page length (21).
 Lines DoorSys(const std::string& graphics, const std::string& pageLength)
 {
-    return {"COM1:", "38400", "8", "1", "38400", "Y", "Y", "N", "N", "Ada Lovelace", "London, UK", "555-0100",
-            "555-0101", "SECRET", "100", "12", "12/24/26", "3600", "60", graphics, pageLength, "N", "ABCDEFG",
-            "1", "12/31/99", "42", "Z", "10", "20", "0", "9999"};
+    return {"COM1:",    "38400",        "8",          "1",        "38400",    "Y",      "Y",       "N",
+            "N",        "Ada Lovelace", "London, UK", "555-0100", "555-0101", "SECRET", "100",     "12",
+            "12/24/26", "3600",         "60",         graphics,   pageLength, "N",      "ABCDEFG", "1",
+            "12/31/99", "42",           "Z",          "10",       "20",       "0",      "9999"};
 }
 
 Lines FirstLines(Lines lines, size_t count)
@@ -119,18 +120,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DoorWithDropFile,
     testing::Values(
         DoorWithDropFileCase{"Door32LocalAnsi", "door32.sys", Joined(Door32("0", "0", "1"), "\n"), Display::Colour, 24},
-        DoorWithDropFileCase{"Door32AsciiCrLf", "DOOR32.SYS", Joined(Door32("0", "0", "0"), "\r\n"), Display::Plain, 24},
+        DoorWithDropFileCase{"Door32AsciiCrLf", "DOOR32.SYS", Joined(Door32("0", "0", "0"), "\r\n"), Display::Plain,
+                             24},
         // A stdio door whose BBS still names a socket the door never got.
         DoorWithDropFileCase{"Door32SocketNotOpen", "door32.sys", Joined(Door32("2", "250", "1"), "\r\n"),
-                         Display::Colour, 24},
+                             Display::Colour, 24},
         // An open descriptor that is no socket (here the input pipe) is not the caller's connection.
         DoorWithDropFileCase{"Door32HandleOfAPipe", "Door32.Sys", Joined(Door32("2", "0", "1"), "\n"), Display::Colour,
-                         24},
+                             24},
         DoorWithDropFileCase{"DoorSysAnsi24", "door.sys", Joined(DoorSys("GR", "24"), "\n"), Display::Colour, 24},
         DoorWithDropFileCase{"DoorSysAnsi50CrLf", "DOOR.SYS", Joined(DoorSys("GR", "50"), "\r\n"), Display::Colour, 50},
         DoorWithDropFileCase{"DoorSysAscii50", "Door.Sys", Joined(DoorSys("NG", "50"), "\r\n"), Display::Plain, 50},
         DoorWithDropFileCase{"DoorSysAscii24KnownByContent", "node7.drop", Joined(DoorSys("NG", "24"), "\n"),
-                         Display::Plain, 24}),
+                             Display::Plain, 24}),
     [](const testing::TestParamInfo<DoorWithDropFileCase>& param) { return std::string{param.param.name}; });
 
 // A caller whose time is already up sees only the closing reset and why.
@@ -176,13 +178,13 @@ TEST_P(DoorRefusingDropFile, IsRefusedInOneLineBeforeAnythingIsShown)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DoorRefusingDropFile,
-    testing::Values(DoorRefusingDropFileCase{"Door32Short", "door32.sys", Joined(FirstLines(Door32("2", "7", "1"), 6), "\n")},
-                    DoorRefusingDropFileCase{"DoorSysShortCrLf", "DOOR.SYS",
-                                    Joined(FirstLines(DoorSys("GR", "24"), 19), "\r\n")},
-                    DoorRefusingDropFileCase{"Garbage", "drop.txt", "Welcome to the board!\nPress any key\n"},
-                    DoorRefusingDropFileCase{"Empty", "door32.sys", ""},
-                    DoorRefusingDropFileCase{"PageLengthNotANumber", "door.sys", Joined(DoorSys("GR", "many"), "\n")},
-                    DoorRefusingDropFileCase{"Missing", "door32.sys", std::nullopt}),
+    testing::Values(
+        DoorRefusingDropFileCase{"Door32Short", "door32.sys", Joined(FirstLines(Door32("2", "7", "1"), 6), "\n")},
+        DoorRefusingDropFileCase{"DoorSysShortCrLf", "DOOR.SYS", Joined(FirstLines(DoorSys("GR", "24"), 19), "\r\n")},
+        DoorRefusingDropFileCase{"Garbage", "drop.txt", "Welcome to the board!\nPress any key\n"},
+        DoorRefusingDropFileCase{"Empty", "door32.sys", ""},
+        DoorRefusingDropFileCase{"PageLengthNotANumber", "door.sys", Joined(DoorSys("GR", "many"), "\n")},
+        DoorRefusingDropFileCase{"Missing", "door32.sys", std::nullopt}),
     [](const testing::TestParamInfo<DoorRefusingDropFileCase>& param) { return std::string{param.param.name}; });
 
 } // namespace

@@ -46,9 +46,10 @@ std::string Door32(const std::string& minutesLeft, const std::string& emulation,
 // graphics NG (no ANSI) and page length 24.
 std::string DoorSys(const std::string& secondsLeft, const std::string& minutesLeft)
 {
-    return Joined({"COM1:", "38400", "8", "1", "38400", "Y", "Y", "N", "N", "Ada Lovelace", "London, UK", "555-0100",
-                   "555-0101", "SECRET", "100", "12", "12/24/26", secondsLeft, minutesLeft, "NG", "24", "N",
-                   "ABCDEFG", "1", "12/31/99", "42", "Z", "10", "20", "0", "9999"});
+    return Joined({"COM1:",    "38400",        "8",          "1",        "38400",    "Y",      "Y",       "N",
+                   "N",        "Ada Lovelace", "London, UK", "555-0100", "555-0101", "SECRET", "100",     "12",
+                   "12/24/26", secondsLeft,    minutesLeft,  "NG",       "24",       "N",      "ABCDEFG", "1",
+                   "12/31/99", "42",           "Z",          "10",       "20",       "0",      "9999"});
 }
 
 // ---- What the child is doing, from the kernel's record of it ----
@@ -204,24 +205,33 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TimeLeft,
     testing::Values(
         // The first number of minutes whose nanoseconds pass 2^63.
-        TimeLimitCase{"Door32MinutesPastTheClock", "door32.sys", Door32("153722867", "0"), {"--idle-timeout", "0"},
-                      std::nullopt},
+        TimeLimitCase{
+            "Door32MinutesPastTheClock", "door32.sys", Door32("153722867", "0"), {"--idle-timeout", "0"}, std::nullopt},
         // Twice that came round to 26 seconds.
-        TimeLimitCase{"Door32MinutesTwicePastTheClock", "door32.sys", Door32("307445735", "0"),
-                      {"--idle-timeout", "0"}, std::nullopt},
-        TimeLimitCase{"Door32LargestMinutes", "door32.sys", Door32("2147483647", "0"), {"--idle-timeout", "0"},
+        TimeLimitCase{"Door32MinutesTwicePastTheClock",
+                      "door32.sys",
+                      Door32("307445735", "0"),
+                      {"--idle-timeout", "0"},
                       std::nullopt},
-        TimeLimitCase{"DoorSysMinutesPastTheClock", "door.sys", DoorSys("", "153722867"), {"--idle-timeout", "0"},
-                      std::nullopt},
+        TimeLimitCase{
+            "Door32LargestMinutes", "door32.sys", Door32("2147483647", "0"), {"--idle-timeout", "0"}, std::nullopt},
+        TimeLimitCase{
+            "DoorSysMinutesPastTheClock", "door.sys", DoorSys("", "153722867"), {"--idle-timeout", "0"}, std::nullopt},
         // 68 years: within what is kept, so a limit still.
-        TimeLimitCase{"DoorSysLargestSeconds", "door.sys", DoorSys("2147483647", "60"), {"--idle-timeout", "0"},
+        TimeLimitCase{"DoorSysLargestSeconds",
+                      "door.sys",
+                      DoorSys("2147483647", "60"),
+                      {"--idle-timeout", "0"},
                       seconds{2147483647}},
-        TimeLimitCase{"TimeLeftOptionLargest", "", "", {"--idle-timeout", "0", "--time-left", "4294967295"},
-                      std::nullopt},
+        TimeLimitCase{
+            "TimeLeftOptionLargest", "", "", {"--idle-timeout", "0", "--time-left", "4294967295"}, std::nullopt},
         TimeLimitCase{"IdleTimeoutLargest", "", "", {"--idle-timeout", "4294967295"}, std::nullopt},
         TimeLimitCase{"AnHourLeftIsAnHour", "door32.sys", Door32("60", "0"), {"--idle-timeout", "0"}, seconds{3600}},
-        TimeLimitCase{"TheIdleTimeoutBoundsAHugeTimeLeft", "door32.sys", Door32("2147483647", "0"),
-                      {"--idle-timeout", "600"}, seconds{600}}),
+        TimeLimitCase{"TheIdleTimeoutBoundsAHugeTimeLeft",
+                      "door32.sys",
+                      Door32("2147483647", "0"),
+                      {"--idle-timeout", "600"},
+                      seconds{600}}),
     [](const testing::TestParamInfo<TimeLimitCase>& param) { return std::string{param.param.name}; });
 
 // ---- A drop file or configuration on a named pipe ----
@@ -358,9 +368,8 @@ TEST_P(SlowInputFile, WaitsForItsWriterAndEndsOnlyOnAStop)
     }
 
     // Taken, and the wait goes on where it was.
-    ASSERT_TRUE(WaitUntil([&] {
-        return !SignalPending(child.Pid(), test.signal) && (inThePhase() || !child.Running());
-    }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return !SignalPending(child.Pid(), test.signal) && (inThePhase() || !child.Running()); }));
     ASSERT_TRUE(child.Running()) << "the signal ended the run with " << child.WaitForExit().value_or(-1) << ": "
                                  << child.Errors();
     pipe.WriteAndClose(dropFile ? Door32("45", "1") : Colours);
@@ -486,9 +495,10 @@ bool HoldsC1Control(const std::string& text)
     const auto at = [&text](size_t index) { return static_cast<unsigned char>(text[index]); };
     for (size_t index = 0; index < text.size();) {
         const unsigned char lead = at(index);
-        const size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 && lead <= 0xEF ? 3
-                              : lead >= 0xC2 && lead <= 0xDF                                 ? 2
-                                                                                             : 1;
+        const size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
+                              : lead >= 0xE0 && lead <= 0xEF ? 3
+                              : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                             : 1;
         bool wellFormed = length > 1 && index + length <= text.size();
         for (size_t next = 1; wellFormed && next < length; ++next)
             wellFormed = at(index + next) >= 0x80 && at(index + next) <= 0xBF;
@@ -506,11 +516,11 @@ enum class Named { File, Config, DropFile };
 struct C1Case {
     const char* name;
     Named what;
-    std::string fileName;        // written as it is, in a directory of its own
-    bool exists;                 // the file is there (with the contents)
+    std::string fileName; // written as it is, in a directory of its own
+    bool exists;          // the file is there (with the contents)
     std::string contents;
-    std::string escapedName;     // as standard error shows the file name
-    std::string problem;         // after the quoted path on standard error
+    std::string escapedName; // as standard error shows the file name
+    std::string problem;     // after the quoted path on standard error
     int status;
 };
 
@@ -542,9 +552,10 @@ TEST_P(C1InMessages, AreEscaped)
         arguments = {path};
     const PipeRun run = RunWithPipes(arguments);
     EXPECT_EQ(run.status, test.status);
-    EXPECT_EQ(run.errors, "colourpager: " + (test.what == Named::Config && !test.exists
-                                                 ? "cannot read configuration \"" + shownPath + "\": " + test.problem
-                                                 : "\"" + shownPath + "\"" + test.problem) +
+    EXPECT_EQ(run.errors, "colourpager: " +
+                              (test.what == Named::Config && !test.exists
+                                   ? "cannot read configuration \"" + shownPath + "\": " + test.problem
+                                   : "\"" + shownPath + "\"" + test.problem) +
                               "\n");
     EXPECT_FALSE(HoldsC1Control(run.errors));
     if (test.what == Named::File) {
@@ -555,18 +566,25 @@ TEST_P(C1InMessages, AreEscaped)
 INSTANTIATE_TEST_SUITE_P(
     Cases, C1InMessages,
     testing::Values(
-        C1Case{"FileNameWithARawCsi", Named::File, "news\x9b" "2J.txt", false, "", "news\\x9b2J.txt",
-               ": No such file or directory", 1},
-        C1Case{"FileNameWithAUtf8Csi", Named::File, "news\xc2\x9b" "2J.txt", false, "", "news\\xc2\\x9b2J.txt",
-               ": No such file or directory", 1},
+        C1Case{"FileNameWithARawCsi", Named::File,
+               "news\x9b"
+               "2J.txt",
+               false, "", "news\\x9b2J.txt", ": No such file or directory", 1},
+        C1Case{"FileNameWithAUtf8Csi", Named::File,
+               "news\xc2\x9b"
+               "2J.txt",
+               false, "", "news\\xc2\\x9b2J.txt", ": No such file or directory", 1},
         C1Case{"FileNameWithC1AndOtherUtf8", Named::File, "\xc2\x80\xc2\x9f\xc2\xa0\xc3\xa9.txt", false, "",
                "\\xc2\\x80\\xc2\\x9f\xc2\xa0\xc3\xa9.txt", ": No such file or directory", 1},
         C1Case{"ConfigNameWithARawCsi", Named::Config, "colours\x9b.ini", false, "", "colours\\x9b.ini",
                "No such file or directory", 2},
-        C1Case{"ConfigKeyWithARawCsi", Named::Config, "colours\xc2\x9b.ini", true, "Colour\x9b" "1 = 3\n",
-               "colours\\xc2\\x9b.ini",
-               ":1: unknown key \"Colour\\x9b1\", skipped: the keys are Color1 to Color7", 0},
-        C1Case{"DropFileNameAndValue", Named::DropFile, "node\x9b.drop", true, "\xc2\x9b" "2J\r\n",
+        C1Case{"ConfigKeyWithARawCsi", Named::Config, "colours\xc2\x9b.ini", true,
+               "Colour\x9b"
+               "1 = 3\n",
+               "colours\\xc2\\x9b.ini", ":1: unknown key \"Colour\\x9b1\", skipped: the keys are Color1 to Color7", 0},
+        C1Case{"DropFileNameAndValue", Named::DropFile, "node\x9b.drop", true,
+               "\xc2\x9b"
+               "2J\r\n",
                "node\\x9b.drop",
                ": neither DOOR32.SYS nor DOOR.SYS: line 1 \"\\xc2\\x9b2J\" is neither a comm type nor a \"COMn:\" "
                "port",

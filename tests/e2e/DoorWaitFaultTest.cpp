@@ -45,8 +45,8 @@ std::string Door32ForSocket(int socket)
 
 // The client refuses every offer of a telnet service: the negotiation is
 // settled at once.
-const std::string Refusals = Command(Dont, Echo) + Command(Dont, Sga) + Command(Dont, Binary) +
-                             Command(Wont, Binary) + Command(Wont, Naws);
+const std::string Refusals = Command(Dont, Echo) + Command(Dont, Sga) + Command(Dont, Binary) + Command(Wont, Binary) +
+                             Command(Wont, Naws);
 
 // The time the process has run on a processor so far: its user and system
 // time, as its record in /proc counts them (in clock ticks).
@@ -278,9 +278,9 @@ struct WaitCase {
     std::string atStart{};              // sent as soon as the door runs
     Sight ready{};                      // the caller has seen this when the keys go
     std::string keys{};
-    Sight answer{};                     // then sees this (none: nothing awaited)
-    Bounds answeredAfter{};             // that long after the keys were sent
-    Ending ending{};                    // none: a time limit ends the session
+    Sight answer{};         // then sees this (none: nothing awaited)
+    Bounds answeredAfter{}; // that long after the keys were sent
+    Ending ending{};        // none: a time limit ends the session
     int status = 0;
     // From when the keys were sent for a time limit, else from the ending.
     Bounds endsAfter{};
@@ -325,8 +325,7 @@ TEST_P(DoorWait, CostsLittleAndStillEnds)
     EXPECT_LT(processor, watched / 4) << "colourpager ran " << Milliseconds(processor) << " of "
                                       << Milliseconds(watched);
     if (wait.answer) {
-        EXPECT_TRUE(WaitToSee(*line, wait.answer)) << "the keys were not answered:\n"
-                                                   << RenderedText(line->Shown());
+        EXPECT_TRUE(WaitToSee(*line, wait.answer)) << "the keys were not answered:\n" << RenderedText(line->Shown());
         const auto answered = Clock::now() - keysSent;
         EXPECT_GE(answered, wait.answeredAfter.least) << "answered after " << Milliseconds(answered);
         EXPECT_LE(answered, wait.answeredAfter.most) << "answered after " << Milliseconds(answered);
@@ -366,12 +365,22 @@ std::vector<WaitCase> IdleClockCases()
 {
     const Bounds afterBurst{.least = 2s, .most = 4500ms};
     return {
-        {.name = "TwentyThousandKeysThenSilence", .line = Line::SocketDoor, .options = {"--idle-timeout", "2"},
-         .ready = FirstPageOn(24), .keys = std::string(20000, 'x'), .endsAfter = afterBurst,
-         .shown = {IdleLine(2)}, .errors = IdleNote(2)},
-        {.name = "HundredThousandKeysThenSilence", .line = Line::SocketDoor, .options = {"--idle-timeout", "2"},
-         .ready = FirstPageOn(24), .keys = std::string(100000, 'x'), .endsAfter = afterBurst,
-         .shown = {IdleLine(2)}, .errors = IdleNote(2)},
+        {.name = "TwentyThousandKeysThenSilence",
+         .line = Line::SocketDoor,
+         .options = {"--idle-timeout", "2"},
+         .ready = FirstPageOn(24),
+         .keys = std::string(20000, 'x'),
+         .endsAfter = afterBurst,
+         .shown = {IdleLine(2)},
+         .errors = IdleNote(2)},
+        {.name = "HundredThousandKeysThenSilence",
+         .line = Line::SocketDoor,
+         .options = {"--idle-timeout", "2"},
+         .ready = FirstPageOn(24),
+         .keys = std::string(100000, 'x'),
+         .endsAfter = afterBurst,
+         .shown = {IdleLine(2)},
+         .errors = IdleNote(2)},
     };
 }
 
@@ -381,11 +390,19 @@ std::vector<WaitCase> IdleClockCases()
 std::vector<WaitCase> NegotiationCases()
 {
     return {
-        {.name = "FortyThousandKeysBeforeTheTelnetAnswers", .line = Line::TelnetService, .ready = Offered(),
-         .keys = std::string(40000, 'x') + Refusals, .answer = FirstPageOn(24), .ending = Signal(SIGTERM),
+        {.name = "FortyThousandKeysBeforeTheTelnetAnswers",
+         .line = Line::TelnetService,
+         .ready = Offered(),
+         .keys = std::string(40000, 'x') + Refusals,
+         .answer = FirstPageOn(24),
+         .ending = Signal(SIGTERM),
          .status = 128 + SIGTERM},
-        {.name = "TwentyThousandKeysAndNoTelnetAnswers", .line = Line::TelnetService, .ready = Offered(),
-         .keys = std::string(20000, 'x'), .answer = FirstPageOn(24), .ending = HangUp()},
+        {.name = "TwentyThousandKeysAndNoTelnetAnswers",
+         .line = Line::TelnetService,
+         .ready = Offered(),
+         .keys = std::string(20000, 'x'),
+         .answer = FirstPageOn(24),
+         .ending = HangUp()},
     };
 }
 
@@ -446,18 +463,42 @@ std::vector<WaitCase> NulCases()
     const std::vector<WaitCase> more{
         // The pause still answers after the NUL, and the other stops and
         // limits still end it.
-        {.name = "NulThenStopKeyOnPty", .line = Line::Pty, .options = plainPty, .ready = Shows(Pause),
-         .keys = Nul, .ending = Type("n"), .shown = {PauseErased}, .notShown = NumberedLine(25)},
-        {.name = "NulThenCtrlCOnPty", .line = Line::Pty, .options = plainPty, .ready = Shows(Pause), .keys = Nul,
-         .ending = Type("\x03"), .status = 128 + SIGINT, .notShown = NumberedLine(25)},
-        {.name = "NulThenTimeLeftOnSocketDoor", .line = Line::SocketDoor, .options = {NoAnsi, "--time-left", "2"},
-         .ready = Shows(Pause), .keys = Nul, .shown = {"Your time is up. Goodbye!"}, .notShown = NumberedLine(24),
+        {.name = "NulThenStopKeyOnPty",
+         .line = Line::Pty,
+         .options = plainPty,
+         .ready = Shows(Pause),
+         .keys = Nul,
+         .ending = Type("n"),
+         .shown = {PauseErased},
+         .notShown = NumberedLine(25)},
+        {.name = "NulThenCtrlCOnPty",
+         .line = Line::Pty,
+         .options = plainPty,
+         .ready = Shows(Pause),
+         .keys = Nul,
+         .ending = Type("\x03"),
+         .status = 128 + SIGINT,
+         .notShown = NumberedLine(25)},
+        {.name = "NulThenTimeLeftOnSocketDoor",
+         .line = Line::SocketDoor,
+         .options = {NoAnsi, "--time-left", "2"},
+         .ready = Shows(Pause),
+         .keys = Nul,
+         .shown = {"Your time is up. Goodbye!"},
+         .notShown = NumberedLine(24),
          .errors = "colourpager: session ended: the caller's time ran out\n"},
         // CR NUL is a telnet client's Enter: the CR pages on, the NUL waits at
         // the next pause.
-        {.name = "CrNulInAStdioDoorOnASocket", .line = Line::StdioSocket, .options = {NoAnsi, "--idle-timeout", "1"},
-         .ready = Shows(Pause), .keys = std::string{"\r\0", 2}, .answer = Shows(NumberedLine(46) + "\r\n" + Pause),
-         .endsAfter = {.least = 1s}, .shown = {IdleLine(1)}, .notShown = NumberedLine(47), .errors = IdleNote(1)},
+        {.name = "CrNulInAStdioDoorOnASocket",
+         .line = Line::StdioSocket,
+         .options = {NoAnsi, "--idle-timeout", "1"},
+         .ready = Shows(Pause),
+         .keys = std::string{"\r\0", 2},
+         .answer = Shows(NumberedLine(46) + "\r\n" + Pause),
+         .endsAfter = {.least = 1s},
+         .shown = {IdleLine(1)},
+         .notShown = NumberedLine(47),
+         .errors = IdleNote(1)},
     };
     cases.insert(cases.end(), more.begin(), more.end());
     return cases;
@@ -470,21 +511,42 @@ std::vector<WaitCase> HeldKeyCases()
     const std::vector<std::string> plainPty{"--charset", "cp437", NoAnsi};
     const std::string longest = "4294967295";
     return {
-        {.name = "HeldKeyThenSigterm", .line = Line::Pty, .options = With(plainPty, {"--key-delay-polls", longest}),
-         .ready = Shows(Pause), .keys = "y", .ending = Signal(SIGTERM), .status = 128 + SIGTERM,
+        {.name = "HeldKeyThenSigterm",
+         .line = Line::Pty,
+         .options = With(plainPty, {"--key-delay-polls", longest}),
+         .ready = Shows(Pause),
+         .keys = "y",
+         .ending = Signal(SIGTERM),
+         .status = 128 + SIGTERM,
          .notShown = NumberedLine(25)},
-        {.name = "HeldKeyThenIdleTimeout", .line = Line::Pty,
-         .options = With(plainPty, {"--key-delay-polls", longest, "--idle-timeout", "1"}), .ready = Shows(Pause),
-         .keys = "y", .endsAfter = {.least = 1s}, .shown = {IdleLine(1)}, .notShown = NumberedLine(25),
+        {.name = "HeldKeyThenIdleTimeout",
+         .line = Line::Pty,
+         .options = With(plainPty, {"--key-delay-polls", longest, "--idle-timeout", "1"}),
+         .ready = Shows(Pause),
+         .keys = "y",
+         .endsAfter = {.least = 1s},
+         .shown = {IdleLine(1)},
+         .notShown = NumberedLine(25),
          .errors = IdleNote(1)},
-        {.name = "HeldKeyThenHangUp", .line = Line::Pty, .options = With(plainPty, {"--key-delay-polls", longest}),
-         .ready = Shows(Pause), .keys = "y", .ending = HangUp(), .notShown = NumberedLine(25)},
+        {.name = "HeldKeyThenHangUp",
+         .line = Line::Pty,
+         .options = With(plainPty, {"--key-delay-polls", longest}),
+         .ready = Shows(Pause),
+         .keys = "y",
+         .ending = HangUp(),
+         .notShown = NumberedLine(25)},
         // 5000 polls of 200 us: a second, less the slice the polls may run
         // ahead; then the key pages on.
-        {.name = "HeldKeyIsTakenAfterItsPolls", .line = Line::Pty,
-         .options = With(plainPty, {"--key-delay-polls", "5000"}), .ready = Shows(Pause), .keys = "y",
-         .answer = Shows(NumberedLine(25)), .answeredAfter = {.least = 900ms}, .ending = Type("n"),
-         .shown = {PauseErased + NumberedLine(25)}, .notShown = NumberedLine(49)},
+        {.name = "HeldKeyIsTakenAfterItsPolls",
+         .line = Line::Pty,
+         .options = With(plainPty, {"--key-delay-polls", "5000"}),
+         .ready = Shows(Pause),
+         .keys = "y",
+         .answer = Shows(NumberedLine(25)),
+         .answeredAfter = {.least = 900ms},
+         .ending = Type("n"),
+         .shown = {PauseErased + NumberedLine(25)},
+         .notShown = NumberedLine(49)},
     };
 }
 

@@ -87,8 +87,7 @@ TEST_P(JobControl, StoppedTheShellHasItsModeAndFgGivesTheKeysBack)
     const auto shellSaysAfter = [&shell](size_t from, std::string_view awaited) {
         return shell.Errors().find(awaited, from) != std::string::npos;
     };
-    ASSERT_TRUE(shell.WaitFor([&](const screen::Screen&) { return shellSaysAfter(0, ShellPrompt); }))
-        << shell.Errors();
+    ASSERT_TRUE(shell.WaitFor([&](const screen::Screen&) { return shellSaysAfter(0, ShellPrompt); })) << shell.Errors();
     shell.Type(std::string{COLOURPAGER_BINARY} + " --charset cp437 --poll-us 50 " + text.Path() + " 1\r");
     ASSERT_TRUE(shell.WaitFor(ShowsMore)) << shell.Screen().Text() << shell.Errors();
     ASSERT_TRUE(Raw(shell.Mode())) << "colourpager did not take raw mode";
@@ -124,14 +123,13 @@ TEST_P(JobControl, StoppedTheShellHasItsModeAndFgGivesTheKeysBack)
     EXPECT_EQ(shell.WaitForExit(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, JobControl,
-    testing::Values(
-        // The terminal sends SIGTSTP; colourpager hands the mode back itself.
-        StopCase{"CtrlZ", [](PtyChild& shell, pid_t) { shell.Type("\x1a"); }},
-        // SIGSTOP cannot be caught: only the shell can put its mode back.
-        StopCase{"Sigstop", [](PtyChild&, pid_t pager) { ::kill(pager, SIGSTOP); }}),
-    [](const testing::TestParamInfo<StopCase>& param) { return std::string{param.param.name}; });
+INSTANTIATE_TEST_SUITE_P(Cases, JobControl,
+                         testing::Values(
+                             // The terminal sends SIGTSTP; colourpager hands the mode back itself.
+                             StopCase{"CtrlZ", [](PtyChild& shell, pid_t) { shell.Type("\x1a"); }},
+                             // SIGSTOP cannot be caught: only the shell can put its mode back.
+                             StopCase{"Sigstop", [](PtyChild&, pid_t pager) { ::kill(pager, SIGSTOP); }}),
+                         [](const testing::TestParamInfo<StopCase>& param) { return std::string{param.param.name}; });
 
 } // namespace
 } // namespace e2e

@@ -49,8 +49,7 @@ public:
     void Count()
     {
         const std::string& output = child_.Output();
-        for (size_t at = output.find(FrameStart, from_); at != std::string::npos;
-             at = output.find(FrameStart, from_)) {
+        for (size_t at = output.find(FrameStart, from_); at != std::string::npos; at = output.find(FrameStart, from_)) {
             ++frames_;
             from_ = at + FrameStart.size();
         }
@@ -170,7 +169,8 @@ TEST_P(KeyFlood, ThePromptKeepsItsPaceAndStillAnswers)
         ASSERT_TRUE(child.WaitFor([&](const screen::Screen&) {
             typer.TypeMore(child);
             return typer.Done();
-        })) << typer.Typed() << " keys of the burst typed";
+        })) << typer.Typed()
+            << " keys of the burst typed";
     }
     ASSERT_TRUE(child.WaitFor([&](const screen::Screen&) { return child.TypeWithoutWaiting("y") == 1; }));
     EXPECT_TRUE(child.WaitFor([](const screen::Screen& screen) {
@@ -185,15 +185,14 @@ TEST_P(KeyFlood, ThePromptKeepsItsPaceAndStillAnswers)
 constexpr size_t Endless = SIZE_MAX;
 constexpr size_t Block = 4096;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KeyFlood,
-    testing::Values(FloodCase{"BurstOfIgnoredKeys", 20000, Block, true, false, false},
-                    FloodCase{"EndlessIgnoredKeys", Endless, Block, true, true, false},
-                    // The queue runs dry between the steps: keys come while
-                    // colourpager waits with none queued, and wake it.
-                    FloodCase{"TrickleOfIgnoredKeys", Endless, 4, false, true, false},
-                    FloodCase{"WindowSizeSignals", 0, 0, false, false, true}),
-    [](const testing::TestParamInfo<FloodCase>& param) { return std::string{param.param.name}; });
+INSTANTIATE_TEST_SUITE_P(Cases, KeyFlood,
+                         testing::Values(FloodCase{"BurstOfIgnoredKeys", 20000, Block, true, false, false},
+                                         FloodCase{"EndlessIgnoredKeys", Endless, Block, true, true, false},
+                                         // The queue runs dry between the steps: keys come while
+                                         // colourpager waits with none queued, and wake it.
+                                         FloodCase{"TrickleOfIgnoredKeys", Endless, 4, false, true, false},
+                                         FloodCase{"WindowSizeSignals", 0, 0, false, false, true}),
+                         [](const testing::TestParamInfo<FloodCase>& param) { return std::string{param.param.name}; });
 
 } // namespace
 } // namespace e2e

@@ -214,8 +214,7 @@ bool Caller::WaitForEnd()
     return ended_;
 }
 
-TelnetService::TelnetService(const std::vector<std::string>& colourpagerArguments)
-    : arguments_(colourpagerArguments)
+TelnetService::TelnetService(const std::vector<std::string>& colourpagerArguments) : arguments_(colourpagerArguments)
 {
     char pattern[] = "/tmp/colourpager-socat-XXXXXX";
     const int descriptor = ::mkstemp(pattern);

@@ -56,8 +56,7 @@ std::string TelnetData(std::string_view raw);
 
 // Telnet commands and options the tests speak.
 namespace telnet {
-inline constexpr char Iac = '\xff', Will = '\xfb', Wont = '\xfc', Do = '\xfd', Dont = '\xfe', Sb = '\xfa',
-                      Se = '\xf0';
+inline constexpr char Iac = '\xff', Will = '\xfb', Wont = '\xfc', Do = '\xfd', Dont = '\xfe', Sb = '\xfa', Se = '\xf0';
 inline constexpr char Binary = '\x00', Echo = '\x01', Sga = '\x03', Naws = '\x1f';
 
 std::string Command(char command, char option);

@@ -12,8 +12,8 @@
 namespace e2e {
 namespace {
 
-constexpr int MoreRow = 25;         // the bottom row of the 25-row window
-constexpr int PointerColumn = 41;   // its swinging pointer
+constexpr int MoreRow = 25;       // the bottom row of the 25-row window
+constexpr int PointerColumn = 41; // its swinging pointer
 constexpr std::string_view SessionEnd = "\033[0m\r\n";
 
 // Every cell of the row that is not a blank shows the character of the text
@@ -48,9 +48,9 @@ TEST(PagerSession, PagesGoOnWithYAndEnterAndEndAtThePressEnterPrompt)
         ExpectInClassColours(child.Screen(), row, NumberedLine(row));
 
     const uint8_t pointer = child.Screen().At(MoreRow, PointerColumn).glyph;
-    EXPECT_TRUE(child.WaitFor(
-        [pointer](const screen::Screen& screen) { return screen.At(MoreRow, PointerColumn).glyph != pointer; }))
-        << "the More prompt does not animate";
+    EXPECT_TRUE(child.WaitFor([pointer](const screen::Screen& screen) {
+        return screen.At(MoreRow, PointerColumn).glyph != pointer;
+    })) << "the More prompt does not animate";
 
     child.Type("y");
     ASSERT_TRUE(child.WaitFor([](const screen::Screen& screen) {
@@ -93,7 +93,8 @@ TEST(PagerSession, ScreenLengthFollowsTheWindowSize)
     constexpr int TallerRows = 30;
     // The screen helper has room for the taller window from the start; the
     // first page, 24 lines and the prompt, never reaches past row 25.
-    PtyChild child(FastRun(text.Path()), Feed::Cp437, {.rows = 25, .screenRows = TallerRows, .environment = {}, .program = {}});
+    PtyChild child(FastRun(text.Path()), Feed::Cp437,
+                   {.rows = 25, .screenRows = TallerRows, .environment = {}, .program = {}});
     ASSERT_TRUE(child.WaitFor([](const screen::Screen& screen) { return ShowsMoreOnRow(screen, MoreRow); }));
     child.Resize(TallerRows, 80);
     EXPECT_TRUE(child.WaitFor([](const screen::Screen& screen) { return ShowsMoreOnRow(screen, TallerRows); }))
@@ -136,8 +137,9 @@ class CharsetByLocale : public testing::TestWithParam<LocaleCase> {};
 TEST_P(CharsetByLocale, ChoosesWhatTheTerminalExpects)
 {
     TempFile text(NumberedLines(3));
-    PtyChild child({"--poll-us", "50", text.Path(), "1"}, GetParam().feed,
-                   {.rows = 25, .screenRows = 0, .environment = {std::string{"LC_ALL="} + GetParam().locale}, .program = {}});
+    PtyChild child(
+        {"--poll-us", "50", text.Path(), "1"}, GetParam().feed,
+        {.rows = 25, .screenRows = 0, .environment = {std::string{"LC_ALL="} + GetParam().locale}, .program = {}});
     ASSERT_TRUE(child.WaitFor([](const screen::Screen& screen) { return screen.RowText(3) == NumberedLine(3); }))
         << child.Screen().Text();
     // The e acute, in the colour of bytes above 127.

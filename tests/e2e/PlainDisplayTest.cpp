@@ -47,9 +47,9 @@ struct PagingCase {
     const char* name;
     std::vector<std::string> lines; // the file, line by line
     int screenLength;
-    std::string keys;               // written ahead; standard input ends after them
+    std::string keys;                // written ahead; standard input ends after them
     std::vector<size_t> pausesAfter; // numbers of the lines each pause follows
-    bool stopped = false;           // the last pause's answer ends the display
+    bool stopped = false;            // the last pause's answer ends the display
 };
 
 void PrintTo(const PagingCase& value, std::ostream* out)
@@ -83,8 +83,8 @@ TEST_P(PlainPaging, PausesWhereThePageIsFull)
     for (const auto& line : paging.lines)
         contents += line;
     TempFile text(contents);
-    const PipeRun run =
-        RunWithPipes({"--no-ansi", "--screen-length", std::to_string(paging.screenLength), text.Path()}, paging.keys);
+    const PipeRun run = RunWithPipes({"--no-ansi", "--screen-length", std::to_string(paging.screenLength), text.Path()},
+                                     paging.keys);
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(run.output, ExpectedOutput(paging));
@@ -93,20 +93,19 @@ TEST_P(PlainPaging, PausesWhereThePageIsFull)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlainPaging,
-    testing::Values(
-        PagingCase{"ScreenLength0NeverPauses", Numbered(100), 0, "", {}},
-        // One row a page; no pause after the last line.
-        PagingCase{"ScreenLength1PausesAfterEveryRow", Numbered(4), 1, "yYy", {1, 2, 3}},
-        PagingCase{"ScreenLength24Pages23Rows", Numbered(50), 24, "y\r", {23, 46}},
-        // A file that fills its last page exactly gets no pause after it.
-        PagingCase{"ExactPagesEndWithoutAPause", Numbered(46), 24, "\r", {23}},
-        // Seven 200-character lines take 21 rows: two short lines fill the page.
-        PagingCase{"LongLinesCountTheirRows", Joined(LinesOf(7, 200), Numbered(5)), 24, "\r", {9}},
-        // 80 characters and the line end take one row, not two.
-        PagingCase{"FullWidthLinesTakeOneRow", LinesOf(30, 80), 24, "y", {23}},
-        PagingCase{"OtherKeysAreIgnored", Numbered(30), 24, "x q\033y", {23}},
-        PagingCase{"NStops", Numbered(60), 24, "nyy", {23}, true},
-        PagingCase{"CapitalNStops", Numbered(60), 5, "yN", {4, 8}, true}),
+    testing::Values(PagingCase{"ScreenLength0NeverPauses", Numbered(100), 0, "", {}},
+                    // One row a page; no pause after the last line.
+                    PagingCase{"ScreenLength1PausesAfterEveryRow", Numbered(4), 1, "yYy", {1, 2, 3}},
+                    PagingCase{"ScreenLength24Pages23Rows", Numbered(50), 24, "y\r", {23, 46}},
+                    // A file that fills its last page exactly gets no pause after it.
+                    PagingCase{"ExactPagesEndWithoutAPause", Numbered(46), 24, "\r", {23}},
+                    // Seven 200-character lines take 21 rows: two short lines fill the page.
+                    PagingCase{"LongLinesCountTheirRows", Joined(LinesOf(7, 200), Numbered(5)), 24, "\r", {9}},
+                    // 80 characters and the line end take one row, not two.
+                    PagingCase{"FullWidthLinesTakeOneRow", LinesOf(30, 80), 24, "y", {23}},
+                    PagingCase{"OtherKeysAreIgnored", Numbered(30), 24, "x q\033y", {23}},
+                    PagingCase{"NStops", Numbered(60), 24, "nyy", {23}, true},
+                    PagingCase{"CapitalNStops", Numbered(60), 5, "yN", {4, 8}, true}),
     [](const testing::TestParamInfo<PagingCase>& param) { return std::string{param.param.name}; });
 
 // A line that wraps past the page: the character that starts the row below

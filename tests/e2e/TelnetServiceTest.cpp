@@ -73,8 +73,7 @@ TEST_P(TelnetServiceClient, GetsAPagedSessionThatKeysDrive)
             return screen.ShowsMore() && screen.Row(1) == NumberedLine(1 + (page - 1) * perPage);
         });
     };
-    ASSERT_TRUE(pageShown(1)) << "no first page with the More prompt on row " << rows << "\n"
-                              << service.Errors();
+    ASSERT_TRUE(pageShown(1)) << "no first page with the More prompt on row " << rows << "\n" << service.Errors();
     EXPECT_EQ(ClientScreen(caller, rows).Row(perPage), NumberedLine(perPage));
 
     caller.Send("y");
@@ -90,17 +89,17 @@ TEST_P(TelnetServiceClient, GetsAPagedSessionThatKeysDrive)
     EXPECT_TRUE(caller.Received().ends_with("\033[0m\r\n")) << "no closing reset last";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TelnetServiceClient,
-    testing::Values(ClientCase{"AgreesAndReports30Rows",
-                               Command(Do, Echo) + Command(Do, Sga) + Command(Do, Binary) + Command(Will, Binary) +
-                                   Command(Will, Naws) + WindowSize(80, 30),
-                               30},
-                    ClientCase{"RefusesEveryOption",
-                               Command(Dont, Echo) + Command(Dont, Sga) + Command(Dont, Binary) +
-                                   Command(Wont, Binary) + Command(Wont, Naws),
-                               24}),
-    [](const testing::TestParamInfo<ClientCase>& param) { return std::string{param.param.name}; });
+INSTANTIATE_TEST_SUITE_P(Cases, TelnetServiceClient,
+                         testing::Values(ClientCase{"AgreesAndReports30Rows",
+                                                    Command(Do, Echo) + Command(Do, Sga) + Command(Do, Binary) +
+                                                        Command(Will, Binary) + Command(Will, Naws) +
+                                                        WindowSize(80, 30),
+                                                    30},
+                                         ClientCase{"RefusesEveryOption",
+                                                    Command(Dont, Echo) + Command(Dont, Sga) + Command(Dont, Binary) +
+                                                        Command(Wont, Binary) + Command(Wont, Naws),
+                                                    24}),
+                         [](const testing::TestParamInfo<ClientCase>& param) { return std::string{param.param.name}; });
 
 // A client that resizes its window mid-session gets its next page cut for it.
 TEST(TelnetService, FollowsALaterWindowSizeReport)

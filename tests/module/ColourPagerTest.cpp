@@ -161,7 +161,6 @@ struct PagingCase {
     std::string transcript;
 };
 
-
 class ColourPagerPaging : public ::testing::TestWithParam<PagingCase> {};
 
 TEST_P(ColourPagerPaging, ShowsPagesWithTheMorePromptBetweenThem)
@@ -187,28 +186,34 @@ INSTANTIATE_TEST_SUITE_P(
     Files, ColourPagerPaging,
     ::testing::Values(
         PagingCase{"EmptyFile", 4, 5, "", Keys({Enter}), "open clear " + EndOnRow4},
-        PagingCase{"OneLineShortOfAPage", 4, 5, NumberedLines(3), Keys({Enter}), "open clear [L1] [L2] [L3] " + EndOnRow4},
+        PagingCase{"OneLineShortOfAPage", 4, 5, NumberedLines(3), Keys({Enter}),
+                   "open clear [L1] [L2] [L3] " + EndOnRow4},
         PagingCase{"APageAndTheBottomRow", 4, 5, NumberedLines(4), Keys({GoOn, Enter}),
                    "open clear [L1] [L2] [L3] poll @33,4 blank @1,4 [L4] " + EndOnRow4},
         PagingCase{"TwoPromptsForSevenLines", 4, 5, NumberedLines(7), Keys({GoOn, GoOn, Enter}),
-                   "open clear [L1] [L2] [L3] poll @33,4 blank @1,4 [L4] [L5] [L6] poll @33,4 blank @1,4 [L7] " + EndOnRow4},
+                   "open clear [L1] [L2] [L3] poll @33,4 blank @1,4 [L4] [L5] [L6] poll @33,4 blank @1,4 [L7] " +
+                       EndOnRow4},
         PagingCase{"EightLinesEndAfterTheSecondPage", 4, 5, NumberedLines(8), Keys({GoOn, GoOn, Enter}),
                    "open clear [L1] [L2] [L3] poll @33,4 blank @1,4 [L4] [L5] [L6] poll @33,4 blank @1,4 [L7] [L8] " +
                        EndOnRow4},
-        PagingCase{"StopAtTheFirstPrompt", 4, 5, NumberedLines(7), Keys({Stop}), "open clear [L1] [L2] [L3] poll close"},
+        PagingCase{"StopAtTheFirstPrompt", 4, 5, NumberedLines(7), Keys({Stop}),
+                   "open clear [L1] [L2] [L3] poll close"},
         PagingCase{"StopAtTheSecondPrompt", 4, 5, NumberedLines(7), Keys({GoOn, Stop}),
                    "open clear [L1] [L2] [L3] poll @33,4 blank @1,4 [L4] [L5] [L6] poll close"},
         PagingCase{"AStopLeavesThePromptsFrame", 4, 0, NumberedLines(5), Keys({{'n', 3}}),
                    "open clear [L1] [L2] [L3] poll @33,4 m2 poll @33,4 m3 poll close"},
         PagingCase{"FramesAreBlankedWhenTheCallerGoesOn", 4, 0, NumberedLines(4), Keys({{'y', 2}, Enter}),
                    "open clear [L1] [L2] [L3] poll @33,4 m2 poll @33,4 blank @1,4 [L4] " + EndOnRow4},
-        PagingCase{"ScreenLengthTwoPromptsBeforeEveryLineButTheFirst", 2, 5, NumberedLines(3), Keys({GoOn, GoOn, Enter}),
-                   "open clear [L1] poll @33,2 blank @1,2 [L2] poll @33,2 blank @1,2 [L3] @33,2 blank @1,2 enter @1,2 poll close"},
-        PagingCase{"ScreenLengthOnePromptsOnceOnTheTopRowBeforeTheFirstLine", 1, 0, NumberedLines(3), Keys({{'y', 2}, Enter}),
-                   "open clear poll @33,1 m2 poll @33,1 blank @1,1 [L1] [L2] [L3] @33,1 blank @1,1 enter @1,1 poll close"},
+        PagingCase{
+            "ScreenLengthTwoPromptsBeforeEveryLineButTheFirst", 2, 5, NumberedLines(3), Keys({GoOn, GoOn, Enter}),
+            "open clear [L1] poll @33,2 blank @1,2 [L2] poll @33,2 blank @1,2 [L3] @33,2 blank @1,2 enter @1,2 poll close"},
+        PagingCase{
+            "ScreenLengthOnePromptsOnceOnTheTopRowBeforeTheFirstLine", 1, 0, NumberedLines(3), Keys({{'y', 2}, Enter}),
+            "open clear poll @33,1 m2 poll @33,1 blank @1,1 [L1] [L2] [L3] @33,1 blank @1,1 enter @1,1 poll close"},
         PagingCase{"ScreenLengthZeroNeverPrompts", 0, 5, NumberedLines(3), Keys({Enter}),
                    "open clear [L1] [L2] [L3] @33,0 blank @1,0 enter @1,23 poll close"},
-        PagingCase{"EachDisplayLineOfALongLineCountsForPaging", 3, 5, "a\n" + Pattern(0, 100) + "\nb\n", Keys({GoOn, Enter}),
+        PagingCase{"EachDisplayLineOfALongLineCountsForPaging", 3, 5, "a\n" + Pattern(0, 100) + "\nb\n",
+                   Keys({GoOn, Enter}),
                    "open clear [a] [" + Pattern(0, 80) + "] poll @33,3 blank @1,3 [" + Pattern(80, 20) +
                        "] [b] @33,3 blank @1,3 enter @1,3 poll close"},
         PagingCase{"AHeldCharacterAtThePageEndStartsTheNextPage", 2, 5, Pattern(0, 81), Keys({GoOn, Enter}),
@@ -275,7 +280,6 @@ struct LinesCase {
     std::vector<std::string> lines;
 };
 
-
 class ColourPagerLines : public ::testing::TestWithParam<LinesCase> {};
 
 TEST_P(ColourPagerLines, CutsTheFileIntoDisplayLinesOfAtMost80WithNoByteLost)
@@ -303,8 +307,10 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"ANewlineAtTheEndAddsNoLine", "ab\n", {"ab"}},
         LinesCase{"EmptyLinesAreShown", "\n\nab\n\n", {"", "", "ab", ""}},
         LinesCase{"ZeroBytesShowNothing", std::string("a\0b\0\n", 5), {"ab"}},
-        LinesCase{"AZeroByteTakesAPlace", std::string(1, '\0') + Pattern(0, 80) + "\n", {Pattern(0, 79), Pattern(79, 1)}},
-        LinesCase{"AHeldZeroByteStartsTheNextLine", Pattern(0, 80) + std::string(1, '\0') + "b\n", {Pattern(0, 80), "b"}},
+        LinesCase{
+            "AZeroByteTakesAPlace", std::string(1, '\0') + Pattern(0, 80) + "\n", {Pattern(0, 79), Pattern(79, 1)}},
+        LinesCase{
+            "AHeldZeroByteStartsTheNextLine", Pattern(0, 80) + std::string(1, '\0') + "b\n", {Pattern(0, 80), "b"}},
         LinesCase{"AHeldZeroByteAtTheEndIsAnEmptyLine", Pattern(0, 80) + std::string(1, '\0'), {Pattern(0, 80), ""}},
         LinesCase{"AZeroByteAloneIsAnEmptyLine", std::string(1, '\0'), {""}}),
     CaseName());
@@ -343,7 +349,6 @@ struct ColourCase {
     std::string file;
     std::string sent;
 };
-
 
 class ColourPagerColours : public ::testing::TestWithParam<ColourCase> {};
 
@@ -425,8 +430,8 @@ TEST(ColourPagerColours, TheCacheIsForgottenAfterGoingOnFromAMorePrompt)
     EXPECT_EQ(recording::Escape(host.output),
               recording::Escape("\033[2J\033[0;37mA\n" + blankPrompt + "\033[0;37mB\n" + blankPrompt + "\033[2;1H"));
     // Fixed texts are their own formats; cursor positions go through "%s".
-    const std::vector<std::string> formats = {"\033[2J", "\033[0;37m", "\n", "%s", Blank17, "%s", "\033[0;37m",
-                                              "\n",       "%s",         Blank17, "%s", "%s"};
+    const std::vector<std::string> formats = {"\033[2J",    "\033[0;37m", "\n", "%s",    Blank17, "%s",
+                                              "\033[0;37m", "\n",         "%s", Blank17, "%s",    "%s"};
     EXPECT_EQ(host.printFormats, formats);
 }
 
@@ -518,14 +523,13 @@ TEST_P(ColourPagerLastPage, StaysReadableWhileThePressEnterPromptAnimatesBelowIt
     EXPECT_FALSE(host.ranOutOfKeys);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FullLastPages, ColourPagerLastPage,
-    ::testing::Values(FullPageCase{"OnePageOf23LinesOn24Rows", 24, 23, 0},
-                      FullPageCase{"ScrolledOnceTo47LinesOn24Rows", 24, 47, 2},
-                      FullPageCase{"ScrolledTwiceTo73LinesOn25Rows", 25, 73, 3},
-                      FullPageCase{"OnePageOf29LinesOn30Rows", 30, 29, 0},
-                      FullPageCase{"OnePageOf49LinesOn50Rows", 50, 49, 0}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(FullLastPages, ColourPagerLastPage,
+                         ::testing::Values(FullPageCase{"OnePageOf23LinesOn24Rows", 24, 23, 0},
+                                           FullPageCase{"ScrolledOnceTo47LinesOn24Rows", 24, 47, 2},
+                                           FullPageCase{"ScrolledTwiceTo73LinesOn25Rows", 25, 73, 3},
+                                           FullPageCase{"OnePageOf29LinesOn30Rows", 30, 29, 0},
+                                           FullPageCase{"OnePageOf49LinesOn50Rows", 50, 49, 0}),
+                         CaseName());
 
 TEST(ColourPagerScreen, TheHeldLineShowsOnTheBottomRowInItsOwnColourAfterAFrame)
 {

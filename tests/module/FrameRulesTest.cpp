@@ -81,8 +81,7 @@ TEST(FrameRules, EveryPressEnterFrameIsSentByTheRules)
     for (int style = 0; style < PromptStyleCount; ++style)
         for (size_t k = 0; k < PromptStyleTable[style].frames.size(); ++k) {
             const std::string frame = PromptStyleTable[style].frames[k];
-            EXPECT_EQ(RuleBroken(frame), "")
-                << "style " << style << " f" << k + 1 << ": " << recording::Escape(frame);
+            EXPECT_EQ(RuleBroken(frame), "") << "style " << style << " f" << k + 1 << ": " << recording::Escape(frame);
         }
 }
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <map>
 
-#include "module/binding/ModuleBinding.h"
 #include "module/app/Settings.h"
+#include "module/binding/ModuleBinding.h"
 #include "tests/module/NamedCases.h"
 #include "tests/module/PromptLog.h"
 
@@ -57,7 +57,6 @@ struct SpeedCase {
     int16_t speedFactor;
 };
 
-
 class ModuleMainSpeed : public ::testing::TestWithParam<SpeedCase> {};
 
 TEST_P(ModuleMainSpeed, SettlesTheSpeedFactor)
@@ -99,7 +98,6 @@ struct ColourCase {
     ColourTable table;
 };
 
-
 class ModuleMainColours : public ::testing::TestWithParam<ColourCase> {};
 
 TEST_P(ModuleMainColours, SettlesTheColourClassTable)
@@ -121,18 +119,36 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ColourCase{"AllMissingGivesTheDefaults", {}, false, Defaults},
         ColourCase{"FirstTwoZeroGiveTheDefaultsWhateverTheRestSay",
-                   {{"Color1", "0"}, {"Color2", "0"}, {"Color3", "1"}, {"Color4", "2"}, {"Color5", "4"}, {"Color6", "5"}, {"Color7", "6"}},
+                   {{"Color1", "0"},
+                    {"Color2", "0"},
+                    {"Color3", "1"},
+                    {"Color4", "2"},
+                    {"Color5", "4"},
+                    {"Color6", "5"},
+                    {"Color7", "6"}},
                    false,
                    Defaults},
         ColourCase{"FirstTwoMissingGiveTheDefaults", {{"Color3", "1"}, {"Color7", "6"}}, false, Defaults},
         ColourCase{"AllSevenAsGiven",
-                   {{"Color1", "1"}, {"Color2", "2"}, {"Color3", "4"}, {"Color4", "5"}, {"Color5", "6"}, {"Color6", "10"}, {"Color7", "13"}},
+                   {{"Color1", "1"},
+                    {"Color2", "2"},
+                    {"Color3", "4"},
+                    {"Color4", "5"},
+                    {"Color5", "6"},
+                    {"Color6", "10"},
+                    {"Color7", "13"}},
                    false,
                    {1, 2, 4, 5, 6, 10, 13}},
         ColourCase{"OnlyTheFirstZeroKeepsTheBlack", {{"Color1", "0"}, {"Color2", "4"}}, false, {0, 4, 0, 0, 0, 0, 0}},
         ColourCase{"OnlyTheSecondZeroKeepsTheBlack", {{"Color1", "12"}}, false, {12, 0, 0, 0, 0, 0, 0}},
         ColourCase{"OutOfRangeValuesAreStoredUnchanged",
-                   {{"Color1", "16"}, {"Color2", "-3"}, {"Color3", "255"}, {"Color4", "99999"}, {"Color5", "123456"}, {"Color6", "red"}, {"Color7", "-1"}},
+                   {{"Color1", "16"},
+                    {"Color2", "-3"},
+                    {"Color3", "255"},
+                    {"Color4", "99999"},
+                    {"Color5", "123456"},
+                    {"Color6", "red"},
+                    {"Color7", "-1"}},
                    false,
                    // 99999 wraps in 16 bits; only five characters of 123456 are read.
                    {16, -3, 255, -31073, 12345, 0, -1}},
@@ -149,7 +165,6 @@ struct DisplayCase {
     uint32_t userFlags;
     bool ownDisplay;
 };
-
 
 class ModuleMainDisplay : public ::testing::TestWithParam<DisplayCase> {};
 
@@ -170,8 +185,10 @@ TEST_P(ModuleMainDisplay, ReadsTheKeysThenShowsTheFileItselfOnlyForTheAnsiFlag)
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, ModuleMainDisplay,
-                         ::testing::Values(DisplayCase{"NoFlags", 0, false}, DisplayCase{"OtherBitsOnly", ~AnsiDisplay, false},
-                                           DisplayCase{"BitZeroIsNotIt", 1, false}, DisplayCase{"AnsiFlag", AnsiDisplay, true},
+                         ::testing::Values(DisplayCase{"NoFlags", 0, false},
+                                           DisplayCase{"OtherBitsOnly", ~AnsiDisplay, false},
+                                           DisplayCase{"BitZeroIsNotIt", 1, false},
+                                           DisplayCase{"AnsiFlag", AnsiDisplay, true},
                                            DisplayCase{"AnsiFlagAmongOthers", 0x80000103u, true}),
                          CaseName());
 

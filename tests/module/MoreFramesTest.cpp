@@ -18,7 +18,6 @@ struct IntensityCase {
     bool bright;
 };
 
-
 class MoreFramesOnScreen : public ::testing::TestWithParam<IntensityCase> {};
 
 TEST_P(MoreFramesOnScreen, EveryDrawingInCycleOrderMatchesItsGrid)

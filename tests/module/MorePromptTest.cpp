@@ -25,7 +25,6 @@ struct DecisionCase {
     int16_t answer;
 };
 
-
 class MoreDecision : public ::testing::TestWithParam<DecisionCase> {};
 
 TEST_P(MoreDecision, AnsweredInTheFirstPassSendsNothing)

@@ -21,7 +21,10 @@ struct CaseName {
 namespace {
 
 template <typename Case>
-    requires requires(const Case& c) { std::string(c.name); }
+requires requires(const Case& c)
+{
+    std::string(c.name);
+}
 void PrintTo(const Case& c, std::ostream* out)
 {
     *out << c.name;

@@ -43,7 +43,8 @@ TEST_P(PressEnterStyleFrames, EveryDrawingInCycleOrderMatchesItsGrid)
     int checked = 0;
     WatchEachDrawing(host, screen, [&](int drawing) {
         const grids::GridFrame& frame = grid.frames[drawing % frameCount];
-        SCOPED_TRACE("style " + std::to_string(style) + " drawing " + std::to_string(drawing) + " shows " + frame.label);
+        SCOPED_TRACE("style " + std::to_string(style) + " drawing " + std::to_string(drawing) + " shows " +
+                     frame.label);
         ExpectDrawing(screen, row, frame, grid.column, before);
         ++checked;
     });
@@ -60,7 +61,9 @@ TEST_P(PressEnterStyleFrames, EveryDrawingInCycleOrderMatchesItsGrid)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllStyles, PressEnterStyleFrames, ::testing::Range(0, static_cast<int>(PromptStyleCount)),
-                         [](const ::testing::TestParamInfo<int>& style) { return "Style" + std::to_string(style.param); });
+                         [](const ::testing::TestParamInfo<int>& style) {
+                             return "Style" + std::to_string(style.param);
+                         });
 
 // Frames whose bytes are fixed, not only what they show.
 TEST(PressEnterFrameTexts, FixedFramesAreByteForByte)

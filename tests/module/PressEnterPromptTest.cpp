@@ -89,7 +89,9 @@ TEST_P(PressEnterFrameOrder, ParksTheCursorThenDrawsF2OnwardsAndWrapsAfterTheLas
 }
 
 INSTANTIATE_TEST_SUITE_P(AllStyles, PressEnterFrameOrder, ::testing::Range(0, static_cast<int>(PromptStyleCount)),
-                         [](const ::testing::TestParamInfo<int>& style) { return "Style" + std::to_string(style.param); });
+                         [](const ::testing::TestParamInfo<int>& style) {
+                             return "Style" + std::to_string(style.param);
+                         });
 
 struct RowCase {
     const char* name;
@@ -221,7 +223,6 @@ struct ChoiceCase {
     int style;
 };
 
-
 class PressEnterStyleChoice : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(PressEnterStyleChoice, DrawsAsOftenAsTheCountSaysAndKeepsTheLastDraw)
@@ -251,19 +252,19 @@ TEST_P(PressEnterStyleChoice, DrawsAsOftenAsTheCountSaysAndKeepsTheLastDraw)
     EXPECT_EQ(drawings[0].frame, FrameText(c.style, 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counts, PressEnterStyleChoice,
-    ::testing::Values(ChoiceCase{"CountOneTakesTheFirstDraw", {1}, {23, 45}, 1, 3},
-                      ChoiceCase{"CountThreeTakesTheThirdDraw", {3}, {11, 22, 37, 44}, 3, 7},
-                      ChoiceCase{"TheRemainderByTenOfTheLargestDraw", {1}, {32767}, 1, 7},
-                      ChoiceCase{"CountZeroDrawsOnce", {0}, {8, 9}, 1, 8},
-                      ChoiceCase{"ANegativeCountDrawsOnce", {-5}, {6, 9}, 1, 6},
-                      ChoiceCase{"TheMostNegativeCountDrawsOnce", {INT32_MIN}, {2, 9}, 1, 2},
-                      ChoiceCase{"ZeroAtTheFirstComparisonThenTwo", {0, 2}, {1, 2, 3}, 2, 2},
-                      ChoiceCase{"ACountThatFallsEndsEarly", {3, 1}, {4, 5, 6}, 1, 4},
-                      ChoiceCase{"ACountThatRisesDrawsOn", {1, 5, 5, 2}, {10, 21, 39, 40}, 3, 9},
-                      ChoiceCase{"ACountAboveTheLimitDraws32767Times", {100000}, {0, 1, 5}, 32767, 5},
-                      ChoiceCase{"TheLargestCountDraws32767Times", {INT32_MAX}, {6}, 32767, 6}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Counts, PressEnterStyleChoice,
+                         ::testing::Values(ChoiceCase{"CountOneTakesTheFirstDraw", {1}, {23, 45}, 1, 3},
+                                           ChoiceCase{"CountThreeTakesTheThirdDraw", {3}, {11, 22, 37, 44}, 3, 7},
+                                           ChoiceCase{"TheRemainderByTenOfTheLargestDraw", {1}, {32767}, 1, 7},
+                                           ChoiceCase{"CountZeroDrawsOnce", {0}, {8, 9}, 1, 8},
+                                           ChoiceCase{"ANegativeCountDrawsOnce", {-5}, {6, 9}, 1, 6},
+                                           ChoiceCase{"TheMostNegativeCountDrawsOnce", {INT32_MIN}, {2, 9}, 1, 2},
+                                           ChoiceCase{"ZeroAtTheFirstComparisonThenTwo", {0, 2}, {1, 2, 3}, 2, 2},
+                                           ChoiceCase{"ACountThatFallsEndsEarly", {3, 1}, {4, 5, 6}, 1, 4},
+                                           ChoiceCase{"ACountThatRisesDrawsOn", {1, 5, 5, 2}, {10, 21, 39, 40}, 3, 9},
+                                           ChoiceCase{
+                                               "ACountAboveTheLimitDraws32767Times", {100000}, {0, 1, 5}, 32767, 5},
+                                           ChoiceCase{"TheLargestCountDraws32767Times", {INT32_MAX}, {6}, 32767, 6}),
+                         CaseName());
 
 } // namespace

@@ -23,7 +23,6 @@ struct TimingCase {
     std::vector<int64_t> drawingPasses;
 };
 
-
 const TimingCase TimingCases[] = {
     {"Speed5", 5, 1504, {501, 1002, 1503}},
     {"Speed5EnterWhenTheSecondFallsDue", 5, 1002, {501}},
@@ -62,10 +61,12 @@ TEST_P(PromptTiming, DrawsInThePassesTheThresholdGives)
     EXPECT_FALSE(host.ranOutOfKeys);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothPrompts, PromptTiming, ::testing::Combine(::testing::Values(Prompt::More, Prompt::PressEnter), ::testing::ValuesIn(TimingCases)),
-    [](const ::testing::TestParamInfo<std::tuple<Prompt, TimingCase>>& c) {
-        return std::string(std::get<0>(c.param) == Prompt::More ? "More_" : "PressEnter_") + std::get<1>(c.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(BothPrompts, PromptTiming,
+                         ::testing::Combine(::testing::Values(Prompt::More, Prompt::PressEnter),
+                                            ::testing::ValuesIn(TimingCases)),
+                         [](const ::testing::TestParamInfo<std::tuple<Prompt, TimingCase>>& c) {
+                             return std::string(std::get<0>(c.param) == Prompt::More ? "More_" : "PressEnter_") +
+                                    std::get<1>(c.param).name;
+                         });
 
 } // namespace

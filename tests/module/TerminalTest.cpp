@@ -17,7 +17,6 @@ struct ColourRunCase {
     const char* sent;               // every byte those calls send
 };
 
-
 class SetColourCache : public ::testing::TestWithParam<ColourRunCase> {};
 
 TEST_P(SetColourCache, SendsOnlyWhatChangesTheCachedColour)
@@ -38,8 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, SetColourCache,
     ::testing::Values(
         ColourRunCase{"TheSameColourTwiceSendsOnce", {7, 7}, "\033[0;37m"},
-        ColourRunCase{"AFirstBlackSendsNothing", {0}, ""},
-        ColourRunCase{"AFirstBlueSendsItsText", {1}, "\033[0;34m"},
+        ColourRunCase{"AFirstBlackSendsNothing", {0}, ""}, ColourRunCase{"AFirstBlueSendsItsText", {1}, "\033[0;34m"},
         ColourRunCase{"SixteenSendsNothingAndTheNextSevenSendsAgain", {7, 16, 7}, "\033[0;37m\033[0;37m"},
         ColourRunCase{"MinusOneSendsNothingAndTheNextSevenSendsAgain", {7, -1, 7}, "\033[0;37m\033[0;37m"},
         ColourRunCase{"AfterForgettingEvenBlackIsSent", {-1, 0}, "\033[0;30m"},
@@ -91,7 +89,6 @@ struct GotoCase {
     const char* sequence;
 };
 
-
 class GotoXYSequence : public ::testing::TestWithParam<GotoCase> {};
 
 TEST_P(GotoXYSequence, FormatsRowThenColumnUnchangedAndSendsTheText)
@@ -107,14 +104,13 @@ TEST_P(GotoXYSequence, FormatsRowThenColumnUnchangedAndSendsTheText)
     EXPECT_EQ(host.printFormats, std::vector<std::string>{"%s"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Positions, GotoXYSequence,
-    ::testing::Values(GotoCase{"MorePromptColumnOnRow24", 33, 24, "\033[24;33H"},
-                      GotoCase{"PressEnterStartWithoutAScreenLength", 1, 23, "\033[23;1H"},
-                      GotoCase{"ZeroStaysZero", 0, 0, "\033[0;0H"},
-                      GotoCase{"NegativeValuesAreNotClipped", -5, -7, "\033[-7;-5H"},
-                      GotoCase{"LargeValuesAreNotClipped", 32767, 1000, "\033[1000;32767H"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Positions, GotoXYSequence,
+                         ::testing::Values(GotoCase{"MorePromptColumnOnRow24", 33, 24, "\033[24;33H"},
+                                           GotoCase{"PressEnterStartWithoutAScreenLength", 1, 23, "\033[23;1H"},
+                                           GotoCase{"ZeroStaysZero", 0, 0, "\033[0;0H"},
+                                           GotoCase{"NegativeValuesAreNotClipped", -5, -7, "\033[-7;-5H"},
+                                           GotoCase{"LargeValuesAreNotClipped", 32767, 1000, "\033[1000;32767H"}),
+                         CaseName());
 
 TEST(ClearScreen, SendsEraseDisplayAlone)
 {

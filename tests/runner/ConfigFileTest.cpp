@@ -61,8 +61,8 @@ TEST(ConfigFile, SkipsBlankLinesCommentsAndSections)
 
 TEST(ConfigFile, KeepsTheGoodLinesAroundBadOnes)
 {
-    const Parsed parsed = ParseText("Color1 = 1\njust some words\nColor2 = 2\nColor3: 3\nColor4 = " +
-                                    std::string(300, '9') + "\nColor5 = 5\n");
+    const Parsed parsed = ParseText(
+        "Color1 = 1\njust some words\nColor2 = 2\nColor3: 3\nColor4 = " + std::string(300, '9') + "\nColor5 = 5\n");
     EXPECT_EQ(parsed.config.Value("Color1"), "1");
     EXPECT_EQ(parsed.config.Value("Color2"), "2");
     EXPECT_EQ(parsed.config.Value("Color3"), std::nullopt);
@@ -177,7 +177,8 @@ protected:
 
     static std::optional<ConfigFile> Load(const std::string& path, std::string& error)
     {
-        return ConfigFile::Load(path, [](int, std::string_view) {}, error);
+        return ConfigFile::Load(
+            path, [](int, std::string_view) {}, error);
     }
 
 private:

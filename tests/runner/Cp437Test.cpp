@@ -35,7 +35,8 @@ TEST(Cp437Screen, GlyphBytesShowAndControlsStillAct)
     screen::Screen screen;
     // BS steps back over the B, TAB moves to column 9, CR LF starts row 2,
     // BEL shows nothing and ESC starts a colour sequence.
-    screen.FeedCp437("\x01\x7f" "B\b\x02\t\x10\r\n\a\033[1;33m\x1a\x82");
+    screen.FeedCp437("\x01\x7f"
+                     "B\b\x02\t\x10\r\n\a\033[1;33m\x1a\x82");
     EXPECT_EQ(screen.RowText(1), std::string("\x01\x7f\x02     \x10"));
     EXPECT_EQ(screen.RowText(2), "\x1a\x82");
     EXPECT_EQ(screen.At(2, 1).colour, 14);

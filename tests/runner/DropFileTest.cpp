@@ -55,10 +55,37 @@ Lines Door32Lines()
 // software on Linux writes it.
 Lines DoorSysShortLines()
 {
-    return {"COM1:", "38400", "8", "1", "38400", "Y", "Y", "N", "N",                              // 1 to 9
-            "Ada Lovelace", "London, UK", "555-0100", "555-0101", "SECRET", "100", "12", "12/24/26", // 10 to 17
-            "3600", "60", "GR", "24",                                                                // 18 to 21
-            "N", "ABCDEFG", "1", "12/31/99", "42", "Z", "10", "20", "0", "9999"};                    // 22 to 31
+    return {"COM1:",
+            "38400",
+            "8",
+            "1",
+            "38400",
+            "Y",
+            "Y",
+            "N",
+            "N", // 1 to 9
+            "Ada Lovelace",
+            "London, UK",
+            "555-0100",
+            "555-0101",
+            "SECRET",
+            "100",
+            "12",
+            "12/24/26", // 10 to 17
+            "3600",
+            "60",
+            "GR",
+            "24", // 18 to 21
+            "N",
+            "ABCDEFG",
+            "1",
+            "12/31/99",
+            "42",
+            "Z",
+            "10",
+            "20",
+            "0",
+            "9999"}; // 22 to 31
 }
 
 Lines Extended(Lines lines, const Lines& more)
@@ -71,8 +98,9 @@ Lines Extended(Lines lines, const Lines& more)
 Lines DoorSysLongLines()
 {
     return Extended(DoorSysShortLines(),
-                    {"12/10/15", "/bbs/main", "/bbs/gen", "Sysop", "ada", "00:00", "Y", "Y", "Y", "7", "0",
-                     "12/24/26", "21:15", "20:02", "9999", "0", "120", "340", "Likes colour", "3", "17"});
+                    {"12/10/15", "/bbs/main", "/bbs/gen", "Sysop", "ada",          "00:00", "Y",
+                     "Y",        "Y",         "7",        "0",     "12/24/26",     "21:15", "20:02",
+                     "9999",     "0",         "120",      "340",   "Likes colour", "3",     "17"});
 }
 
 // The lines with some of them, numbered from 1, replaced.
@@ -137,8 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Door32(true, 45min, 7)},
         GoodCase{"Door32KnownByContent", "node3.drop", Text(Door32Lines(), "\r\n"), Door32(true, 45min, 7)},
         GoodCase{"Door32ExtraTrailingLines", "door32.sys",
-                 Text(Extended(Door32Lines(), {"", "written by bbsd 2.1", ""})),
-                 Door32(true, 45min, 7)},
+                 Text(Extended(Door32Lines(), {"", "written by bbsd 2.1", ""})), Door32(true, 45min, 7)},
         GoodCase{"Door32LastLineWithoutLineEnd", "door32.sys", Text(FirstLines(Door32Lines(), 10)) + "3",
                  Door32(true, 45min, 7)},
         GoodCase{"Door32BlanksAroundValues", "door32.sys",
@@ -176,8 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"DoorSysMinutesWhenNoSeconds", "door.sys", Text(Edited(DoorSysShortLines(), {{18, ""}, {19, "25"}})),
                  DoorSys(true, 24, 1500s)},
         GoodCase{"DoorSysSecondsOverMinutes", "door.sys",
-                 Text(Edited(DoorSysShortLines(), {{18, "90"}, {19, "garbled"}})),
-                 DoorSys(true, 24, 90s)},
+                 Text(Edited(DoorSysShortLines(), {{18, "90"}, {19, "garbled"}})), DoorSys(true, 24, 90s)},
         GoodCase{"DoorSysNoTimeGiven", "door.sys", Text(Edited(DoorSysShortLines(), {{18, ""}, {19, " "}})),
                  DoorSys(true, 24, std::nullopt)},
         GoodCase{"DoorSysTimeUp", "door.sys", Text(Edited(DoorSysShortLines(), {{18, "-30"}})), DoorSys(true, 24, 0s)},
@@ -234,27 +260,40 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"Garbage", "drop.txt", "hello there\nthis is not a drop file\n",
                 "\"drop.txt\": neither DOOR32.SYS nor DOOR.SYS: line 1 \"hello there\" is neither a comm type nor a "
                 "\"COMn:\" port"},
-        BadCase{"BinaryGarbage", "upload.bin", std::string("\x7f" "ELF\x02\x01\x01\0\0\"x\"\n", 13),
+        BadCase{"BinaryGarbage", "upload.bin",
+                std::string("\x7f"
+                            "ELF\x02\x01\x01\0\0\"x\"\n",
+                            13),
                 "\"upload.bin\": neither DOOR32.SYS nor DOOR.SYS: line 1 "
                 "\"\\x7fELF\\x02\\x01\\x01\\x00\\x00\\\"x\\\"\" is neither a comm type nor a \"COMn:\" port"},
         // Every message escapes C1 controls, raw or in UTF-8, as it does the
         // others; other UTF-8 reads as it is.
-        BadCase{"C1ControlsEscaped", "drop.txt", "\x9b" "2J \xc2\x9b" "31m \xc3\xa9t\xc3\xa9\n",
+        BadCase{"C1ControlsEscaped", "drop.txt",
+                "\x9b"
+                "2J \xc2\x9b"
+                "31m \xc3\xa9t\xc3\xa9\n",
                 "\"drop.txt\": neither DOOR32.SYS nor DOOR.SYS: line 1 "
-                "\"\\x9b" "2J \\xc2\\x9b" "31m \xc3\xa9t\xc3\xa9\" is neither a comm type nor a \"COMn:\" port"},
+                "\"\\x9b"
+                "2J \\xc2\\x9b"
+                "31m \xc3\xa9t\xc3\xa9\" is neither a comm type nor a \"COMn:\" port"},
         // The cut does not split a UTF-8 character.
-        BadCase{"LongUtf8GarbageIsCutBetweenCharacters", "drop.txt", "zz" + [] {
-                    std::string text;
-                    for (int count = 0; count < 30; ++count)
-                        text += "\xe2\x94\x80";
-                    return text;
-                }() + "\n",
-                "\"drop.txt\": neither DOOR32.SYS nor DOOR.SYS: line 1 \"zz" + [] {
-                    std::string text;
-                    for (int count = 0; count < 12; ++count)
-                        text += "\xe2\x94\x80";
-                    return text;
-                }() + "...\" is neither a comm type nor a \"COMn:\" port"},
+        BadCase{"LongUtf8GarbageIsCutBetweenCharacters", "drop.txt",
+                "zz" +
+                    [] {
+                        std::string text;
+                        for (int count = 0; count < 30; ++count)
+                            text += "\xe2\x94\x80";
+                        return text;
+                    }() +
+                    "\n",
+                "\"drop.txt\": neither DOOR32.SYS nor DOOR.SYS: line 1 \"zz" +
+                    [] {
+                        std::string text;
+                        for (int count = 0; count < 12; ++count)
+                            text += "\xe2\x94\x80";
+                        return text;
+                    }() +
+                    "...\" is neither a comm type nor a \"COMn:\" port"},
         BadCase{"LongGarbageIsCut", "drop.txt", std::string(100, 'z') + "\n",
                 "\"drop.txt\": neither DOOR32.SYS nor DOOR.SYS: line 1 \"" + std::string(40, 'z') +
                     "...\" is neither a comm type nor a \"COMn:\" port"},
@@ -346,7 +385,8 @@ TEST_F(LoadDropFileTest, ReadsTheFileKnownByItsContent)
 TEST_F(LoadDropFileTest, NamesTheFileAndTheReasonItCannotBeRead)
 {
     const std::string missing = (directory_ / "door32.sys").string();
-    EXPECT_EQ(LoadDropFile(missing), DropFileReading{DropFileProblem{"\"" + missing + "\": No such file or directory"}});
+    EXPECT_EQ(LoadDropFile(missing),
+              DropFileReading{DropFileProblem{"\"" + missing + "\": No such file or directory"}});
     EXPECT_EQ(LoadDropFile(directory_.string()),
               DropFileReading{DropFileProblem{"\"" + directory_.string() + "\": Is a directory"}});
 }

@@ -175,49 +175,49 @@ constexpr size_t Full = KeyInput::QueueCapacity;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Arrivals,
-    testing::Values(
-        ArrivalCase{"AKeyRead", {{Step::Arrive, 1}, {Step::Read, 0, true}, {Step::Look, 0, false}}},
-        // A burst of two and a half queues: the first read tells of it all;
-        // the rest, read as the queue empties, came long before.
-        ArrivalCase{"ABurstCountsOnceAsItCame",
-                    {{Step::Arrive, 2 * Full + Full / 2},
-                     {Step::Read, 0, true},
-                     {Step::Look, 0, false},
-                     {Step::TakeAll},
-                     {Step::Read, 0, false},
-                     {Step::TakeAll},
-                     {Step::Read, 0, false},
-                     {Step::TakeAll},
-                     {Step::Read, 0, false}}},
-        // Keys that come while the queue is full are seen waiting, once.
-        ArrivalCase{"KeysComingBehindAFullQueueAreSeenWaiting",
-                    {{Step::Arrive, Full},
-                     {Step::Read, 0, true},
-                     {Step::Look, 0, false},
-                     {Step::Arrive, 7},
-                     {Step::Look, 0, true},
-                     {Step::Look, 0, false},
-                     {Step::TakeAll},
-                     {Step::Read, 0, false}}},
-        // Keys that come after the last look are new when a read takes them
-        // with older ones.
-        ArrivalCase{"KeysComingAfterTheLastLookAreNewWhenRead",
-                    {{Step::Arrive, Full + 10},
-                     {Step::Read, 0, true},
-                     {Step::TakeAll},
-                     {Step::Arrive, 5},
-                     {Step::Read, 0, true}}},
-        // A key that comes just after a read, behind what still waits.
-        ArrivalCase{"AKeyBehindTheBacklogIsSeenWaiting",
-                    {{Step::Arrive, Full + 10},
-                     {Step::Read, 0, true},
-                     {Step::TakeAll},
-                     {Step::Arrive, 1},
-                     {Step::Look, 0, true},
-                     {Step::Read, 0, false}}},
-        // A telnet command alone is no key.
-        ArrivalCase{"ProtocolBytesAloneAreNoKeys",
-                    {{Step::ArriveProtocol, 3}, {Step::Read, 0, false}, {Step::Arrive, 1}, {Step::Read, 0, true}}}),
+    testing::Values(ArrivalCase{"AKeyRead", {{Step::Arrive, 1}, {Step::Read, 0, true}, {Step::Look, 0, false}}},
+                    // A burst of two and a half queues: the first read tells of it all;
+                    // the rest, read as the queue empties, came long before.
+                    ArrivalCase{"ABurstCountsOnceAsItCame",
+                                {{Step::Arrive, 2 * Full + Full / 2},
+                                 {Step::Read, 0, true},
+                                 {Step::Look, 0, false},
+                                 {Step::TakeAll},
+                                 {Step::Read, 0, false},
+                                 {Step::TakeAll},
+                                 {Step::Read, 0, false},
+                                 {Step::TakeAll},
+                                 {Step::Read, 0, false}}},
+                    // Keys that come while the queue is full are seen waiting, once.
+                    ArrivalCase{"KeysComingBehindAFullQueueAreSeenWaiting",
+                                {{Step::Arrive, Full},
+                                 {Step::Read, 0, true},
+                                 {Step::Look, 0, false},
+                                 {Step::Arrive, 7},
+                                 {Step::Look, 0, true},
+                                 {Step::Look, 0, false},
+                                 {Step::TakeAll},
+                                 {Step::Read, 0, false}}},
+                    // Keys that come after the last look are new when a read takes them
+                    // with older ones.
+                    ArrivalCase{"KeysComingAfterTheLastLookAreNewWhenRead",
+                                {{Step::Arrive, Full + 10},
+                                 {Step::Read, 0, true},
+                                 {Step::TakeAll},
+                                 {Step::Arrive, 5},
+                                 {Step::Read, 0, true}}},
+                    // A key that comes just after a read, behind what still waits.
+                    ArrivalCase{"AKeyBehindTheBacklogIsSeenWaiting",
+                                {{Step::Arrive, Full + 10},
+                                 {Step::Read, 0, true},
+                                 {Step::TakeAll},
+                                 {Step::Arrive, 1},
+                                 {Step::Look, 0, true},
+                                 {Step::Read, 0, false}}},
+                    // A telnet command alone is no key.
+                    ArrivalCase{
+                        "ProtocolBytesAloneAreNoKeys",
+                        {{Step::ArriveProtocol, 3}, {Step::Read, 0, false}, {Step::Arrive, 1}, {Step::Read, 0, true}}}),
     [](const testing::TestParamInfo<ArrivalCase>& param) { return std::string{param.param.name}; });
 
 } // namespace

@@ -65,24 +65,33 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         AcceptedCase{"FileAlone", {"text.txt"}, [](Options&) {}, false},
         AcceptedCase{"NegativeSpeedAfterDashes", {"text.txt", "--", "-5"}, [](Options& o) { o.speed = "-5"; }, false},
-        AcceptedCase{"CharsetInCapitals", {"--charset", "UTF8", "text.txt"},
-                     [](Options& o) { o.charset = Charset::Utf8; }, false},
+        AcceptedCase{"CharsetInCapitals",
+                     {"--charset", "UTF8", "text.txt"},
+                     [](Options& o) { o.charset = Charset::Utf8; },
+                     false},
         AcceptedCase{"FileCharsetAuto", {"--file-charset", "Auto", "text.txt"}, [](Options&) {}, false},
-        AcceptedCase{"FileCharsetCp437", {"--file-charset=CP437", "text.txt"},
-                     [](Options& o) { o.fileCharset = FileCharset::Cp437; }, false},
-        AcceptedCase{"FileCharsetUtf8", {"--file-charset", "utf8", "text.txt"},
-                     [](Options& o) { o.fileCharset = FileCharset::Utf8; }, false},
+        AcceptedCase{"FileCharsetCp437",
+                     {"--file-charset=CP437", "text.txt"},
+                     [](Options& o) { o.fileCharset = FileCharset::Cp437; },
+                     false},
+        AcceptedCase{"FileCharsetUtf8",
+                     {"--file-charset", "utf8", "text.txt"},
+                     [](Options& o) { o.fileCharset = FileCharset::Utf8; },
+                     false},
         AcceptedCase{"Recolour", {"--recolour", "text.txt"}, [](Options& o) { o.recolour = true; }, false},
-        AcceptedCase{"DropFile", {"--dropfile", "/bbs/node1/DOOR32.SYS", "text.txt"},
-                     [](Options& o) { o.dropFile = "/bbs/node1/DOOR32.SYS"; }, true},
-        AcceptedCase{"SocketLowest", {"--socket", "0", "text.txt"}, [](Options& o) { o.socketDescriptor = 0; }, true},
-        AcceptedCase{"SocketHighest", {"--socket", "65535", "text.txt"},
-                     [](Options& o) { o.socketDescriptor = 65535; }, true},
-        AcceptedCase{"Telnet", {"--telnet", "text.txt"}, [](Options& o) { o.telnet = true; }, true},
-        AcceptedCase{"IdleTimeoutNever", {"--idle-timeout", "0", "text.txt"},
-                     [](Options& o) { o.idleTimeoutSeconds = 0; }, true},
-        AcceptedCase{"TimeLeft", {"--time-left", "600", "text.txt"}, [](Options& o) { o.timeLeftSeconds = 600; },
+        AcceptedCase{"DropFile",
+                     {"--dropfile", "/bbs/node1/DOOR32.SYS", "text.txt"},
+                     [](Options& o) { o.dropFile = "/bbs/node1/DOOR32.SYS"; },
                      true},
+        AcceptedCase{"SocketLowest", {"--socket", "0", "text.txt"}, [](Options& o) { o.socketDescriptor = 0; }, true},
+        AcceptedCase{
+            "SocketHighest", {"--socket", "65535", "text.txt"}, [](Options& o) { o.socketDescriptor = 65535; }, true},
+        AcceptedCase{"Telnet", {"--telnet", "text.txt"}, [](Options& o) { o.telnet = true; }, true},
+        AcceptedCase{"IdleTimeoutNever",
+                     {"--idle-timeout", "0", "text.txt"},
+                     [](Options& o) { o.idleTimeoutSeconds = 0; },
+                     true},
+        AcceptedCase{"TimeLeft", {"--time-left", "600", "text.txt"}, [](Options& o) { o.timeLeftSeconds = 600; }, true},
         AcceptedCase{"EveryDoorOptionButTelnet",
                      {"--dropfile", "DOOR.SYS", "--socket", "7", "--idle-timeout", "60", "--time-left", "4294967295",
                       "text.txt", "3"},
@@ -121,17 +130,21 @@ TEST_P(RefusedCommandLine, IsAUsageError)
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedCommandLine,
     testing::Values(
-        RefusedCase{"SocketPastTheHighest", {"--socket", "65536", "text.txt"},
+        RefusedCase{"SocketPastTheHighest",
+                    {"--socket", "65536", "text.txt"},
                     "colourpager: --socket: \"65536\" is not a whole number from 0 to 65535 (see --help)\n"},
-        RefusedCase{"TelnetTwice", {"--telnet", "--telnet", "text.txt"},
-                    "colourpager: --telnet given twice (see --help)\n"},
-        RefusedCase{"FlagWithValue", {"--no-ansi=false", "text.txt"},
-                    "colourpager: --no-ansi takes no value (see --help)\n"},
-        RefusedCase{"IdleTimeoutNegative", {"--idle-timeout=-1", "text.txt"},
+        RefusedCase{
+            "TelnetTwice", {"--telnet", "--telnet", "text.txt"}, "colourpager: --telnet given twice (see --help)\n"},
+        RefusedCase{
+            "FlagWithValue", {"--no-ansi=false", "text.txt"}, "colourpager: --no-ansi takes no value (see --help)\n"},
+        RefusedCase{"IdleTimeoutNegative",
+                    {"--idle-timeout=-1", "text.txt"},
                     "colourpager: --idle-timeout: \"-1\" is not a whole number from 0 to 4294967295 (see --help)\n"},
-        RefusedCase{"TimeLeftWithoutValue", {"text.txt", "--time-left"},
+        RefusedCase{"TimeLeftWithoutValue",
+                    {"text.txt", "--time-left"},
                     "colourpager: --time-left needs a value (see --help)\n"},
-        RefusedCase{"FileCharsetValueEscaped", {"--file-charset", "utf\n8", "text.txt"},
+        RefusedCase{"FileCharsetValueEscaped",
+                    {"--file-charset", "utf\n8", "text.txt"},
                     "colourpager: --file-charset: \"utf\\n8\" is not cp437, utf8 or auto (see --help)\n"}),
     [](const testing::TestParamInfo<RefusedCase>& param) { return std::string{param.param.name}; });
 
@@ -148,10 +161,9 @@ TEST(CommandLine, HelpNamesEveryOptionWithinEightyColumns)
     EXPECT_EQ(parsed.exitStatus, 0);
     EXPECT_EQ(errors, "");
     EXPECT_TRUE(help.starts_with("Usage: colourpager [OPTIONS] FILE [SPEED]\n")) << help;
-    for (const char* option :
-         {"-c, --config", "--screen-length", "--no-ansi", "--charset", "--file-charset", "--recolour", "--poll-us",
-          "--pace", "--seed", "--key-delay-polls", "--dropfile", "--socket", "--telnet", "--idle-timeout",
-          "--time-left", "-h, --help", "--version"}) {
+    for (const char* option : {"-c, --config", "--screen-length", "--no-ansi", "--charset", "--file-charset",
+                               "--recolour", "--poll-us", "--pace", "--seed", "--key-delay-polls", "--dropfile",
+                               "--socket", "--telnet", "--idle-timeout", "--time-left", "-h, --help", "--version"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos);
     }

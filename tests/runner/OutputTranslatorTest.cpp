@@ -67,16 +67,19 @@ INSTANTIATE_TEST_SUITE_P(
         TranslateCase{"EraseDisplayHomesTheCursor", Charset::Cp437, "\033[2Jtext", "\033[2J\033[Htext"},
         TranslateCase{"EveryEraseDisplay", Charset::Utf8, "\033[2J\033[2J", "\033[2J\033[H\033[2J\033[H"},
         TranslateCase{"EraseAfterAnEscape", Charset::Cp437, "\033\033[2J", "\033\033[2J\033[H"},
-        TranslateCase{"OtherErasesUntouched", Charset::Cp437, "\033[2K\033[J\033[1J\033[22J", "\033[2K\033[J\033[1J\033[22J"},
+        TranslateCase{"OtherErasesUntouched", Charset::Cp437, "\033[2K\033[J\033[1J\033[22J",
+                      "\033[2K\033[J\033[1J\033[22J"},
         TranslateCase{"ColourInsideTheSequenceBreaksIt", Charset::Cp437, "\033[\033[0;36m2J", "\033[\033[0;36m2J"},
         TranslateCase{"Cp437BytesAsTheyAre", Charset::Cp437, "\x82\xc4\xb3", "\x82\xc4\xb3"},
-        TranslateCase{"Utf8LookAlikes", Charset::Utf8, "caf\x82 \xc4\xb3\xfa", "caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x82\xc2\xb7"},
+        TranslateCase{"Utf8LookAlikes", Charset::Utf8, "caf\x82 \xc4\xb3\xfa",
+                      "caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x82\xc2\xb7"},
         TranslateCase{"Utf8LeavesAsciiAndSequences", Charset::Utf8, "\033[1;37mA\n", "\033[1;37mA\r\n"},
         // Every control byte that a DOS screen draws, against the glyphs as a
         // caller sees them; the gaps are BEL, BS, TAB, LF, CR and ESC.
-        TranslateCase{"Utf8ControlGlyphs", Charset::Utf8,
-                      "\x01\x02\x03\x04\x05\x06\x0b\x0c\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1c\x1d\x1e\x1f\x7f",
-                      "☺☻♥♦♣♠♂♀♫☼►◄↕‼¶§▬↨↑↓→∟↔▲▼⌂"},
+        TranslateCase{
+            "Utf8ControlGlyphs", Charset::Utf8,
+            "\x01\x02\x03\x04\x05\x06\x0b\x0c\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1c\x1d\x1e\x1f\x7f",
+            "☺☻♥♦♣♠♂♀♫☼►◄↕‼¶§▬↨↑↓→∟↔▲▼⌂"},
         TranslateCase{"Utf8KeepsTheControlsATerminalActsOn", Charset::Utf8, "\0a\ab\bc\td\re\033[0m"s,
                       "\0a\ab\bc\td\re\033[0m"s},
         TranslateCase{"Utf8GlyphNextToAnEraseDisplay", Charset::Utf8, "\x10\033[2J\x11", "►\033[2J\033[H◄"},
@@ -95,7 +98,10 @@ TEST(TelnetWireForm, DoublesEveryIacOfTheData)
             translator.Translate(std::string_view{&byte, 1}, out);
         return out;
     };
-    EXPECT_EQ(translated(Charset::Cp437, "\xff\xff" "a\xff\n\033[2J\xff"), "\xff\xff\xff\xff" "a\xff\xff\r\n\033[2J\033[H\xff\xff");
+    EXPECT_EQ(translated(Charset::Cp437, "\xff\xff"
+                                         "a\xff\n\033[2J\xff"),
+              "\xff\xff\xff\xff"
+              "a\xff\xff\r\n\033[2J\033[H\xff\xff");
     EXPECT_EQ(translated(Charset::Utf8, "\xff\xfe"), "\xc2\xa0\xe2\x96\xa0");
 }
 

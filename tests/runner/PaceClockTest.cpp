@@ -76,12 +76,9 @@ struct MinimumWaitCase {
 };
 
 constexpr MinimumWaitCase MinimumWaitCases[] = {
-    {"LessThanASliceOwed", 200us, 10, 0us, 0, 0us},
-    {"ExactlyASliceOwed", 200us, 20, 0us, 0, 0us},
-    {"FourSlicesOwed", 200us, 80, 0us, 0, 12ms},
-    {"PollLongerThanASlice", 10ms, 1, 0us, 0, 6ms},
-    {"AfterAShortWait", 200us, 80, 5ms, 0, 7ms},
-    {"AfterAnOverrunThenMorePolls", 200us, 20, 6ms, 40, 2ms},
+    {"LessThanASliceOwed", 200us, 10, 0us, 0, 0us},     {"ExactlyASliceOwed", 200us, 20, 0us, 0, 0us},
+    {"FourSlicesOwed", 200us, 80, 0us, 0, 12ms},        {"PollLongerThanASlice", 10ms, 1, 0us, 0, 6ms},
+    {"AfterAShortWait", 200us, 80, 5ms, 0, 7ms},        {"AfterAnOverrunThenMorePolls", 200us, 20, 6ms, 40, 2ms},
     {"CreditIsNoNegativeWait", 200us, 20, 6ms, 0, 0us},
 };
 

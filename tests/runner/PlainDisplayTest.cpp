@@ -17,7 +17,6 @@ namespace {
 using colourpager::PlainPauseErase;
 using colourpager::PlainPausePrompt;
 
-
 // Records what is sent, with each pause as [P] and each erase as [E], and
 // answers each pause's waits with the next of its keys.
 class ScriptedCaller final : public colourpager::PlainDisplayHost {
@@ -98,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"AFullRowWrapsOntoTheNextPage", std::string(80, 'a') + "b\n", 2, true, "y",
                   std::string(80, 'a') + "[P][E]b\n"},
         PlainCase{"AFileWithoutAnEndingLineFeed", "1\n2", 2, true, "y", "1\n[P][E]2"},
-        PlainCase{"WithAnsiTheFilesSequencesStay", "\033[1;31mred\033[0m\n", 24, true, "",
-                  "\033[1;31mred\033[0m\n"},
+        PlainCase{"WithAnsiTheFilesSequencesStay", "\033[1;31mred\033[0m\n", 24, true, "", "\033[1;31mred\033[0m\n"},
         PlainCase{"WithoutAnsiTheyAreLeftOut", "\033[1;31mred\033[0m \033Mx\n", 24, false, "", "red x\n"}),
     [](const testing::TestParamInfo<PlainCase>& param) { return std::string{param.param.name}; });
 

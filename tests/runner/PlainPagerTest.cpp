@@ -57,10 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RowsCounted,
     testing::Values(RowsCase{"ShortLine", "Hello, caller\n", 1},
                     // The 80th character leaves the wrap pending: the line end takes the row.
-                    RowsCase{"Exactly80", Columns(80) + "\n", 1},
-                    RowsCase{"Columns81", Columns(81) + "\n", 2},
-                    RowsCase{"Columns160", Columns(160) + "\n", 2},
-                    RowsCase{"Columns200", Columns(200) + "\n", 3},
+                    RowsCase{"Exactly80", Columns(80) + "\n", 1}, RowsCase{"Columns81", Columns(81) + "\n", 2},
+                    RowsCase{"Columns160", Columns(160) + "\n", 2}, RowsCase{"Columns200", Columns(200) + "\n", 3},
                     RowsCase{"CarriageReturnRestartsTheRow", Columns(70) + "\r" + Columns(70) + "\n", 1},
                     // A tab goes to the next stop of eight, not one column on.
                     RowsCase{"TabFromColumn75ReachesTheLastColumn", Columns(75) + "\tab\n", 2},

@@ -55,23 +55,29 @@ TEST(QuotedText, LeavesNoRawControlByte)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, QuotedText,
-    testing::Values(
-        QuotedCase{"Empty", "", "\"\""},
-        QuotedCase{"Plain", "news.txt", "\"news.txt\""},
-        QuotedCase{"QuoteAndBackslash", "a\"b\\c", "\"a\\\"b\\\\c\""},
-        QuotedCase{"NamedControls", "a\nb\rc\td", "\"a\\nb\\rc\\td\""},
-        QuotedCase{"OtherC0ControlsAndDelete", std::string("\x1b[2J\0\x7f", 6), "\"\\x1b[2J\\x00\\x7f\""},
-        QuotedCase{"RawC1Controls", "\x80" "a\x9b" "2J\x9f", "\"\\x80a\\x9b2J\\x9f\""},
-        QuotedCase{"C1ControlsInUtf8", "\xc2\x80" "a\xc2\x9b" "2J\xc2\x9f", "\"\\xc2\\x80a\\xc2\\x9b2J\\xc2\\x9f\""},
-        QuotedCase{"Utf8PastTheC1Controls", "\xc2\xa0\xc2\xa9\xc3\xa9", "\"\xc2\xa0\xc2\xa9\xc3\xa9\""},
-        // Continuation bytes of 0x80 to 0x9F inside well-formed characters.
-        QuotedCase{"Utf8WithLowContinuationBytes", "\xe2\x82\xac \xe2\x94\x80 \xc5\x91 \xf0\x9f\x98\x80",
-                   "\"\xe2\x82\xac \xe2\x94\x80 \xc5\x91 \xf0\x9f\x98\x80\""},
-        QuotedCase{"StrayHighBytesThatAreNoControls", "caf\xe9 \xff", "\"caf\xe9 \xff\""},
-        QuotedCase{"CharacterCutOffAtTheEnd", "a\xe2\x82", "\"a\xe2\\x82\""},
-        QuotedCase{"OverlongC1ControlIsNoCharacter", "\xc1\x9b", "\"\xc1\\x9b\""},
-        QuotedCase{"SurrogateIsNoCharacter", "\xed\xa0\x80", "\"\xed\xa0\\x80\""},
-        QuotedCase{"CharacterCutByAControl", "\xe2\x82\x1b", "\"\xe2\\x82\\x1b\""}),
+    testing::Values(QuotedCase{"Empty", "", "\"\""}, QuotedCase{"Plain", "news.txt", "\"news.txt\""},
+                    QuotedCase{"QuoteAndBackslash", "a\"b\\c", "\"a\\\"b\\\\c\""},
+                    QuotedCase{"NamedControls", "a\nb\rc\td", "\"a\\nb\\rc\\td\""},
+                    QuotedCase{"OtherC0ControlsAndDelete", std::string("\x1b[2J\0\x7f", 6), "\"\\x1b[2J\\x00\\x7f\""},
+                    QuotedCase{"RawC1Controls",
+                               "\x80"
+                               "a\x9b"
+                               "2J\x9f",
+                               "\"\\x80a\\x9b2J\\x9f\""},
+                    QuotedCase{"C1ControlsInUtf8",
+                               "\xc2\x80"
+                               "a\xc2\x9b"
+                               "2J\xc2\x9f",
+                               "\"\\xc2\\x80a\\xc2\\x9b2J\\xc2\\x9f\""},
+                    QuotedCase{"Utf8PastTheC1Controls", "\xc2\xa0\xc2\xa9\xc3\xa9", "\"\xc2\xa0\xc2\xa9\xc3\xa9\""},
+                    // Continuation bytes of 0x80 to 0x9F inside well-formed characters.
+                    QuotedCase{"Utf8WithLowContinuationBytes", "\xe2\x82\xac \xe2\x94\x80 \xc5\x91 \xf0\x9f\x98\x80",
+                               "\"\xe2\x82\xac \xe2\x94\x80 \xc5\x91 \xf0\x9f\x98\x80\""},
+                    QuotedCase{"StrayHighBytesThatAreNoControls", "caf\xe9 \xff", "\"caf\xe9 \xff\""},
+                    QuotedCase{"CharacterCutOffAtTheEnd", "a\xe2\x82", "\"a\xe2\\x82\""},
+                    QuotedCase{"OverlongC1ControlIsNoCharacter", "\xc1\x9b", "\"\xc1\\x9b\""},
+                    QuotedCase{"SurrogateIsNoCharacter", "\xed\xa0\x80", "\"\xed\xa0\\x80\""},
+                    QuotedCase{"CharacterCutByAControl", "\xe2\x82\x1b", "\"\xe2\\x82\\x1b\""}),
     [](const testing::TestParamInfo<QuotedCase>& param) { return std::string{param.param.name}; });
 
 } // namespace

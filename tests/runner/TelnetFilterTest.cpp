@@ -103,29 +103,29 @@ TEST_P(Keys, ByteByByte)
 INSTANTIATE_TEST_SUITE_P(
     Cases, Keys,
     testing::Values(
-        KeyCase{"PlainKeys", "hello 123", "hello 123"},
-        KeyCase{"HighBytesUnchanged", "\x80\xb3\xfe", "\x80\xb3\xfe"},
-        KeyCase{"DoubledIacIsOneKey", "a" + Bytes({IAC, IAC}) + "b", "a\xff" "b"},
+        KeyCase{"PlainKeys", "hello 123", "hello 123"}, KeyCase{"HighBytesUnchanged", "\x80\xb3\xfe", "\x80\xb3\xfe"},
+        KeyCase{"DoubledIacIsOneKey", "a" + Bytes({IAC, IAC}) + "b",
+                "a\xff"
+                "b"},
         KeyCase{"CommandsRemoved", "a" + Bytes({IAC, NOP}) + "b" + Bytes({IAC, AYT}) + "c", "abc"},
         KeyCase{"NegotiationsRemoved",
                 Negotiation(WILL, Echo) + "x" + Negotiation(DO, Sga) + Negotiation(WONT, TerminalType) +
                     Negotiation(DONT, Linemode) + "y",
                 "xy"},
-        KeyCase{"SubnegotiationRemoved", "a" + Bytes({IAC, SB, TerminalType, 0}) + "xterm" + Bytes({IAC, SE}) + "b", "ab"},
-        KeyCase{"SizeReportRemoved", "a" + SizeReport(80, 50) + "b", "ab"},
-        KeyCase{"CrLfIsOneEnter", "a\r\nb", "a\rb"},
-        KeyCase{"CrNulIsOneEnter", std::string("a\r\0b", 4), "a\rb"},
-        KeyCase{"LoneCrIsEnter", "a\rb", "a\rb"},
-        KeyCase{"CrAtTheEndIsEnterAtOnce", "a\r", "a\r"},
-        KeyCase{"TwoCrsAreTwoEnters", "\r\r\n", "\r\r"},
-        KeyCase{"OnlyOneLfJoinsTheCr", "\r\n\n", "\r\n"},
-        KeyCase{"LoneLfStays", "a\nb", "a\nb"},
+        KeyCase{"SubnegotiationRemoved", "a" + Bytes({IAC, SB, TerminalType, 0}) + "xterm" + Bytes({IAC, SE}) + "b",
+                "ab"},
+        KeyCase{"SizeReportRemoved", "a" + SizeReport(80, 50) + "b", "ab"}, KeyCase{"CrLfIsOneEnter", "a\r\nb", "a\rb"},
+        KeyCase{"CrNulIsOneEnter", std::string("a\r\0b", 4), "a\rb"}, KeyCase{"LoneCrIsEnter", "a\rb", "a\rb"},
+        KeyCase{"CrAtTheEndIsEnterAtOnce", "a\r", "a\r"}, KeyCase{"TwoCrsAreTwoEnters", "\r\r\n", "\r\r"},
+        KeyCase{"OnlyOneLfJoinsTheCr", "\r\n\n", "\r\n"}, KeyCase{"LoneLfStays", "a\nb", "a\nb"},
         KeyCase{"NulAloneStays", std::string("a\0b", 3), std::string("a\0b", 3)},
         KeyCase{"CommandBetweenCrAndLf", "\r" + Bytes({IAC, NOP}) + "\n", "\r"},
         // A server's mark that compressed data follows: from a client it
         // compresses nothing, and the keys after it stay keys.
         KeyCase{"CompressionMarkFromTheClientIgnored", Bytes({IAC, SB, Compress2, IAC, SE}) + "yn\r", "yn\r"},
-        KeyCase{"BrokenCompressionMarkIgnored", Bytes({IAC, SB, Compress2, IAC, 0, IAC, IAC}) + "a", "\xff" "a"}),
+        KeyCase{"BrokenCompressionMarkIgnored", Bytes({IAC, SB, Compress2, IAC, 0, IAC, IAC}) + "a",
+                "\xff"
+                "a"}),
     [](const testing::TestParamInfo<KeyCase>& param) { return std::string{param.param.name}; });
 
 // A CR at the end of one read and its partner at the start of the next.
@@ -178,12 +178,16 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"OneByteLonger", "a" + Subnegotiation(TerminalType, Ns(Longest + 1)) + "b", "ab"},
         KeyCase{"PastLibtelnetsBuffer", "a" + Subnegotiation(TerminalType, Ns(20000)) + "b", "ab"},
         KeyCase{"AMegabyte", "a" + Subnegotiation(TerminalType, Ns(1 << 20)) + "b", "ab"},
-        KeyCase{"DoubledIacsInIt", "a" + Subnegotiation(TerminalType, [] {
-                    std::string data;
-                    for (int count = 0; count < 10000; ++count)
-                        data += "n" + Bytes({IAC, IAC});
-                    return data;
-                }()) + "b",
+        KeyCase{"DoubledIacsInIt",
+                "a" +
+                    Subnegotiation(TerminalType,
+                                   [] {
+                                       std::string data;
+                                       for (int count = 0; count < 10000; ++count)
+                                           data += "n" + Bytes({IAC, IAC});
+                                       return data;
+                                   }()) +
+                    "b",
                 "ab"},
         KeyCase{"AWindowSizeReportNoSize", Subnegotiation(Naws, Bytes({0, 80, 0, 50}) + Ns(20000)) + "y", "y"},
         KeyCase{"OneAfterAnother",
@@ -203,8 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LongSubnegotiation, LeavesWhatFollowsAsItWas)
 {
     TelnetFilter filter(Mode::Service);
-    const std::string raw =
-        Subnegotiation(Naws, Ns(20000)) + SizeReport(132, 43) + Negotiation(DO, TerminalType) + "y";
+    const std::string raw = Subnegotiation(Naws, Ns(20000)) + SizeReport(132, 43) + Negotiation(DO, TerminalType) + "y";
     for (const size_t pieceSize : {size_t{0}, ByteByByte}) {
         SCOPED_TRACE("pieces of " + std::to_string(pieceSize));
         EXPECT_EQ(Receive(filter, raw, pieceSize), "y");
@@ -265,17 +268,16 @@ TEST_P(WindowSizeReports, ByteByByte)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowSizeReports,
-    testing::Values(
-        SizeCase{"AmongKeys", "ke" + SizeReport(80, 50) + "ys", WindowSize{80, 50}},
-        SizeCase{"BigEndianWithDoubledFF", "keys" + SizeReport(0x00FF, 0x01FF), WindowSize{255, 511}},
-        SizeCase{"TheLatestOfTwo", SizeReport(80, 25) + "keys" + SizeReport(132, 43), WindowSize{132, 43}},
-        SizeCase{"ZeroRowsIsUnknown", "keys" + SizeReport(80, 0), std::nullopt},
-        SizeCase{"UnknownAfterKnownLeavesTheKnown", SizeReport(80, 50) + SizeReport(0, 0) + "keys",
-                 WindowSize{80, 50}},
-        SizeCase{"ShortReportIgnored", Bytes({IAC, SB, Naws, 0, 80, 0, IAC, SE}) + "keys", std::nullopt},
-        SizeCase{"OtherSubnegotiationIsNoSize", Bytes({IAC, SB, TerminalType, 0, 80, 0, 50, IAC, SE}) + "keys",
-                 std::nullopt},
-        SizeCase{"NoneSent", "keys", std::nullopt}),
+    testing::Values(SizeCase{"AmongKeys", "ke" + SizeReport(80, 50) + "ys", WindowSize{80, 50}},
+                    SizeCase{"BigEndianWithDoubledFF", "keys" + SizeReport(0x00FF, 0x01FF), WindowSize{255, 511}},
+                    SizeCase{"TheLatestOfTwo", SizeReport(80, 25) + "keys" + SizeReport(132, 43), WindowSize{132, 43}},
+                    SizeCase{"ZeroRowsIsUnknown", "keys" + SizeReport(80, 0), std::nullopt},
+                    SizeCase{"UnknownAfterKnownLeavesTheKnown", SizeReport(80, 50) + SizeReport(0, 0) + "keys",
+                             WindowSize{80, 50}},
+                    SizeCase{"ShortReportIgnored", Bytes({IAC, SB, Naws, 0, 80, 0, IAC, SE}) + "keys", std::nullopt},
+                    SizeCase{"OtherSubnegotiationIsNoSize",
+                             Bytes({IAC, SB, TerminalType, 0, 80, 0, 50, IAC, SE}) + "keys", std::nullopt},
+                    SizeCase{"NoneSent", "keys", std::nullopt}),
     [](const testing::TestParamInfo<SizeCase>& param) { return std::string{param.param.name}; });
 
 // ---- Data mode: the BBS owns the negotiation ----
@@ -317,8 +319,8 @@ void PrintTo(const SettleCase& value, std::ostream* out)
     *out << value.name;
 }
 
-const std::string AgreesToAllButSize =
-    Negotiation(DO, Echo) + Negotiation(DO, Sga) + Negotiation(DO, Binary) + Negotiation(WILL, Binary);
+const std::string AgreesToAllButSize = Negotiation(DO, Echo) + Negotiation(DO, Sga) + Negotiation(DO, Binary) +
+                                       Negotiation(WILL, Binary);
 const std::string RefusesAll = Negotiation(DONT, Echo) + Negotiation(DONT, Sga) + Negotiation(DONT, Binary) +
                                Negotiation(WONT, Binary) + Negotiation(WONT, Naws);
 
@@ -363,15 +365,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SettleCase{"AgreesToAllAndReportsItsSize", AgreesToAllButSize + Negotiation(WILL, Naws) + SizeReport(80, 50),
                    true, WindowSize{80, 50}},
-        SettleCase{"SizeReportComesFirst", SizeReport(100, 30) + Negotiation(WILL, Naws) + AgreesToAllButSize,
-                   true, WindowSize{100, 30}},
+        SettleCase{"SizeReportComesFirst", SizeReport(100, 30) + Negotiation(WILL, Naws) + AgreesToAllButSize, true,
+                   WindowSize{100, 30}},
         SettleCase{"AgreesToSizeReportsButNoneCameYet", AgreesToAllButSize + Negotiation(WILL, Naws), false,
                    std::nullopt},
-        SettleCase{"AnUnknownSizeStillSettles", AgreesToAllButSize + Negotiation(WILL, Naws) + SizeReport(80, 0),
-                   true, std::nullopt},
-        SettleCase{"RefusesAll", RefusesAll, true, std::nullopt},
-        SettleCase{"AgreesButRefusesSizeReports", AgreesToAllButSize + Negotiation(WONT, Naws), true,
+        SettleCase{"AnUnknownSizeStillSettles", AgreesToAllButSize + Negotiation(WILL, Naws) + SizeReport(80, 0), true,
                    std::nullopt},
+        SettleCase{"RefusesAll", RefusesAll, true, std::nullopt},
+        SettleCase{"AgreesButRefusesSizeReports", AgreesToAllButSize + Negotiation(WONT, Naws), true, std::nullopt},
         SettleCase{"OneOfferUnanswered",
                    Negotiation(DO, Echo) + Negotiation(DO, Sga) + Negotiation(DO, Binary) + Negotiation(WONT, Naws),
                    false, std::nullopt},

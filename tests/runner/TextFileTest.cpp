@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
@@ -38,10 +38,8 @@ TEST_P(TextModeReading, GivesTheTextTheModuleSees)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextModeReading,
-    testing::Values(ReadCase{"Empty", "", ""},
-                    ReadCase{"CrLfFoldsToLf", "one\r\ntwo\r\n", "one\ntwo\n"},
-                    ReadCase{"LoneCrStays", "a\rb\r", "a\rb\r"},
-                    ReadCase{"CrBeforeCrLf", "a\r\r\nb", "a\r\nb"},
+    testing::Values(ReadCase{"Empty", "", ""}, ReadCase{"CrLfFoldsToLf", "one\r\ntwo\r\n", "one\ntwo\n"},
+                    ReadCase{"LoneCrStays", "a\rb\r", "a\rb\r"}, ReadCase{"CrBeforeCrLf", "a\r\r\nb", "a\r\nb"},
                     ReadCase{"LfCrStaysAsItIs", "a\n\rb", "a\n\rb"},
                     ReadCase{"CtrlZEndsTheText", "shown\x1ahidden\r\n", "shown"},
                     ReadCase{"CtrlZFirst", std::string("\x1a", 1) + "all hidden", ""},

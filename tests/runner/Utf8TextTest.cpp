@@ -43,29 +43,28 @@ TEST_P(Detection, TellsUtf8FromCp437)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Detection,
-    testing::Values(
-        DetectionCase{"Empty", "", false},
-        DetectionCase{"AsciiOnly", "Welcome!\r\n\x1b[1;33mNews\r\n", false},
-        DetectionCase{"Cp437HighBytes", "caf\x82 \xc4\xc4\xc4 \xb3", false},
-        // Two code page 437 bytes that spell é in UTF-8: the file is taken as
-        // UTF-8, the guess any detection has to make.
-        DetectionCase{"Cp437BytesThatAreValidUtf8", "\xc3\xa9", true},
-        DetectionCase{"Utf8WithinCp437", "caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x82", true},
-        DetectionCase{"Utf8OutsideCp437", "5 \xe2\x82\xac and \xf0\x9f\x98\x80", true},
-        DetectionCase{"ByteOrderMarkOnAscii", "\xef\xbb\xbfplain", true},
-        DetectionCase{"ValidThenOneCp437Byte", "caf\xc3\xa9 caf\x82", false},
-        DetectionCase{"StrayContinuationByte", "a\x80z", false},
-        DetectionCase{"CharacterCutAtTheWindowEnd", FullWindowEndingIn("\xe2\x94"), true},
-        DetectionCase{"FourByteCharacterCutAtTheWindowEnd", FullWindowEndingIn("\xf0\x9f\x98"), true},
-        // A cut character still has to be the start of a well-formed one.
-        DetectionCase{"SurrogateCutAtTheWindowEnd", FullWindowEndingIn("\xed\xa0"), false},
-        DetectionCase{"OnlyACutCharacter", "plain \xe2\x94", false},
-        DetectionCase{"OverlongTwoByteSlash", "caf\xc3\xa9 \xc0\xaf", false},
-        DetectionCase{"OverlongThreeByteSlash", "caf\xc3\xa9 \xe0\x80\xaf", false},
-        DetectionCase{"OverlongFourByte", "caf\xc3\xa9 \xf0\x8f\xbf\xbf", false},
-        DetectionCase{"Surrogate", "caf\xc3\xa9 \xed\xa0\x80", false},
-        DetectionCase{"AboveTheLastCodePoint", "caf\xc3\xa9 \xf4\x90\x80\x80", false},
-        DetectionCase{"LeadByteBeyondTheLastCodePoint", "caf\xc3\xa9 \xf5\x80\x80\x80", false}),
+    testing::Values(DetectionCase{"Empty", "", false},
+                    DetectionCase{"AsciiOnly", "Welcome!\r\n\x1b[1;33mNews\r\n", false},
+                    DetectionCase{"Cp437HighBytes", "caf\x82 \xc4\xc4\xc4 \xb3", false},
+                    // Two code page 437 bytes that spell é in UTF-8: the file is taken as
+                    // UTF-8, the guess any detection has to make.
+                    DetectionCase{"Cp437BytesThatAreValidUtf8", "\xc3\xa9", true},
+                    DetectionCase{"Utf8WithinCp437", "caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x82", true},
+                    DetectionCase{"Utf8OutsideCp437", "5 \xe2\x82\xac and \xf0\x9f\x98\x80", true},
+                    DetectionCase{"ByteOrderMarkOnAscii", "\xef\xbb\xbfplain", true},
+                    DetectionCase{"ValidThenOneCp437Byte", "caf\xc3\xa9 caf\x82", false},
+                    DetectionCase{"StrayContinuationByte", "a\x80z", false},
+                    DetectionCase{"CharacterCutAtTheWindowEnd", FullWindowEndingIn("\xe2\x94"), true},
+                    DetectionCase{"FourByteCharacterCutAtTheWindowEnd", FullWindowEndingIn("\xf0\x9f\x98"), true},
+                    // A cut character still has to be the start of a well-formed one.
+                    DetectionCase{"SurrogateCutAtTheWindowEnd", FullWindowEndingIn("\xed\xa0"), false},
+                    DetectionCase{"OnlyACutCharacter", "plain \xe2\x94", false},
+                    DetectionCase{"OverlongTwoByteSlash", "caf\xc3\xa9 \xc0\xaf", false},
+                    DetectionCase{"OverlongThreeByteSlash", "caf\xc3\xa9 \xe0\x80\xaf", false},
+                    DetectionCase{"OverlongFourByte", "caf\xc3\xa9 \xf0\x8f\xbf\xbf", false},
+                    DetectionCase{"Surrogate", "caf\xc3\xa9 \xed\xa0\x80", false},
+                    DetectionCase{"AboveTheLastCodePoint", "caf\xc3\xa9 \xf4\x90\x80\x80", false},
+                    DetectionCase{"LeadByteBeyondTheLastCodePoint", "caf\xc3\xa9 \xf5\x80\x80\x80", false}),
     [](const testing::TestParamInfo<DetectionCase>& param) { return std::string{param.param.name}; });
 
 struct ConversionCase {
@@ -125,30 +124,32 @@ TEST_P(Conversion, ByteByByte)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Conversion,
-    testing::Values(
-        ConversionCase{"AsciiAsItself", {"Hi!\r\n\t\x1b[0m\x01"}, "Hi!\r\n\t\x1b[0m\x01"},
-        ConversionCase{"EAcute", {"caf\xc3\xa9"}, "caf\x82"},
-        ConversionCase{"BoxDrawing", {"\xe2\x94\x80\xe2\x94\x82\xe2\x95\x94"}, "\xc4\xb3\xc9"},
-        ConversionCase{"NoBreakSpace", {"\xc2\xa0"}, "\xff"},
-        ConversionCase{"SmileyGlyph", {"\xe2\x98\xba"}, "\x01"},
-        ConversionCase{"HouseGlyph", {"\xe2\x8c\x82"}, "\x7f"},
-        ConversionCase{"EuroHasNoForm", {"5\xe2\x82\xac"}, "5?"},
-        ConversionCase{"FourByteCharacterHasNoForm", {"\xf0\x9f\x98\x80!"}, "?!"},
-        // Their glyphs belong to BEL and ESC, which would beep or start a sequence.
-        ConversionCase{"BulletHasNoForm", {"\xe2\x80\xa2 item"}, "? item"},
-        ConversionCase{"LeftArrowHasNoForm", {"\xe2\x86\x90"}, "?"},
-        ConversionCase{"ByteOrderMarkDropped", {"\xef\xbb\xbfHi"}, "Hi"},
-        ConversionCase{"ByteOrderMarkSplitAndDropped", {"\xef", "\xbb", "\xbfHi"}, "Hi"},
-        ConversionCase{"LaterByteOrderMarkHasNoForm", {"A\xef\xbb\xbf"}, "A?"},
-        ConversionCase{"CharacterSplitAcrossChunks", {"caf\xc3", "\xa9!"}, "caf\x82!"},
-        ConversionCase{"FourByteCharacterSplitThreeWays", {"\xf0\x9f", "\x98", "\x80"}, "?"},
-        ConversionCase{"InvalidBytesUnchanged", {"caf\x82 \xff\xfe ok"}, "caf\x82 \xff\xfe ok"},
-        ConversionCase{"BrokenCharacterThenAscii", {"\xe2\x94", "A"}, "\xe2\x94" "A"},
-        ConversionCase{"BrokenCharacterThenACharacter", {"\xe2\xc3\xa9"}, "\xe2\x82"},
-        ConversionCase{"OverlongUnchanged", {"\xc0\xaf\xe0\x80\xaf"}, "\xc0\xaf\xe0\x80\xaf"},
-        ConversionCase{"SurrogateUnchanged", {"\xed\xa0\x80"}, "\xed\xa0\x80"},
-        ConversionCase{"InvalidFirstByteKeepsALaterMark", {"\xff\xef\xbb\xbf"}, "\xff?"},
-        ConversionCase{"TruncatedAtTheEnd", {"ok\xe2", "\x94"}, "ok\xe2\x94"}),
+    testing::Values(ConversionCase{"AsciiAsItself", {"Hi!\r\n\t\x1b[0m\x01"}, "Hi!\r\n\t\x1b[0m\x01"},
+                    ConversionCase{"EAcute", {"caf\xc3\xa9"}, "caf\x82"},
+                    ConversionCase{"BoxDrawing", {"\xe2\x94\x80\xe2\x94\x82\xe2\x95\x94"}, "\xc4\xb3\xc9"},
+                    ConversionCase{"NoBreakSpace", {"\xc2\xa0"}, "\xff"},
+                    ConversionCase{"SmileyGlyph", {"\xe2\x98\xba"}, "\x01"},
+                    ConversionCase{"HouseGlyph", {"\xe2\x8c\x82"}, "\x7f"},
+                    ConversionCase{"EuroHasNoForm", {"5\xe2\x82\xac"}, "5?"},
+                    ConversionCase{"FourByteCharacterHasNoForm", {"\xf0\x9f\x98\x80!"}, "?!"},
+                    // Their glyphs belong to BEL and ESC, which would beep or start a sequence.
+                    ConversionCase{"BulletHasNoForm", {"\xe2\x80\xa2 item"}, "? item"},
+                    ConversionCase{"LeftArrowHasNoForm", {"\xe2\x86\x90"}, "?"},
+                    ConversionCase{"ByteOrderMarkDropped", {"\xef\xbb\xbfHi"}, "Hi"},
+                    ConversionCase{"ByteOrderMarkSplitAndDropped", {"\xef", "\xbb", "\xbfHi"}, "Hi"},
+                    ConversionCase{"LaterByteOrderMarkHasNoForm", {"A\xef\xbb\xbf"}, "A?"},
+                    ConversionCase{"CharacterSplitAcrossChunks", {"caf\xc3", "\xa9!"}, "caf\x82!"},
+                    ConversionCase{"FourByteCharacterSplitThreeWays", {"\xf0\x9f", "\x98", "\x80"}, "?"},
+                    ConversionCase{"InvalidBytesUnchanged", {"caf\x82 \xff\xfe ok"}, "caf\x82 \xff\xfe ok"},
+                    ConversionCase{"BrokenCharacterThenAscii",
+                                   {"\xe2\x94", "A"},
+                                   "\xe2\x94"
+                                   "A"},
+                    ConversionCase{"BrokenCharacterThenACharacter", {"\xe2\xc3\xa9"}, "\xe2\x82"},
+                    ConversionCase{"OverlongUnchanged", {"\xc0\xaf\xe0\x80\xaf"}, "\xc0\xaf\xe0\x80\xaf"},
+                    ConversionCase{"SurrogateUnchanged", {"\xed\xa0\x80"}, "\xed\xa0\x80"},
+                    ConversionCase{"InvalidFirstByteKeepsALaterMark", {"\xff\xef\xbb\xbf"}, "\xff?"},
+                    ConversionCase{"TruncatedAtTheEnd", {"ok\xe2", "\x94"}, "ok\xe2\x94"}),
     [](const testing::TestParamInfo<ConversionCase>& param) { return std::string{param.param.name}; });
 
 TEST(Conversion, HoldsASplitCharacterUntilItsLastByte)

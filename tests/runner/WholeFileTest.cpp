@@ -73,8 +73,7 @@ TEST_P(ReadWhole, ReadsUpToTheLimit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadWhole,
-                         testing::Values(LimitCase{"Empty", 0, 10, End::Read},
-                                         LimitCase{"Small", 100, 1000, End::Read},
+                         testing::Values(LimitCase{"Empty", 0, 10, End::Read}, LimitCase{"Small", 100, 1000, End::Read},
                                          LimitCase{"ExactlyTheLimitInManyReads", 100000, 100000, End::Read},
                                          LimitCase{"OneByteOver", 100001, 100000, End::TooLong},
                                          LimitCase{"FarOver", 300000, 1000, End::TooLong}),

@@ -10,9 +10,9 @@
 namespace grids {
 
 struct GridCell {
-    bool written;   // false: the frame leaves the cell alone
-    uint8_t glyph;  // code page 437 byte; a space for a written blank
-    int colour;     // PC colour 0 to 15 of a written non-blank cell, else -1
+    bool written;  // false: the frame leaves the cell alone
+    uint8_t glyph; // code page 437 byte; a space for a written blank
+    int colour;    // PC colour 0 to 15 of a written non-blank cell, else -1
 };
 
 struct GridFrame {
@@ -21,7 +21,7 @@ struct GridFrame {
 };
 
 struct GridAnimation {
-    int column = 0; // the screen column of each frame's first cell
+    int column = 0;                // the screen column of each frame's first cell
     std::vector<GridFrame> frames; // f1 first (the More prompt: m0 first)
 };
 

@@ -17,7 +17,7 @@
 namespace recording {
 
 struct Call {
-    std::string line;  // e.g. HostPrint("\e[24;33H") or HostPutChar(72)
+    std::string line;    // e.g. HostPrint("\e[24;33H") or HostPutChar(72)
     int64_t pollsBefore; // how many polls the whole run had made before the call
 };
 
@@ -64,8 +64,8 @@ struct HostState {
     std::function<void(int64_t)> beforePoll;
 
     // What happened.
-    std::vector<Call> calls;  // every call but HostPollKey, in order
-    std::string output;       // the bytes sent: HostPrint formatted, HostPutChar raw
+    std::vector<Call> calls;               // every call but HostPollKey, in order
+    std::string output;                    // the bytes sent: HostPrint formatted, HostPutChar raw
     std::vector<std::string> printFormats; // the format each HostPrint call was given, unformatted
     int64_t polls = 0;
     int64_t pollsSinceKey = 0;
@@ -75,8 +75,8 @@ struct HostState {
     int randomCalls = 0;
     int call117Calls = 0;
     int call1Calls = 0;
-    int openFiles = 0;       // opened and not yet closed
-    int readsPastEnd = 0;    // HostReadChar calls once nothing was left
+    int openFiles = 0;    // opened and not yet closed
+    int readsPastEnd = 0; // HostReadChar calls once nothing was left
 };
 
 // The state of the host now installed.

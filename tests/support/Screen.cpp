@@ -29,7 +29,10 @@ std::string Cp437ToUtf8(std::string_view bytes)
 } // namespace
 
 Screen::Screen(int rows, int columns)
-    : rows_(rows), columns_(columns), terminal_(vterm_new(rows, columns)), screen_(nullptr)
+    : rows_(rows),
+      columns_(columns),
+      terminal_(vterm_new(rows, columns)),
+      screen_(nullptr)
 {
     vterm_set_utf8(terminal_, 1);
     screen_ = vterm_obtain_screen(terminal_);
@@ -85,8 +88,8 @@ Cell Screen::At(int row, int column) const
     if (cell.attrs.bold && colour < 8)
         colour += 8;
 
-    const bool blackBackground =
-        VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) || (VTERM_COLOR_IS_INDEXED(&cell.bg) && cell.bg.indexed.idx == 0);
+    const bool blackBackground = VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) ||
+                                 (VTERM_COLOR_IS_INDEXED(&cell.bg) && cell.bg.indexed.idx == 0);
     return Cell{glyph.value_or('?'), colour, blackBackground};
 }
 

@@ -32,7 +32,8 @@ int main(int argc, char** argv)
             const screen::Cell cell = screen.At(row, static_cast<int>(column));
             if (cell.glyph != ' ' && cell.colour != colour) {
                 colour = cell.colour;
-                out += "\033[" + std::to_string(colour >= 8 ? 1 : 0) + ";3" + std::to_string(AnsiOfPc[colour % 8]) + "m";
+                out += "\033[" + std::to_string(colour >= 8 ? 1 : 0) + ";3" + std::to_string(AnsiOfPc[colour % 8]) +
+                       "m";
             }
             out += static_cast<char>(cell.glyph);
         }

@@ -4,6 +4,9 @@
 // the comment above a frame shows the cells it draws (~ left alone).
 #pragma once
 
+// Each frame is one line, beside the grid above it: not reflowed.
+// clang-format off
+
 #include <cstdint>
 #include <iterator>
 
@@ -41,3 +44,4 @@ inline constexpr const char* Frames[] = {
 static_assert(std::size(Frames) == 20);
 
 } // namespace PressEnterStyle1
+// clang-format on

@@ -4,6 +4,9 @@
 // the comment above a frame shows the cells it draws (~ left alone).
 #pragma once
 
+// Each frame is one line, beside the grid above it: not reflowed.
+// clang-format off
+
 #include <cstdint>
 #include <iterator>
 
@@ -37,3 +40,4 @@ inline constexpr const char* Frames[] = {
 static_assert(std::size(Frames) == 16);
 
 } // namespace PressEnterStyle3
+// clang-format on

@@ -4,6 +4,9 @@
 // the comment above a frame shows the cells it draws (~ left alone).
 #pragma once
 
+// Each frame is one line, beside the grid above it: not reflowed.
+// clang-format off
+
 #include <cstdint>
 #include <iterator>
 
@@ -47,3 +50,4 @@ inline constexpr const char* Frames[] = {
 static_assert(std::size(Frames) == 14);
 
 } // namespace PressEnterStyle4
+// clang-format on

@@ -1,8 +1,10 @@
-// Press-Enter style 6: the line "< PReSS EnTEr To CoNTiNuE >" stands still while a seven-cell glint sweeps right, then back left.
-// Each frame is sent whole after the cursor is placed at the style's column
-// on the caller's bottom row (ScreenLength, row 23 when that is below 1);
-// the comment above a frame shows the cells it draws (~ left alone).
+// Press-Enter style 6: the line "< PReSS EnTEr To CoNTiNuE >" stands still while a seven-cell glint sweeps right, then
+// back left. Each frame is sent whole after the cursor is placed at the style's column on the caller's bottom row
+// (ScreenLength, row 23 when that is below 1); the comment above a frame shows the cells it draws (~ left alone).
 #pragma once
+
+// Each frame is one line, beside the grid above it: not reflowed.
+// clang-format off
 
 #include <cstdint>
 #include <iterator>
@@ -54,3 +56,4 @@ inline constexpr const char* Frames[] = {
 static_assert(std::size(Frames) == 32);
 
 } // namespace PressEnterStyle6
+// clang-format on

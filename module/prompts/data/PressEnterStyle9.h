@@ -1,8 +1,10 @@
-// Press-Enter style 9: the words "HiT eNTeR" glide to the right through a 16-cell field, in at the left edge, out at the right edge.
-// Each frame is sent whole after the cursor is placed at the style's column
-// on the caller's bottom row (ScreenLength, row 23 when that is below 1);
-// the comment above a frame shows the cells it draws (~ left alone).
+// Press-Enter style 9: the words "HiT eNTeR" glide to the right through a 16-cell field, in at the left edge, out at
+// the right edge. Each frame is sent whole after the cursor is placed at the style's column on the caller's bottom row
+// (ScreenLength, row 23 when that is below 1); the comment above a frame shows the cells it draws (~ left alone).
 #pragma once
+
+// Each frame is one line, beside the grid above it: not reflowed.
+// clang-format off
 
 #include <cstdint>
 #include <iterator>
@@ -70,3 +72,4 @@ inline constexpr const char* Frames[] = {
 static_assert(std::size(Frames) == 25);
 
 } // namespace PressEnterStyle9
+// clang-format on
