@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include "runner/cli/Options.h"
-#include "runner/cli/Quoted.h"
 #include "runner/config/ConfigFile.h"
 #include "runner/door/CallerSetup.h"
 #include "runner/session/Session.h"
 #include "runner/signals/Signals.h"
+#include "runner/text/Quoted.h"
 #include "runner/text/TextFile.h"
 
 namespace {

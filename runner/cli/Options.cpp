@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "runner/cli/ExitStatus.h"
-#include "runner/cli/Quoted.h"
+#include "runner/text/Quoted.h"
 #include "runner/text/TextLines.h"
 
 namespace colourpager {

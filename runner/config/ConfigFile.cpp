@@ -4,8 +4,8 @@
 #include <ini.h>
 
 #include "module/binding/ModuleBinding.h"
-#include "runner/cli/Quoted.h"
 #include "runner/operations/HostStrings.h"
+#include "runner/text/Quoted.h"
 #include "runner/text/TextLines.h"
 #include "runner/text/WholeFile.h"
 

@@ -5,11 +5,11 @@
 #include <langinfo.h>
 #include <unistd.h>
 
-#include "runner/cli/Quoted.h"
 #include "runner/connection/DescriptorKind.h"
 #include "runner/connection/LocalConnection.h"
 #include "runner/connection/TelnetConnection.h"
 #include "runner/door/DropFile.h"
+#include "runner/text/Quoted.h"
 
 namespace colourpager {
 

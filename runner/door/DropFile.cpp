@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "runner/cli/Quoted.h"
+#include "runner/text/Quoted.h"
 #include "runner/text/TextLines.h"
 #include "runner/text/WholeFile.h"
 

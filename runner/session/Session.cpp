@@ -10,9 +10,9 @@
 #include "module/binding/HostServices.h"
 #include "module/binding/HostVariables.h"
 #include "module/binding/ModuleBinding.h"
-#include "runner/cli/Quoted.h"
 #include "runner/operations/CallTable.h"
 #include "runner/signals/Signals.h"
+#include "runner/text/Quoted.h"
 #include "runner/text/Utf8Text.h"
 
 namespace colourpager {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "runner/cli/Quoted.h"
+#include "runner/text/Quoted.h"
 
 namespace colourpager {
 

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "runner/cli/Quoted.h"
+#include "runner/text/Quoted.h"
 
 namespace {
 
