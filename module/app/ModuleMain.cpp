@@ -1,13 +1,9 @@
 // The module's entries and the settling of its two settings.
-#include "module/app/Settings.h"
 #include "module/binding/HostServices.h"
 #include "module/binding/HostVariables.h"
 #include "module/binding/ModuleBinding.h"
 #include "module/pager/ColourPager.h"
-
-int16_t SpeedFactor;
-int16_t ColourClassTable[ColourClassCount];
-char ConfigValueBuffer[ConfigValueLimit + 1];
+#include "module/settings/Settings.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // owns one, back to the zeros of a newly loaded module.
 #include <cstring>
 
-#include "module/app/Settings.h"
 #include "module/binding/ModuleBinding.h"
 #include "module/pager/ColourPager.h"
+#include "module/settings/Settings.h"
 #include "module/term/Terminal.h"
 
 void ResetModule()

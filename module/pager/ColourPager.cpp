@@ -1,10 +1,10 @@
 #include "module/pager/ColourPager.h"
 
-#include "module/app/Settings.h"
 #include "module/binding/HostServices.h"
 #include "module/binding/HostVariables.h"
 #include "module/prompts/MorePrompt.h"
 #include "module/prompts/PressEnterPrompt.h"
+#include "module/settings/Settings.h"
 #include "module/term/Terminal.h"
 
 char LineBuffer[DisplayLineLimit + 1];

@@ -8,9 +8,9 @@
 #include <regex>
 #include <utility>
 
-#include "module/app/Settings.h"
 #include "module/pager/ColourPager.h"
 #include "module/prompts/data/MoreFrames.h"
+#include "module/settings/Settings.h"
 #include "module/term/Terminal.h"
 #include "tests/module/DrawingCheck.h"
 #include "tests/module/NamedCases.h"

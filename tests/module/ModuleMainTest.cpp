@@ -6,8 +6,8 @@
 #include <array>
 #include <map>
 
-#include "module/app/Settings.h"
 #include "module/binding/ModuleBinding.h"
+#include "module/settings/Settings.h"
 #include "tests/module/NamedCases.h"
 #include "tests/module/PromptLog.h"
 
