@@ -337,9 +337,14 @@ TEST_P(DoorWait, CostsLittleAndStillEnds)
         wait.ending(*line);
     }
     const auto status = WaitForEnd(*line);
-    const auto took = Clock::now() - endingFrom;
+    const auto ended = Clock::now();
+    const auto took = ended - endingFrom;
     ASSERT_EQ(status, wait.status) << (status ? "standard error: " + line->Errors() : "still running");
-    EXPECT_GE(took, wait.endsAfter.least) << "ended after " << Milliseconds(took);
+    // The least is counted from the first moment its cause could come: the
+    // door may read the last of the keys (and restart its idle clock) before
+    // the test's write of them returns.
+    const auto tookAtMost = ended - (wait.ending ? endingFrom : start);
+    EXPECT_GE(tookAtMost, wait.endsAfter.least) << "ended after " << Milliseconds(tookAtMost);
     EXPECT_LE(took, wait.endsAfter.most) << "ended after " << Milliseconds(took);
     for (const auto& expected : wait.shown)
         EXPECT_NE(line->Shown().find(expected), std::string::npos) << "not shown: " << expected;
