@@ -66,9 +66,18 @@ Door (any of these runs colourpager as a BBS door):
                           telnet caller, the connection
   --socket FD             the caller's connection is the connected socket FD
                           (0 to 65535), telnet already negotiated by the BBS
+  --connect HOST:PORT     the caller's connection is one colourpager opens to
+                          the door port of a BBS that bridges the caller
+                          itself; HOST a name, an IPv4 or an [IPv6] address
+  --socket-data KIND      telnet or raw: what the caller's socket carries;
+                          raw is plain bytes as a bridging BBS passes them
+                          (0xFF not doubled, no telnet commands); default
+                          raw for --connect, else telnet. Only with another
+                          door option, not with --telnet; ignored when the
+                          door's caller is on a terminal or a pipe
   --telnet                standard input and output are a raw telnet
                           connection, which colourpager negotiates; not with
-                          --socket
+                          --socket or --connect
   --idle-timeout SECONDS  end the session when no key has come for that long;
                           0: never; default 300 in a door, 0 locally
   --time-left SECONDS     the caller's time left; default: the drop file's,
@@ -117,6 +126,51 @@ Charset ParseCharset(const std::string& text)
     if (name == "utf8")
         return Charset::Utf8;
     throw UsageProblem{"--charset: " + Quoted(text) + " is not cp437 or utf8"};
+}
+
+SocketData ParseSocketData(const std::string& text)
+{
+    const std::string name = LowerCase(text);
+    if (name == "telnet")
+        return SocketData::Telnet;
+    if (name == "raw")
+        return SocketData::Raw;
+    throw UsageProblem{"--socket-data: " + Quoted(text) + " is not telnet or raw"};
+}
+
+// HOST:PORT, HOST an IPv6 address in brackets or anything without a colon;
+// what HOST names is for getaddrinfo to say when colourpager connects.
+ConnectTarget ParseConnectTarget(const std::string& text)
+{
+    const auto problem = [&text](const std::string& what) {
+        return UsageProblem{"--connect: " + Quoted(text) + " " + what};
+    };
+    std::string host;
+    std::string rest;
+    if (text.starts_with('[')) {
+        const size_t close = text.find(']');
+        if (close == std::string::npos)
+            throw problem("has no ] after the IPv6 address");
+        host = text.substr(1, close - 1);
+        rest = text.substr(close + 1);
+    } else {
+        const size_t colon = text.find(':');
+        if (colon != std::string::npos && text.find(':', colon + 1) != std::string::npos)
+            throw problem("is not HOST:PORT (an IPv6 address goes in brackets: [::1]:PORT)");
+        host = text.substr(0, colon == std::string::npos ? text.size() : colon);
+        rest = colon == std::string::npos ? "" : text.substr(colon);
+    }
+    if (host.empty())
+        throw problem("has no host before the port");
+    if (!rest.starts_with(':') || rest.size() == 1)
+        throw problem("has no port (HOST:PORT)");
+    const std::string port = rest.substr(1);
+    uint64_t value = 0;
+    const char* end = port.data() + port.size();
+    const auto [stop, error] = std::from_chars(port.data(), end, value);
+    if (error != std::errc{} || stop != end || value < 1 || value > 65535)
+        throw problem("has port " + Quoted(port) + ", not a whole number from 1 to 65535");
+    return ConnectTarget{.host = host, .port = static_cast<uint16_t>(value)};
 }
 
 FileCharset ParseFileCharset(const std::string& text)
@@ -199,7 +253,7 @@ int ReportUsageProblem(const std::string& message)
 
 bool Options::DoorMode() const
 {
-    return dropFile || socketDescriptor || telnet || idleTimeoutSeconds || timeLeftSeconds;
+    return dropFile || socketDescriptor || connect || telnet || idleTimeoutSeconds || timeLeftSeconds;
 }
 
 CommandLine ParseCommandLine(int argc, char** argv)
@@ -224,6 +278,8 @@ CommandLine ParseCommandLine(int argc, char** argv)
     CLI::Option* keyDelay = AddValueOption(app, "--key-delay-polls");
     CLI::Option* dropFile = AddValueOption(app, "--dropfile");
     CLI::Option* socket = AddValueOption(app, "--socket");
+    CLI::Option* connect = AddValueOption(app, "--connect");
+    CLI::Option* socketData = AddValueOption(app, "--socket-data");
     CLI::Option* telnet = app.add_flag("--telnet");
     CLI::Option* idleTimeout = AddValueOption(app, "--idle-timeout");
     CLI::Option* timeLeft = AddValueOption(app, "--time-left");
@@ -274,10 +330,23 @@ CommandLine ParseCommandLine(int argc, char** argv)
         if (options.socketDescriptor && options.telnet)
             throw UsageProblem{"--socket and --telnet together: one says the BBS has negotiated the "
                                "connection, the other that colourpager must"};
+        if (const auto text = SingleValue(connect))
+            options.connect = ParseConnectTarget(*text);
+        if (options.connect && (options.socketDescriptor || options.telnet))
+            throw UsageProblem{std::string{"--connect and "} + (options.telnet ? "--telnet" : "--socket") +
+                               " together: each names the caller's connection"};
+        if (const auto text = SingleValue(socketData))
+            options.socketData = ParseSocketData(*text);
         if (const auto text = SingleValue(idleTimeout))
             options.idleTimeoutSeconds = ParseNumber<uint32_t>("--idle-timeout", *text, 0, UINT32_MAX);
         if (const auto text = SingleValue(timeLeft))
             options.timeLeftSeconds = ParseNumber<uint32_t>("--time-left", *text, 0, UINT32_MAX);
+        // A local run has no socket to the caller, and --telnet's is telnet
+        // that colourpager negotiates itself.
+        if (options.socketData && options.telnet)
+            throw UsageProblem{"--socket-data and --telnet together: --telnet always speaks telnet"};
+        if (options.socketData && !options.DoorMode())
+            throw UsageProblem{"--socket-data without a door option: a local run has no socket to the caller"};
         result.options = options;
     } catch (const CLI::ArgumentMismatch& error) {
         result.exitStatus = ReportUsageProblem(MissingValueProblem(error));

@@ -12,6 +12,19 @@ namespace colourpager {
 // How FILE's text is written.
 enum class FileCharset { Auto, Cp437, Utf8 };
 
+// What a socket to the caller carries: telnet data (0xFF doubled, commands
+// among the keys), or plain bytes a BBS in between has escaped itself.
+enum class SocketData { Telnet, Raw };
+
+// The port of the BBS's door to connect to: a name or an address as
+// getaddrinfo takes it (an IPv6 address without its brackets), and 1 to 65535.
+struct ConnectTarget {
+    std::string host;
+    uint16_t port = 0;
+
+    bool operator==(const ConnectTarget&) const = default;
+};
+
 struct Options {
     std::string file;                      // the text file to show
     std::optional<std::string> speed;      // handed to the module as it stands
@@ -32,11 +45,14 @@ struct Options {
     // Door mode.
     std::optional<std::string> dropFile;        // DOOR32.SYS or DOOR.SYS
     std::optional<int> socketDescriptor;        // the caller's connection, already negotiated by the BBS
+    std::optional<ConnectTarget> connect;       // the caller's connection is one we open to the BBS
+    std::optional<SocketData> socketData;       // none: raw for --connect, telnet for an inherited socket
     bool telnet = false;                        // standard input and output are raw telnet: negotiate
     std::optional<uint32_t> idleTimeoutSeconds; // 0: never; none: 300 in door mode, 0 locally
     std::optional<uint32_t> timeLeftSeconds;    // none: from the drop file, else no limit
 
-    // Any door option given: --dropfile, --socket, --telnet, --idle-timeout, --time-left.
+    // Any door option given: --dropfile, --socket, --connect, --telnet,
+    // --idle-timeout, --time-left.
     bool DoorMode() const;
 
     bool operator==(const Options&) const = default;

@@ -1,8 +1,15 @@
 #include "runner/connection/Connection.h"
 
+#include <cerrno>
 #include <sys/ioctl.h>
 
 namespace colourpager {
+
+bool SocketErrorMeansCallerGone(int error)
+{
+    return error == EPIPE || error == ECONNRESET || error == EIO || error == ENOTCONN || error == ETIMEDOUT ||
+           error == EHOSTUNREACH || error == ENETUNREACH || error == ENETDOWN;
+}
 
 size_t Connection::BytesWaiting() const
 {

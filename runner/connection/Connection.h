@@ -28,6 +28,10 @@ struct ReadResult {
     size_t bytes = 0; // bytes taken from the input, the connection's own protocol too
 };
 
+// Whether a failed write's error on a socket to the caller means the caller
+// (or the BBS in between) is gone: a reset, a closed or lost connection.
+bool SocketErrorMeansCallerGone(int error);
+
 class Connection {
 public:
     virtual ~Connection() = default;

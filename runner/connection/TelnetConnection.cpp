@@ -43,8 +43,7 @@ ReadResult TelnetConnection::Read(uint8_t* keys, size_t room)
 
 bool TelnetConnection::MeansCallerGone(int error) const
 {
-    return error == EPIPE || error == ECONNRESET || error == EIO || error == ENOTCONN || error == ETIMEDOUT ||
-           error == EHOSTUNREACH || error == ENETUNREACH || error == ENETDOWN;
+    return SocketErrorMeansCallerGone(error);
 }
 
 bool TelnetConnection::TakeRowsChange()

@@ -7,6 +7,8 @@
 
 #include "runner/connection/DescriptorKind.h"
 #include "runner/connection/LocalConnection.h"
+#include "runner/connection/RawSocketConnection.h"
+#include "runner/connection/TcpConnect.h"
 #include "runner/connection/TelnetConnection.h"
 #include "runner/door/DropFile.h"
 #include "runner/text/Quoted.h"
@@ -17,6 +19,10 @@ namespace {
 
 // A door waits this long for a key before it gives its node back.
 constexpr std::chrono::seconds DoorIdleTimeout{300};
+
+// A BBS that passed its door port listens on it before it starts the door:
+// a connection that takes longer than this is not coming.
+constexpr std::chrono::seconds ConnectTimeout{5};
 
 // The socket a door's caller is on must be a connected stream: on a
 // listening or a datagram socket no caller can ever be, and the session would
@@ -64,9 +70,16 @@ Charset ChooseCharset(const Options& options, bool door)
     return ::isatty(STDOUT_FILENO) == 1 && utf8Locale ? Charset::Utf8 : Charset::Cp437;
 }
 
-// The socket a door's caller is on, to speak telnet data on; none: the caller
-// is on standard input and output. Or the one line that says why the door
-// has no caller. Each descriptor that may be the caller's is looked at once,
+// HOST:PORT as the sysop wrote it, an IPv6 address in its brackets.
+std::string Described(const ConnectTarget& target)
+{
+    const std::string host = target.host.find(':') == std::string::npos ? target.host : "[" + target.host + "]";
+    return Escaped(host + ":" + std::to_string(target.port));
+}
+
+// The inherited socket a door's caller is on; none: the caller is on
+// standard input and output. Or the one line that says why the door has no
+// caller. Each descriptor that may be the caller's is looked at once,
 // here, and the first that names one decides: --socket, the drop file's
 // handle, standard input.
 std::variant<std::optional<int>, std::string> ChooseCallerSocket(const Options& options,
@@ -142,14 +155,26 @@ std::variant<CallerSetup, std::string> SetUpCaller(const Options& options)
                           : profile.door             ? DoorIdleTimeout
                                                      : std::chrono::seconds{0};
 
+    // A connection opened here, to a BBS that bridges the caller, carries
+    // what the BBS passes on: plain bytes, unless --socket-data says telnet.
+    // It is closed when the process ends, which tells the BBS the door is done.
     std::optional<int> socket;
-    if (profile.door) {
+    SocketData socketData = options.socketData.value_or(SocketData::Telnet);
+    if (options.connect) {
+        auto connected = ConnectTcp(options.connect->host, options.connect->port, ConnectTimeout);
+        if (const auto* reason = std::get_if<std::string>(&connected))
+            return "--connect " + Described(*options.connect) + ": " + *reason;
+        socket = std::get<int>(connected);
+        socketData = options.socketData.value_or(SocketData::Raw);
+    } else if (profile.door) {
         auto choice = ChooseCallerSocket(options, dropFile);
         if (const auto* problem = std::get_if<std::string>(&choice))
             return *problem;
         socket = std::get<std::optional<int>>(choice);
     }
-    if (socket) {
+    if (socket && socketData == SocketData::Raw) {
+        setup.connection = std::make_unique<RawSocketConnection>(*socket);
+    } else if (socket) {
         setup.connection = std::make_unique<TelnetConnection>(*socket, *socket, TelnetFilter::Mode::Data,
                                                               "the caller's connection");
     } else if (options.telnet) {

@@ -21,7 +21,7 @@ struct CallerSetup {
 // The caller's connection and profile; or the one-line problem (a drop file
 // that cannot be read or makes no sense, a --socket or a drop file's handle
 // that is no caller's connection, a door whose standard input has no caller
-// behind it), which ends the run with the usage status before anything is
+// behind it, a --connect that finds no BBS to connect to), which ends the run with the usage status before anything is
 // sent.
 std::variant<CallerSetup, std::string> SetUpCaller(const Options& options);
 

@@ -61,6 +61,21 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    "colourpager: --socket and --telnet together: one says the BBS has negotiated the connection, "
                    "the other that colourpager must (see --help)"},
+        // Malformed before anything is opened or connected.
+        BadUseCase{"ConnectWithoutPort",
+                   {"--connect", "127.0.0.1", "FILE"},
+                   2,
+                   "colourpager: --connect: \"127.0.0.1\" has no port (HOST:PORT) (see --help)"},
+        BadUseCase{"ConnectPortZero",
+                   {"--connect", "127.0.0.1:0", "FILE"},
+                   2,
+                   "colourpager: --connect: \"127.0.0.1:0\" has port \"0\", not a whole number from 1 to 65535 (see "
+                   "--help)"},
+        BadUseCase{"ConnectPortPastTheHighest",
+                   {"--connect", "127.0.0.1:70000", "FILE"},
+                   2,
+                   "colourpager: --connect: \"127.0.0.1:70000\" has port \"70000\", not a whole number from 1 to "
+                   "65535 (see --help)"},
         BadUseCase{"MissingFile",
                    {"--poll-us", "50"},
                    2,
@@ -207,9 +222,10 @@ TEST(CommandLine, HelpNamesEveryOptionWithinEightyColumns)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.errors, "");
     for (const char* option :
-         {"FILE", "SPEED", "-c, --config", "--screen-length", "--no-ansi", "--charset", "--file-charset", "--recolour",
-          "--pace", "--seed", "--poll-us", "--key-delay-polls", "--dropfile", "--socket", "--telnet", "--idle-timeout",
-          "--time-left", "-h, --help", "--version"})
+         {"FILE",           "SPEED",      "-c, --config", "--screen-length", "--no-ansi", "--charset",
+          "--file-charset", "--recolour", "--pace",       "--seed",          "--poll-us", "--key-delay-polls",
+          "--dropfile",     "--socket",   "--connect",    "--socket-data",   "--telnet",  "--idle-timeout",
+          "--time-left",    "-h, --help", "--version"})
         EXPECT_NE(run.output.find(option), std::string::npos) << option;
     std::istringstream lines(run.output);
     int number = 0;

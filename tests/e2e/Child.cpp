@@ -132,6 +132,13 @@ bool WaitingForOutputRoom(pid_t pid)
     return record >> number >> fds >> count >> timeout && number == SYS_ppoll && timeout == "0x0";
 }
 
+bool BlockedInWait(pid_t pid)
+{
+    std::ifstream record("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    return record >> number && number == SYS_ppoll;
+}
+
 bool WaitUntil(const std::function<bool()>& condition)
 {
     const auto end = Clock::now() + Deadline;

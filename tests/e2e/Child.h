@@ -85,6 +85,10 @@ pid_t StartProgram(const std::vector<std::string>& arguments, const ChildStart& 
 // kernel's record of the system call it is blocked in).
 bool WaitingForOutputRoom(pid_t pid);
 
+// Whether the process is blocked at the wait point, with or without a time
+// limit (read as WaitingForOutputRoom reads it).
+bool BlockedInWait(pid_t pid);
+
 // Waits, without reading anything of the child's, until the condition holds;
 // false when the deadline passed first.
 bool WaitUntil(const std::function<bool()>& condition);

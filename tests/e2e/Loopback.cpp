@@ -39,15 +39,6 @@ sockaddr_in LoopbackAddress(int port)
     return address;
 }
 
-// The port the socket is bound to.
-int BoundPort(int socket)
-{
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    Check(::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0, "getsockname");
-    return ntohs(address.sin_port);
-}
-
 std::string FileContents(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -81,14 +72,45 @@ void Descriptor::Close()
     descriptor_ = -1;
 }
 
-Descriptor ListenOnLoopback()
+Descriptor ListenOnLoopback(int backlog)
 {
     Descriptor listener{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
     Check(listener.Get() >= 0, "socket");
     const sockaddr_in address = LoopbackAddress(0);
     Check(::bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0, "bind");
-    Check(::listen(listener.Get(), 4) == 0, "listen");
+    Check(::listen(listener.Get(), backlog) == 0, "listen");
     return listener;
+}
+
+int BoundPort(const Descriptor& socket)
+{
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    Check(::getsockname(socket.Get(), reinterpret_cast<sockaddr*>(&address), &length) == 0, "getsockname");
+    return ntohs(address.sin_port);
+}
+
+std::optional<Descriptor> AcceptWithin(const Descriptor& listener)
+{
+    const auto end = Clock::now() + Deadline;
+    pollfd ready{listener.Get(), POLLIN, 0};
+    while (::poll(&ready, 1, 20) <= 0)
+        if (Clock::now() >= end)
+            return std::nullopt;
+    Descriptor accepted{::accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC)};
+    Check(accepted.Get() >= 0, "accept4");
+    return accepted;
+}
+
+UnansweringPort ListenWithFullBacklog()
+{
+    // Linux queues one connection more than the backlog: with a backlog of
+    // 0, the one taken here fills it.
+    UnansweringPort port;
+    port.listener = ListenOnLoopback(0);
+    port.port = BoundPort(port.listener);
+    port.queued = *TryConnect(port.port);
+    return port;
 }
 
 LoopbackConnection ConnectOverLoopback()
@@ -96,7 +118,7 @@ LoopbackConnection ConnectOverLoopback()
     const Descriptor listener = ListenOnLoopback();
     LoopbackConnection connection;
     // The listener's backlog takes the connection before anyone accepts it.
-    connection.caller = *TryConnect(BoundPort(listener.Get()));
+    connection.caller = *TryConnect(BoundPort(listener));
     connection.accepted = Descriptor{::accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC)};
     Check(connection.accepted.Get() >= 0, "accept4");
     return connection;
@@ -104,7 +126,7 @@ LoopbackConnection ConnectOverLoopback()
 
 int FreeLoopbackPort()
 {
-    return BoundPort(ListenOnLoopback().Get());
+    return BoundPort(ListenOnLoopback());
 }
 
 std::optional<Descriptor> TryConnect(int port)

@@ -33,7 +33,24 @@ private:
 
 // A TCP socket listening on 127.0.0.1, on a port of the system's choice;
 // closed on exec.
-Descriptor ListenOnLoopback();
+Descriptor ListenOnLoopback(int backlog = 4);
+
+// The port the socket is bound to.
+int BoundPort(const Descriptor& socket);
+
+// The next connection the listener takes, accepted (closed on exec); nothing
+// when none came before the deadline.
+std::optional<Descriptor> AcceptWithin(const Descriptor& listener);
+
+// A loopback port that answers no new connection: its listener's backlog is
+// full with one connection never accepted, so the kernel leaves a new
+// connection's SYN unanswered and its connect waits.
+struct UnansweringPort {
+    Descriptor listener;
+    Descriptor queued;
+    int port = 0;
+};
+UnansweringPort ListenWithFullBacklog();
 
 // Both ends of one TCP connection on 127.0.0.1: the caller's, and the one
 // the listening side accepted (what a BBS hands its door). Both close on exec.

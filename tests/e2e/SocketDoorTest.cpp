@@ -43,14 +43,19 @@ bool EveryIacDoubled(std::string raw)
 class SocketDoorSession : public testing::Test {
 protected:
     // The door runs on the accepted end; the test keeps the caller's.
-    void StartDoor(const std::string& text)
+    // "<fd>" in the arguments stands for the socket's number.
+    void StartDoor(const std::string& text, const std::vector<std::string>& more = {})
     {
         text_.emplace(text);
+        const std::string socket = std::to_string(connection_.accepted.Get());
         dropFile_.emplace(Door32ForSocket(connection_.accepted.Get()), "door32.sys");
+        std::vector<std::string> arguments{"--dropfile", dropFile_->Path()};
+        for (const std::string& argument : more)
+            arguments.push_back(argument == "<fd>" ? socket : argument);
+        arguments.insert(arguments.end(), {"--seed", "1", text_->Path(), "1"});
         // Started as a BBS starts a socket door: the caller's socket
         // inherited under its own number, standard input on /dev/null.
-        door_.emplace(std::vector<std::string>{"--dropfile", dropFile_->Path(), "--seed", "1", text_->Path(), "1"},
-                      ChildStart().Inherit(connection_.accepted.Get()));
+        door_.emplace(arguments, ChildStart().Inherit(connection_.accepted.Get()));
         // The door has its own copy: the caller sees the end when the door's goes.
         connection_.accepted.Close();
         caller_.emplace(std::move(connection_.caller));
@@ -102,6 +107,36 @@ TEST_F(SocketDoorSession, PagesForTheCallerOverTelnetData)
     ASSERT_TRUE(caller_->WaitForEnd()) << "the door did not close the connection";
     EXPECT_TRUE(caller_->Received().ends_with("\033[0m\r\n")) << "no closing reset last";
     EXPECT_EQ(door_->Output(), "") << "the door wrote to standard output, not to the caller";
+    EXPECT_EQ(door_->Errors(), "");
+}
+
+// A BBS in between that escapes 0xFF itself: the door sends the file's 0xFF
+// once, and takes IAC as a key like any other (then y pages on).
+TEST_F(SocketDoorSession, SendsRawSocketDataAsItStands)
+{
+    std::string text = NumberedLines(60);
+    text.replace(text.find("ok!"), 1, "\xff");
+    StartDoor(text, {"--socket", "<fd>", "--socket-data", "raw"});
+    const auto row = [&](int number) {
+        screen::Screen screen(24, 80);
+        screen.FeedCp437(caller_->Received());
+        return screen.RowText(number);
+    };
+    const std::string firstLine = std::string{NumberedLine(1)}.replace(NumberedLine(1).find("ok!"), 1, "\xff");
+    ASSERT_TRUE(caller_->WaitFor([&](const std::string&) {
+        return row(24).find("MoRe") != std::string::npos && row(1) == firstLine;
+    })) << "no first page with its 0xFF once:\n"
+        << RenderedText(caller_->Received());
+    EXPECT_EQ(caller_->Received().find("\xff\xff"), std::string::npos) << "the file's 0xFF came doubled";
+
+    caller_->Send(std::string{Iac} + "y");
+    ASSERT_TRUE(caller_->WaitFor([&](const std::string&) {
+        return row(24).find("MoRe") != std::string::npos && row(1) == NumberedLine(24);
+    })) << "IAC y did not page on";
+    caller_->Send("n");
+    EXPECT_EQ(door_->WaitForExit(), 0);
+    ASSERT_TRUE(caller_->WaitForEnd()) << "the door did not close the connection";
+    EXPECT_TRUE(caller_->Received().ends_with("\033[0m\r\n")) << "no closing reset last";
     EXPECT_EQ(door_->Errors(), "");
 }
 

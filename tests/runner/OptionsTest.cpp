@@ -14,8 +14,10 @@ namespace {
 
 using colourpager::Charset;
 using colourpager::CommandLine;
+using colourpager::ConnectTarget;
 using colourpager::FileCharset;
 using colourpager::Options;
+using colourpager::SocketData;
 
 // ParseCommandLine over "colourpager" and the arguments; what it says on
 // standard error is kept in errors.
@@ -87,6 +89,40 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{
             "SocketHighest", {"--socket", "65535", "text.txt"}, [](Options& o) { o.socketDescriptor = 65535; }, true},
         AcceptedCase{"Telnet", {"--telnet", "text.txt"}, [](Options& o) { o.telnet = true; }, true},
+        AcceptedCase{"ConnectIpv4",
+                     {"--connect", "127.0.0.1:5000", "text.txt"},
+                     [](Options& o) { o.connect = ConnectTarget{.host = "127.0.0.1", .port = 5000}; },
+                     true},
+        AcceptedCase{"ConnectIpv6InBrackets",
+                     {"--connect=[::1]:65535", "text.txt"},
+                     [](Options& o) { o.connect = ConnectTarget{.host = "::1", .port = 65535}; },
+                     true},
+        AcceptedCase{"ConnectName",
+                     {"--connect", "bbs.example.org:1", "text.txt"},
+                     [](Options& o) { o.connect = ConnectTarget{.host = "bbs.example.org", .port = 1}; },
+                     true},
+        AcceptedCase{"ConnectWithTelnetData",
+                     {"--connect", "localhost:2323", "--socket-data", "telnet", "text.txt"},
+                     [](Options& o) {
+                         o.connect = ConnectTarget{.host = "localhost", .port = 2323};
+                         o.socketData = SocketData::Telnet;
+                     },
+                     true},
+        AcceptedCase{"SocketDataRawInCapitals",
+                     {"--socket", "3", "--socket-data", "RAW", "text.txt"},
+                     [](Options& o) {
+                         o.socketDescriptor = 3;
+                         o.socketData = SocketData::Raw;
+                     },
+                     true},
+        // A stdio door's standard input may be a socket; on a terminal the option is ignored.
+        AcceptedCase{"SocketDataInAStdioDoor",
+                     {"--dropfile", "door.sys", "--socket-data", "raw", "text.txt"},
+                     [](Options& o) {
+                         o.dropFile = "door.sys";
+                         o.socketData = SocketData::Raw;
+                     },
+                     true},
         AcceptedCase{"IdleTimeoutNever",
                      {"--idle-timeout", "0", "text.txt"},
                      [](Options& o) { o.idleTimeoutSeconds = 0; },
@@ -133,6 +169,53 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"SocketPastTheHighest",
                     {"--socket", "65536", "text.txt"},
                     "colourpager: --socket: \"65536\" is not a whole number from 0 to 65535 (see --help)\n"},
+        RefusedCase{"ConnectWithoutPort",
+                    {"--connect", "127.0.0.1", "text.txt"},
+                    "colourpager: --connect: \"127.0.0.1\" has no port (HOST:PORT) (see --help)\n"},
+        RefusedCase{"ConnectWithEmptyPort",
+                    {"--connect", "[::1]:", "text.txt"},
+                    "colourpager: --connect: \"[::1]:\" has no port (HOST:PORT) (see --help)\n"},
+        RefusedCase{"ConnectPortZero",
+                    {"--connect", "127.0.0.1:0", "text.txt"},
+                    "colourpager: --connect: \"127.0.0.1:0\" has port \"0\", not a whole number from 1 to 65535 "
+                    "(see --help)\n"},
+        RefusedCase{"ConnectPortPastTheHighest",
+                    {"--connect", "127.0.0.1:70000", "text.txt"},
+                    "colourpager: --connect: \"127.0.0.1:70000\" has port \"70000\", not a whole number from 1 to "
+                    "65535 (see --help)\n"},
+        RefusedCase{"ConnectPortWithSign",
+                    {"--connect", "127.0.0.1:+80", "text.txt"},
+                    "colourpager: --connect: \"127.0.0.1:+80\" has port \"+80\", not a whole number from 1 to "
+                    "65535 (see --help)\n"},
+        RefusedCase{"ConnectWithoutHost",
+                    {"--connect", ":5000", "text.txt"},
+                    "colourpager: --connect: \":5000\" has no host before the port (see --help)\n"},
+        RefusedCase{"ConnectIpv6WithoutBrackets",
+                    {"--connect", "::1:5000", "text.txt"},
+                    "colourpager: --connect: \"::1:5000\" is not HOST:PORT (an IPv6 address goes in brackets: "
+                    "[::1]:PORT) (see --help)\n"},
+        RefusedCase{"ConnectBracketNotClosed",
+                    {"--connect", "[::1:5000", "text.txt"},
+                    "colourpager: --connect: \"[::1:5000\" has no ] after the IPv6 address (see --help)\n"},
+        RefusedCase{"ConnectWithSocket",
+                    {"--socket", "3", "--connect", "127.0.0.1:5000", "text.txt"},
+                    "colourpager: --connect and --socket together: each names the caller's connection (see "
+                    "--help)\n"},
+        RefusedCase{"ConnectWithTelnet",
+                    {"--telnet", "--connect", "127.0.0.1:5000", "text.txt"},
+                    "colourpager: --connect and --telnet together: each names the caller's connection (see "
+                    "--help)\n"},
+        RefusedCase{"SocketDataUnknown",
+                    {"--socket", "3", "--socket-data", "binary", "text.txt"},
+                    "colourpager: --socket-data: \"binary\" is not telnet or raw (see --help)\n"},
+        RefusedCase{"SocketDataInALocalRun",
+                    {"--socket-data", "raw", "text.txt"},
+                    "colourpager: --socket-data without a door option: a local run has no socket to the caller (see "
+                    "--help)\n"},
+        RefusedCase{"SocketDataWithTelnet",
+                    {"--telnet", "--socket-data", "telnet", "text.txt"},
+                    "colourpager: --socket-data and --telnet together: --telnet always speaks telnet (see "
+                    "--help)\n"},
         RefusedCase{
             "TelnetTwice", {"--telnet", "--telnet", "text.txt"}, "colourpager: --telnet given twice (see --help)\n"},
         RefusedCase{
@@ -161,9 +244,10 @@ TEST(CommandLine, HelpNamesEveryOptionWithinEightyColumns)
     EXPECT_EQ(parsed.exitStatus, 0);
     EXPECT_EQ(errors, "");
     EXPECT_TRUE(help.starts_with("Usage: colourpager [OPTIONS] FILE [SPEED]\n")) << help;
-    for (const char* option : {"-c, --config", "--screen-length", "--no-ansi", "--charset", "--file-charset",
-                               "--recolour", "--poll-us", "--pace", "--seed", "--key-delay-polls", "--dropfile",
-                               "--socket", "--telnet", "--idle-timeout", "--time-left", "-h, --help", "--version"}) {
+    for (const char* option :
+         {"-c, --config", "--screen-length", "--no-ansi", "--charset", "--file-charset", "--recolour", "--poll-us",
+          "--pace", "--seed", "--key-delay-polls", "--dropfile", "--socket", "--connect", "--socket-data", "--telnet",
+          "--idle-timeout", "--time-left", "-h, --help", "--version"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos);
     }

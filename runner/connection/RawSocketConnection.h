@@ -1,0 +1,31 @@
+// The caller on a socket that carries plain bytes: a BBS that bridges the
+// caller itself strips telnet's commands from what the caller sends and
+// escapes 0xFF in what it passes on, so the door sends every byte as itself
+// and reads every byte as a key.
+#pragma once
+
+#include <optional>
+
+#include "runner/connection/Connection.h"
+
+namespace colourpager {
+
+class RawSocketConnection : public Connection {
+public:
+    // The socket is not closed here: the BBS learns that the door is done
+    // when the process ends.
+    explicit RawSocketConnection(int socket);
+
+    int InputDescriptor() const override { return socket_; }
+    int OutputDescriptor() const override { return writer_.Descriptor(); }
+    ReadResult Read(uint8_t* keys, size_t room) override;
+    WriteOutcome Write(std::string_view bytes) override { return writer_.Write(bytes); }
+    bool MeansCallerGone(int error) const override { return SocketErrorMeansCallerGone(error); }
+    std::string_view OutputName() const override { return "the caller's connection"; }
+
+private:
+    int socket_;
+    NonBlockingWriter writer_;
+};
+
+} // namespace colourpager

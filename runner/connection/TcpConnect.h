@@ -1,0 +1,20 @@
+// The connection a door opens itself to the port of a BBS that bridges the
+// caller: the BBS listens on a port of its own and passes it in the door's
+// arguments.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <variant>
+
+namespace colourpager {
+
+// A connected, non-blocking, close-on-exec TCP socket to host:port (the
+// first of the host's addresses that takes the connection), or why there is
+// none: the system's words for a refused or failed connection or a name
+// that cannot be found, or that no address answered within the limit. A
+// stop signal ends the attempt at once (StopSignal then says which).
+std::variant<int, std::string> ConnectTcp(const std::string& host, uint16_t port, std::chrono::seconds limit);
+
+} // namespace colourpager
