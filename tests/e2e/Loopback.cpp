@@ -91,6 +91,11 @@ Descriptor ListenOnLoopback()
     return listener;
 }
 
+int LocalPort(const Descriptor& socket)
+{
+    return BoundPort(socket.Get());
+}
+
 LoopbackConnection ConnectOverLoopback()
 {
     const Descriptor listener = ListenOnLoopback();

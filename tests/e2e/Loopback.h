@@ -35,6 +35,9 @@ private:
 // closed on exec.
 Descriptor ListenOnLoopback();
 
+// The port a socket is bound to.
+int LocalPort(const Descriptor& socket);
+
 // Both ends of one TCP connection on 127.0.0.1: the caller's, and the one
 // the listening side accepted (what a BBS hands its door). Both close on exec.
 struct LoopbackConnection {
