@@ -38,9 +38,14 @@ Display:
                           resize (in a door, else the drop file's), else 24
   --no-ansi               the caller takes no colours: the file is shown as it
                           stands, paged, without colours or animations
-  --charset NAME          cp437 or utf8: what the bytes become on the way out;
-                          default: utf8 when standard output is a terminal and
-                          the locale is UTF-8, else (and in a door) cp437
+  --ansi                  the caller takes the colours, whatever the drop file
+                          or the terminal's silence says; not with --no-ansi
+  --charset NAME          cp437, utf8 or auto: what the bytes become on the
+                          way out; auto asks a door's terminal what it shows
+                          (no answer: cp437); default: auto for --telnet and
+                          socket doors, cp437 in other doors, else utf8 when
+                          standard output is a terminal and the locale is
+                          UTF-8, else cp437
   --file-charset NAME     cp437, utf8 or auto: how FILE's text is written;
                           default auto: utf8 when its first 64 KB are valid
                           UTF-8 with at least one multi-byte character
@@ -82,6 +87,8 @@ Door (any of these runs colourpager as a BBS door):
                           0: never; default 300 in a door, 0 locally
   --time-left SECONDS     the caller's time left; default: the drop file's,
                           else no limit
+  --verbose               a door names on standard error, in one line, the
+                          rows, ANSI and charset it found and where from
 
 General:
   -h, --help              show this help and end
@@ -118,14 +125,17 @@ Number ParseNumber(const std::string& option, const std::string& text, Number lo
     return static_cast<Number>(value);
 }
 
-Charset ParseCharset(const std::string& text)
+// None: auto.
+std::optional<Charset> ParseCharset(const std::string& text)
 {
     const std::string name = LowerCase(text);
     if (name == "cp437")
         return Charset::Cp437;
     if (name == "utf8")
         return Charset::Utf8;
-    throw UsageProblem{"--charset: " + Quoted(text) + " is not cp437 or utf8"};
+    if (name == "auto")
+        return std::nullopt;
+    throw UsageProblem{"--charset: " + Quoted(text) + " is not cp437, utf8 or auto"};
 }
 
 SocketData ParseSocketData(const std::string& text)
@@ -269,6 +279,7 @@ CommandLine ParseCommandLine(int argc, char** argv)
     CLI::Option* config = AddValueOption(app, "-c,--config");
     CLI::Option* screenLength = AddValueOption(app, "--screen-length");
     CLI::Option* noAnsi = app.add_flag("--no-ansi");
+    CLI::Option* ansi = app.add_flag("--ansi");
     CLI::Option* charset = AddValueOption(app, "--charset");
     CLI::Option* fileCharset = AddValueOption(app, "--file-charset");
     CLI::Option* recolour = app.add_flag("--recolour");
@@ -283,6 +294,7 @@ CommandLine ParseCommandLine(int argc, char** argv)
     CLI::Option* telnet = app.add_flag("--telnet");
     CLI::Option* idleTimeout = AddValueOption(app, "--idle-timeout");
     CLI::Option* timeLeft = AddValueOption(app, "--time-left");
+    CLI::Option* verbose = app.add_flag("--verbose");
 
     CommandLine result;
     try {
@@ -309,8 +321,14 @@ CommandLine ParseCommandLine(int argc, char** argv)
         if (const auto text = SingleValue(screenLength))
             options.screenLength = ParseNumber<int16_t>("--screen-length", *text, 0, INT16_MAX);
         options.noAnsi = GivenOnce(noAnsi);
-        if (const auto text = SingleValue(charset))
+        options.ansi = GivenOnce(ansi);
+        if (options.ansi && options.noAnsi)
+            throw UsageProblem{"--ansi and --no-ansi together: one says the caller takes the colours, the other "
+                               "that they do not"};
+        if (const auto text = SingleValue(charset)) {
             options.charset = ParseCharset(*text);
+            options.charsetAuto = !options.charset;
+        }
         if (const auto text = SingleValue(fileCharset))
             options.fileCharset = ParseFileCharset(*text);
         options.recolour = GivenOnce(recolour);
@@ -347,6 +365,7 @@ CommandLine ParseCommandLine(int argc, char** argv)
             throw UsageProblem{"--socket-data and --telnet together: --telnet always speaks telnet"};
         if (options.socketData && !options.DoorMode())
             throw UsageProblem{"--socket-data without a door option: a local run has no socket to the caller"};
+        options.verbose = GivenOnce(verbose);
         result.options = options;
     } catch (const CLI::ArgumentMismatch& error) {
         result.exitStatus = ReportUsageProblem(MissingValueProblem(error));

@@ -31,11 +31,13 @@ struct Options {
     std::optional<std::string> configPath; // what HostReadConfig reads; none: every key is empty
     std::optional<int16_t> screenLength;   // fixed ScreenLength; none: the terminal's rows
     bool noAnsi = false;                   // the caller's record does not select the module's display
+    bool ansi = false;                     // the caller takes the module's display, whatever else tells
     uint32_t pace = 1;                     // PaceValue; 0 slows every animation sixfold
     std::optional<uint32_t> seed;          // of HostRandom; none: from the system's random source
     uint32_t pollMicroseconds = 200;       // the average length of one key poll
     uint32_t keyDelayPolls = 0;            // quiet polls before each key is let through
     std::optional<Charset> charset;        // none: chosen from the terminal and the locale
+    bool charsetAuto = false;              // --charset auto: asked of a door's terminal
 
     // Auto: UTF-8 when the first 64 KB are valid UTF-8 with at least one
     // multi-byte character, else code page 437.
@@ -50,6 +52,7 @@ struct Options {
     bool telnet = false;                        // standard input and output are raw telnet: negotiate
     std::optional<uint32_t> idleTimeoutSeconds; // 0: never; none: 300 in door mode, 0 locally
     std::optional<uint32_t> timeLeftSeconds;    // none: from the drop file, else no limit
+    bool verbose = false;                       // a door names on standard error what it found of the caller
 
     // Any door option given: --dropfile, --socket, --connect, --telnet,
     // --idle-timeout, --time-left.

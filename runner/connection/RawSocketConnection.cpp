@@ -5,7 +5,9 @@
 
 namespace colourpager {
 
-RawSocketConnection::RawSocketConnection(int socket) : socket_(socket), writer_(socket) {}
+RawSocketConnection::RawSocketConnection(int socket) : socket_(socket), writer_(socket)
+{
+}
 
 // Called once the input reported something; MSG_DONTWAIT, so that an
 // inherited socket left blocking never holds the session up.

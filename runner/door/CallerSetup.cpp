@@ -57,12 +57,20 @@ std::string WhyNoSocket(const Options& options, const std::string& unusedHandle)
 }
 
 // Locally, the module's bytes go out as UTF-8 only to a terminal whose locale
-// expects it; a door's caller gets code page 437, which the BBS or the
-// caller's terminal converts if need be.
-Charset ChooseCharset(const Options& options, bool door)
+// expects it. A stdio door's caller gets code page 437, which the BBS in
+// front of it converts if need be; where colourpager talks to the caller's
+// client itself (a socket, a telnet service), the terminal is asked what it
+// shows, and code page 437 stands until it answers.
+Charset ChooseCharset(const Options& options, bool door, bool ownClient, CallerProfile& profile)
 {
-    if (options.charset)
+    if (options.charset) {
+        profile.charsetFrom = Told::CommandLine;
         return *options.charset;
+    }
+    if (door && (options.charsetAuto || ownClient)) {
+        profile.askCharset = true;
+        return Charset::Cp437;
+    }
     if (door)
         return Charset::Cp437;
     std::setlocale(LC_ALL, "");
@@ -138,6 +146,9 @@ std::variant<CallerSetup, std::string> SetUpCaller(const Options& options)
     CallerProfile& profile = setup.profile;
     profile.door = options.DoorMode();
     profile.ansi = !options.noAnsi;
+    const bool ansiGiven = options.ansi || options.noAnsi;
+    if (ansiGiven)
+        profile.ansiFrom = Told::CommandLine;
 
     std::optional<DropFile> dropFile;
     if (options.dropFile) {
@@ -145,7 +156,10 @@ std::variant<CallerSetup, std::string> SetUpCaller(const Options& options)
         if (const auto* problem = std::get_if<DropFileProblem>(&reading))
             return problem->message;
         dropFile = std::get<DropFile>(std::move(reading));
-        profile.ansi = profile.ansi && dropFile->ansi;
+        if (!ansiGiven) {
+            profile.ansi = dropFile->ansi;
+            profile.ansiFrom = Told::DropFile;
+        }
         profile.pageLength = dropFile->pageLength;
         profile.timeLeft = dropFile->timeLeft;
     }
@@ -184,7 +198,10 @@ std::variant<CallerSetup, std::string> SetUpCaller(const Options& options)
         setup.connection = std::make_unique<LocalConnection>(STDIN_FILENO, STDOUT_FILENO,
                                                              profile.door ? SignalKeys::AsKeys : SignalKeys::Keep);
     }
-    setup.charset = ChooseCharset(options, profile.door);
+    // A telnet service of its own, with no BBS to say, learns from the
+    // terminal's answer whether the caller has ANSI.
+    profile.askAnsi = options.telnet && !dropFile && !ansiGiven;
+    setup.charset = ChooseCharset(options, profile.door, socket || options.telnet, profile);
     return setup;
 }
 

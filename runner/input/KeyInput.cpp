@@ -4,9 +4,10 @@
 
 namespace colourpager {
 
-KeyInput::KeyInput(Connection& connection, uint32_t keyDelayPolls)
+KeyInput::KeyInput(Connection& connection, uint32_t keyDelayPolls, std::function<Clock::time_point()> now)
     : connection_(connection),
-      keyDelayPolls_(keyDelayPolls)
+      keyDelayPolls_(keyDelayPolls),
+      now_(std::move(now))
 {
 }
 
@@ -19,15 +20,25 @@ bool KeyInput::ReadAvailable()
     // after the last key.
     if (count_ == 0)
         first_ = 0;
+    // Bytes held back as a report's beginning go in front of what comes.
     const size_t end = first_ + count_;
-    const ReadResult read = connection_.Read(queue_.data() + end, QueueCapacity - end);
-    if (read.outcome == ReadOutcome::Ended)
+    const size_t held = reports_.Held();
+    const ReadResult read = connection_.Read(queue_.data() + end + held, QueueCapacity - end - held);
+    size_t keys = 0;
+    if (read.keys != 0) {
+        reports_.PutHeldBack(queue_.data() + end);
+        keys = reports_.Filter(queue_.data() + end, held + read.keys, now_());
+    }
+    if (read.outcome == ReadOutcome::Ended) {
+        // Nothing more can complete a report's beginning.
         ended_ = true;
-    count_ += read.keys;
+        keys += reports_.ReleaseHeld(queue_.data() + end + keys);
+    }
+    count_ += keys;
     // A read takes the oldest bytes: those beyond what waited at the last
     // look came since, and so did whatever waits now beyond what is left of
     // what waited then.
-    const bool newKeysRead = read.keys != 0 && read.bytes > waitingSeen_;
+    const bool newKeysRead = keys != 0 && read.bytes > waitingSeen_;
     waitingSeen_ -= std::min(read.bytes, waitingSeen_);
     const bool moreWaiting = MoreWaiting();
     return newKeysRead || moreWaiting;
@@ -43,8 +54,19 @@ bool KeyInput::MoreWaiting()
     return more;
 }
 
+void KeyInput::ReleaseHeldWhenDue()
+{
+    const auto until = reports_.HeldUntil();
+    if (!until || now_() < *until)
+        return;
+    if (count_ == 0)
+        first_ = 0;
+    count_ += reports_.ReleaseHeld(queue_.data() + first_ + count_);
+}
+
 std::optional<uint8_t> KeyInput::Poll()
 {
+    ReleaseHeldWhenDue();
     if (count_ == 0 || quietPolls_ < keyDelayPolls_) {
         if (quietPolls_ < UINT32_MAX)
             ++quietPolls_;

@@ -1,15 +1,19 @@
 // The caller's keys: read from the connection in blocks, only at the wait
 // point, into a queue that the key polls take from one key per poll. Keys
 // that wait to be read are still seen to have come, so a burst answered at
-// the polls' pace, over seconds, does not hold the idle clock back.
+// the polls' pace, over seconds, does not hold the idle clock back. The
+// terminal's position reports are taken out on the way in, whatever the
+// connection: they answer the host's questions and are no keys.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "runner/connection/Connection.h"
+#include "runner/input/PositionReports.h"
 
 namespace colourpager {
 
@@ -17,7 +21,10 @@ class KeyInput {
 public:
     // keyDelayPolls: each key is held back until that many polls in a row
     // have found none (0 for a caller at a keyboard).
-    KeyInput(Connection& connection, uint32_t keyDelayPolls);
+    // now: the clock that tells when a report's held beginning goes on as keys.
+    KeyInput(
+        Connection& connection, uint32_t keyDelayPolls,
+        std::function<Clock::time_point()> now = [] { return Clock::now(); });
 
     // Reads what has arrived, up to the queue's room. Whether keys came since
     // the last look: keys read that were not waiting yet at that look, or
@@ -33,6 +40,16 @@ public:
     // enough (a NUL is a key like any other), else nothing.
     std::optional<uint8_t> Poll();
 
+    // The next position report taken out of the input, oldest first.
+    std::optional<CursorPosition> TakeReport() { return reports_.TakeReport(); }
+
+    // When bytes that may begin a report, held back for the rest of it, go
+    // on as keys if nothing completes them: a wait for keys ends by then.
+    std::optional<Clock::time_point> HeldUntil() const { return reports_.HeldUntil(); }
+
+    // Queues the held bytes as keys once their time has come.
+    void ReleaseHeldWhenDue();
+
     // Whether the input should be watched: only while no key is queued (keys
     // queued are answered first, at the pace of the polls) and it has not ended.
     bool WantsInput() const { return count_ == 0 && !ended_; }
@@ -40,7 +57,7 @@ public:
     // Whether a read could take anything: the queue has room after its last
     // key and the input has not ended. Watching the input without it would
     // wake every wait at once, again and again, with nothing read.
-    bool HasRoom() const { return !ended_ && (count_ == 0 || first_ + count_ < QueueCapacity); }
+    bool HasRoom() const { return !ended_ && (count_ == 0 || first_ + count_ + reports_.Held() < QueueCapacity); }
 
     // Whether input has ended (end of file, hang-up, a read error) and every
     // key read before the end has been taken: the caller is gone.
@@ -54,6 +71,8 @@ public:
 private:
     Connection& connection_;
     uint32_t keyDelayPolls_;
+    std::function<Clock::time_point()> now_;
+    PositionReports reports_;
     uint32_t quietPolls_ = 0; // polls in a row that found no key
     std::array<uint8_t, QueueCapacity> queue_{};
     size_t first_ = 0;       // where the next key to hand out is

@@ -32,6 +32,7 @@ public:
     void Send(std::string_view moduleBytes) { buffer_.Send(moduleBytes); }
     void SendByte(uint8_t byte) { buffer_.SendByte(byte); }
     void SendRaw(std::string_view terminalBytes) { buffer_.SendRaw(terminalBytes); }
+    void UseCharset(Charset charset) { buffer_.UseCharset(charset); }
     uint64_t ModuleBytesSent() const { return buffer_.ModuleBytesSent(); }
     bool HasPending() const { return !buffer_.Pending().empty(); }
 

@@ -63,7 +63,8 @@ void OutputTranslator::Translate(std::string_view moduleBytes, std::string& out)
 }
 
 OutputBuffer::OutputBuffer(Charset charset, WireForm wireForm, MakeRoom makeRoom)
-    : translator_(charset, wireForm),
+    : wireForm_(wireForm),
+      translator_(charset, wireForm),
       makeRoom_(std::move(makeRoom)),
       storage_(new char[Capacity]),
       start_(storage_.get()),

@@ -86,6 +86,10 @@ public:
     // Bytes of the host's own, sent as they are.
     void SendRaw(std::string_view terminalBytes);
 
+    // What the module's bytes become from now on: the charset is decided
+    // once the caller's terminal has answered, before the first page.
+    void UseCharset(Charset charset) { translator_ = OutputTranslator(charset, wireForm_); }
+
     // What is waiting to be written, and the acknowledgement that some of it was.
     std::string_view Pending() const { return {start_, static_cast<size_t>(end_ - start_)}; }
     void Consume(size_t written);
@@ -101,6 +105,7 @@ private:
     // Room for this much before it must be written out.
     static constexpr size_t Capacity = 64 * 1024;
 
+    WireForm wireForm_;
     OutputTranslator translator_;
     MakeRoom makeRoom_;
     std::unique_ptr<char[]> storage_;

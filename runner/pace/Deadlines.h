@@ -38,9 +38,12 @@ public:
     // Keys came at this moment: the idle clock starts again.
     void KeysCameAt(Clock::time_point moment) { lastKeysAt_ = moment; }
 
-    // The idle clock starts no earlier than this (the first page, not a
-    // telnet client's answers before it).
+    // The idle clock starts no earlier than this (while the caller's client
+    // is asked, before the first page, it cannot end the session).
     void IdleFromNoEarlierThan(Clock::time_point moment) { lastKeysAt_ = std::max(lastKeysAt_, moment); }
+
+    // The idle clock starts at this moment, whatever came before (the first page).
+    void IdleFrom(Clock::time_point moment) { lastKeysAt_ = moment; }
 
     // The nearest moment a limit ends the session, if any.
     std::optional<Clock::time_point> Nearest() const;

@@ -1,6 +1,6 @@
 // What the session knows of its caller before the module runs: whether they
-// take the colour display, the screen length their BBS reported, and the
-// time limits a door must keep.
+// take the colour display, the screen length their BBS reported, the time
+// limits a door must keep, and what is still to be asked of their terminal.
 #pragma once
 
 #include <chrono>
@@ -8,9 +8,23 @@
 
 namespace colourpager {
 
+// Where something known of the caller came from, as a door's verbose line
+// names it.
+enum class Told {
+    Default,     // nothing told: the usual choice
+    CommandLine, // an option said
+    DropFile,    // the BBS's drop file said
+    Answer,      // the caller's terminal answered
+    NoAnswer,    // the terminal was asked and did not answer in time
+};
+
 struct CallerProfile {
     bool door = false;                            // started as a door (or a telnet service)
     bool ansi = true;                             // takes the module's own colour display
+    Told ansiFrom = Told::Default;                // where ansi came from
+    bool askAnsi = false;                         // nothing tells ansi: the terminal's answer (or silence) does
+    bool askCharset = false;                      // the charset is the one the terminal shows (no answer: cp437)
+    Told charsetFrom = Told::Default;             // where the charset came from
     std::optional<int> pageLength;                // the drop file's screen length
     std::optional<std::chrono::seconds> timeLeft; // the caller's time on the BBS
     std::chrono::seconds idleTimeout{0};          // ends the session after this long without a key; 0: never

@@ -22,9 +22,6 @@ namespace {
 // A waiting prompt makes one system call per slice, not one per poll.
 constexpr std::chrono::milliseconds WaitSlice{4};
 
-// The caller's screen length when nothing tells it.
-constexpr int16_t DefaultScreenLength = 24;
-
 // Puts the caller's terminal back in its usual colour, at the left of a line
 // of its own, so the shell's prompt (or the BBS's menu) comes up as it should.
 constexpr std::string_view SessionEnd = "\033[0m\r\n";
@@ -54,6 +51,7 @@ Session::Session(const Options& options, std::optional<ConfigFile> config, Chars
       pace_(std::chrono::microseconds{options.pollMicroseconds}, WaitSlice, keys_),
       random_(SeedOf(options)),
       files_(options.file, std::move(fileOpenedAhead), [this](int descriptor) { return AwaitFileData(descriptor); }),
+      charset_(charset),
       deadlines_(caller.timeLeft, caller.idleTimeout, Clock::now())
 {
 }
@@ -71,10 +69,9 @@ int Session::Run()
     StorePaceValue(options_.pace);
     FollowWindowSize();
     CheckTimeLimits();
+    // The caller's idle time starts with the first page, once the client has
+    // answered (or not) what it was asked.
     AwaitNegotiation();
-    // The caller's idle time starts with the first page, not with a telnet
-    // client's answers.
-    deadlines_.IdleFromNoEarlierThan(Clock::now());
     InspectFile();
     StoreUserFlags(userRecord_, caller_.ansi && !ansiFileShownPlainly_ ? UserFlagAnsiDisplay : 0);
 
@@ -175,7 +172,8 @@ void Session::Suspend()
 }
 
 // The screen length, first to last: the command line's, the rows the
-// terminal or the telnet client reports, the drop file's, 24.
+// terminal or the telnet client reports, the rows the terminal answered, the
+// drop file's, 24.
 void Session::FollowWindowSize()
 {
     int lines = DefaultScreenLength;
@@ -183,6 +181,8 @@ void Session::FollowWindowSize()
         lines = *options_.screenLength;
     else if (const auto rows = connection_->Rows())
         lines = *rows;
+    else if (answeredRows_)
+        lines = *answeredRows_;
     else if (caller_.pageLength)
         lines = *caller_.pageLength;
     StoreScreenLength(userRecord_, static_cast<int16_t>(std::clamp(lines, 0, static_cast<int>(INT16_MAX))));

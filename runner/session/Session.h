@@ -22,6 +22,7 @@
 #include "runner/pace/Deadlines.h"
 #include "runner/pace/KeyPace.h"
 #include "runner/plain/PlainDisplay.h"
+#include "runner/probe/TerminalProbe.h"
 #include "runner/session/CallerProfile.h"
 #include "runner/text/OpenTextFiles.h"
 #include "runner/wait/WaitPoint.h"
@@ -65,6 +66,9 @@ public:
     void MenuFunction(int16_t number, const char* text) override;
 
 private:
+    // The caller's screen length when nothing tells it.
+    static constexpr int16_t DefaultScreenLength = 24;
+
     // The one way out, on every path: output flushed (with the closing reset
     // where it belongs), the terminal restored, problems named on standard
     // error. Later calls do nothing. The exit status.
@@ -126,8 +130,24 @@ private:
     // Waits for the next key and takes it (the plain display's pause).
     uint8_t WaitForKey() override;
 
-    // Gives a telnet client a moment to answer our offers before the first page.
+    // Gives a telnet client a moment to answer our offers, and the caller's
+    // terminal to answer our questions, before the first page.
     void AwaitNegotiation();
+
+    // Asks the caller's terminal what nothing else tells (its rows, its
+    // charset, whether it speaks ANSI at all); only a door asks.
+    void AskTerminal();
+
+    // Takes the terminal's answers out of what came; answers beyond the
+    // questions, or after the first page began, are only dropped.
+    void TakeAnswers();
+
+    // Erases what the questions drew and acts on the answers (or their
+    // absence): the screen length, ANSI and the charset the first page takes.
+    void SettleAnswers();
+
+    // A door's verbose line: what the session found of its caller, and where from.
+    std::string CallerFindings() const;
 
     // Decides, from the file's first bytes, how its text is written and
     // whether it is a screen already in colour, for the host's own display.
@@ -144,6 +164,9 @@ private:
     // after it.
     bool AwaitInput(std::optional<Clock::duration> timeout);
 
+    // The timeout of a wait for keys, cut short to when held bytes go on as keys.
+    std::optional<Clock::duration> UntilHeldKeysDue(std::optional<Clock::duration> timeout) const;
+
     // Waits until the descriptor of the file being read has something (a
     // FIFO's writer may pause); false when the session is ending.
     bool AwaitFileData(int descriptor);
@@ -159,6 +182,10 @@ private:
     std::mt19937 random_;
     uint8_t userRecord_[UserRecordSize] = {};
     OpenTextFiles files_;
+    TerminalProbe probe_{false, false};
+    bool probeOpen_ = false;            // the questions are out and the first page has not begun
+    std::optional<int> answeredRows_;   // the rows the terminal answered
+    Charset charset_;                   // the charset the module's bytes go out in
     std::vector<std::string> problems_; // named on standard error at the end; the run failed
     std::vector<std::string> notes_;    // named on standard error at the end; no failure
     Deadlines deadlines_;

@@ -41,9 +41,11 @@ void Session::FlushBeforeWait()
 
 void Session::WaitForKeys(Clock::duration timeout, bool watchInput)
 {
-    if (Wait({.input = watchInput ? connection_->InputDescriptor() : -1, .output = -1, .timeout = timeout}) ==
-        Wake::Input)
+    if (Wait({.input = watchInput ? connection_->InputDescriptor() : -1,
+              .output = -1,
+              .timeout = UntilHeldKeysDue(timeout)}) == Wake::Input)
         TakeInput();
+    keys_.ReleaseHeldWhenDue();
 }
 
 Wake Session::Wait(WaitRequest request)
@@ -72,9 +74,22 @@ Wake Session::Wait(WaitRequest request)
 bool Session::AwaitInput(std::optional<Clock::duration> timeout)
 {
     const int input = keys_.HasRoom() ? connection_->InputDescriptor() : -1;
-    if (Wait({.input = input, .output = -1, .timeout = timeout}) == Wake::Input)
+    if (Wait({.input = input, .output = -1, .timeout = UntilHeldKeysDue(timeout)}) == Wake::Input)
         TakeInput();
+    keys_.ReleaseHeldWhenDue();
     return keys_.HasQueued();
+}
+
+// Bytes held back as the beginning of a position report go on as keys once
+// nothing completes them for a moment (a lone ESC the caller typed): a wait
+// for keys ends by then.
+std::optional<Clock::duration> Session::UntilHeldKeysDue(std::optional<Clock::duration> timeout) const
+{
+    const auto due = keys_.HeldUntil();
+    if (!due)
+        return timeout;
+    const auto left = std::max(*due - Clock::now(), Clock::duration::zero());
+    return timeout ? std::min(*timeout, left) : left;
 }
 
 // The plain display's pause waits as the prompts do. With no key queued it
@@ -97,19 +112,27 @@ uint8_t Session::WaitForKey()
     }
 }
 
+// The telnet offers and the terminal's questions go out together, so a
+// client that answers both costs the first page one round trip.
 void Session::AwaitNegotiation()
 {
     SendProtocolBytes();
+    AskTerminal();
     const auto end = Clock::now() + NegotiationWait;
+    // The caller's idle time starts with the first page: while the client is
+    // asked, and the caller may not even see anything yet, it cannot end.
+    deadlines_.IdleFromNoEarlierThan(end);
     // The answers come behind what the client sent before them: once the
     // queue is full, or the input has ended, none can be read before the
     // first page.
-    while (!connection_->NegotiationSettled() && keys_.HasRoom()) {
+    while (!(connection_->NegotiationSettled() && (!probeOpen_ || probe_.Settled())) && keys_.HasRoom()) {
         const auto now = Clock::now();
         if (now >= end)
             break;
         AwaitInput(end - now);
     }
+    SettleAnswers();
+    deadlines_.IdleFrom(Clock::now());
 }
 
 bool Session::AwaitFileData(int descriptor)
@@ -130,6 +153,7 @@ void Session::TakeInput()
 {
     if (keys_.ReadAvailable())
         deadlines_.KeysCameAt(Clock::now());
+    TakeAnswers();
     SendProtocolBytes();
     if (connection_->TakeRowsChange())
         FollowWindowSize();

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadUseCase{"UnknownCharset",
                    {"--charset", "latin1", "FILE"},
                    2,
-                   "colourpager: --charset: \"latin1\" is not cp437 or utf8 (see --help)"},
+                   "colourpager: --charset: \"latin1\" is not cp437, utf8 or auto (see --help)"},
         BadUseCase{"UnknownFileCharset",
                    {"--file-charset", "latin1", "FILE"},
                    2,

@@ -189,7 +189,13 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     "",
                     SawRawData},
-        ConnectCase{"WithoutDropFileTheBbsHangingUpEndsIt", {}, "", {FirstPageRaw}, End::BbsHangsUp, 0, "",
+        ConnectCase{"WithoutDropFileTheBbsHangingUpEndsIt",
+                    {},
+                    "",
+                    {FirstPageRaw},
+                    End::BbsHangsUp,
+                    0,
+                    "",
                     SawTheFirstPageOnly},
         // The window-size report is taken out of the keys: its 110 columns
         // would read as n.
@@ -263,9 +269,9 @@ TEST_P(UnansweredConnect, EndsInTime)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnansweredConnect,
-    testing::Values(
-        UnansweredCase{"AfterAFewSeconds", 0, 2, "colourpager: --connect <target>: no answer within 5 seconds\n"},
-        UnansweredCase{"OnAStopSignal", SIGTERM, 143, ""}),
+    testing::Values(UnansweredCase{"AfterAFewSeconds", 0, 2,
+                                   "colourpager: --connect <target>: no answer within 5 seconds\n"},
+                    UnansweredCase{"OnAStopSignal", SIGTERM, 143, ""}),
     [](const testing::TestParamInfo<UnansweredCase>& param) { return std::string{param.param.name}; });
 
 } // namespace

@@ -446,7 +446,8 @@ TEST_P(LongTelnetSubnegotiation, IsNoKeysHoweverLong)
     std::optional<PipedChild> door;
     std::optional<Caller> caller;
     if (GetParam().side == TelnetSide::Service) {
-        service.emplace(std::vector<std::string>{"--seed", "1", text.Path(), "1"});
+        // --ansi: a client that answers no question has the colour display all the same.
+        service.emplace(std::vector<std::string>{"--ansi", "--seed", "1", text.Path(), "1"});
         caller.emplace(service->Connect());
         // Refusing every offer: 24 rows, and no need to wait for answers.
         caller->Send(Command(Dont, Echo) + Command(Dont, Sga) + Command(Dont, Binary) + Command(Wont, Binary) +

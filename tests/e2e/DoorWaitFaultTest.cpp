@@ -397,6 +397,7 @@ std::vector<WaitCase> NegotiationCases()
     return {
         {.name = "FortyThousandKeysBeforeTheTelnetAnswers",
          .line = Line::TelnetService,
+         .options = {"--ansi"},
          .ready = Offered(),
          .keys = std::string(40000, 'x') + Refusals,
          .answer = FirstPageOn(24),
@@ -404,6 +405,7 @@ std::vector<WaitCase> NegotiationCases()
          .status = 128 + SIGTERM},
         {.name = "TwentyThousandKeysAndNoTelnetAnswers",
          .line = Line::TelnetService,
+         .options = {"--ansi"},
          .ready = Offered(),
          .keys = std::string(20000, 'x'),
          .answer = FirstPageOn(24),

@@ -61,7 +61,7 @@ TEST_P(TelnetServiceClient, GetsAPagedSessionThatKeysDrive)
     const int rows = GetParam().rows;
     const int perPage = rows - 1;
     TempFile text(NumberedLines(5 * perPage));
-    TelnetService service({"--seed", "1", text.Path(), "1"});
+    TelnetService service({"--ansi", "--seed", "1", text.Path(), "1"});
     Caller caller(service.Connect());
 
     EXPECT_EQ(caller.ReadExactly(Offers.size()), Offers) << "not the offers, or not first";
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TelnetServiceClient,
 TEST(TelnetService, FollowsALaterWindowSizeReport)
 {
     TempFile text(NumberedLines(100));
-    TelnetService service({"--seed", "1", text.Path(), "1"});
+    TelnetService service({"--ansi", "--seed", "1", text.Path(), "1"});
     Caller caller(service.Connect());
     EXPECT_EQ(caller.ReadExactly(Offers.size()), Offers);
     caller.Send(Command(Will, Naws) + WindowSize(80, 30));

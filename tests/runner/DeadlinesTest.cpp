@@ -53,6 +53,17 @@ TEST(Deadlines, TheIdleClockStartsNoEarlierThanTheFirstPage)
     EXPECT_EQ(limits.Nearest(), Start + seconds{8});
 }
 
+TEST(Deadlines, WhileTheClientIsAskedTheIdleClockCannotEnd)
+{
+    Deadlines limits(std::nullopt, seconds{1}, Start);
+    // The client is asked for a second: no idle end before that second is over.
+    limits.IdleFromNoEarlierThan(Start + seconds{1});
+    EXPECT_EQ(limits.PassedAt(Start + seconds{1}), Deadlines::Passed::None);
+    // The first page starts the clock at its own moment, sooner or later.
+    limits.IdleFrom(Start + std::chrono::milliseconds{300});
+    EXPECT_EQ(limits.Nearest(), Start + std::chrono::milliseconds{1300});
+}
+
 TEST(Deadlines, ALimitNoClockCanCountIsNone)
 {
     const seconds past = LongestTimeLimit + seconds{1};

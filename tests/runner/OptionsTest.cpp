@@ -71,6 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--charset", "UTF8", "text.txt"},
                      [](Options& o) { o.charset = Charset::Utf8; },
                      false},
+        AcceptedCase{"CharsetAuto", {"--charset", "AUTO", "text.txt"}, [](Options& o) { o.charsetAuto = true; }, false},
+        AcceptedCase{"Ansi", {"--ansi", "text.txt"}, [](Options& o) { o.ansi = true; }, false},
+        AcceptedCase{"Verbose", {"--verbose", "text.txt"}, [](Options& o) { o.verbose = true; }, false},
         AcceptedCase{"FileCharsetAuto", {"--file-charset", "Auto", "text.txt"}, [](Options&) {}, false},
         AcceptedCase{"FileCharsetCp437",
                      {"--file-charset=CP437", "text.txt"},
@@ -166,6 +169,13 @@ TEST_P(RefusedCommandLine, IsAUsageError)
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedCommandLine,
     testing::Values(
+        RefusedCase{"AnsiAndNoAnsi",
+                    {"--ansi", "--no-ansi", "text.txt"},
+                    "colourpager: --ansi and --no-ansi together: one says the caller takes the colours, the other "
+                    "that they do not (see --help)\n"},
+        RefusedCase{"UnknownCharset",
+                    {"--charset", "latin1", "text.txt"},
+                    "colourpager: --charset: \"latin1\" is not cp437, utf8 or auto (see --help)\n"},
         RefusedCase{"SocketPastTheHighest",
                     {"--socket", "65536", "text.txt"},
                     "colourpager: --socket: \"65536\" is not a whole number from 0 to 65535 (see --help)\n"},
@@ -245,9 +255,10 @@ TEST(CommandLine, HelpNamesEveryOptionWithinEightyColumns)
     EXPECT_EQ(errors, "");
     EXPECT_TRUE(help.starts_with("Usage: colourpager [OPTIONS] FILE [SPEED]\n")) << help;
     for (const char* option :
-         {"-c, --config", "--screen-length", "--no-ansi", "--charset", "--file-charset", "--recolour", "--poll-us",
-          "--pace", "--seed", "--key-delay-polls", "--dropfile", "--socket", "--connect", "--socket-data", "--telnet",
-          "--idle-timeout", "--time-left", "-h, --help", "--version"}) {
+         {"-c, --config", "--screen-length", "--no-ansi", "--charset",         "--file-charset", "--recolour",
+          "--poll-us",    "--pace",          "--seed",    "--key-delay-polls", "--dropfile",     "--socket",
+          "--connect",    "--socket-data",   "--telnet",  "--idle-timeout",    "--time-left",    "--ansi",
+          "--verbose",    "-h, --help",      "--version"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos);
     }
