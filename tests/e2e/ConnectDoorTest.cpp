@@ -215,6 +215,32 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     "",
                     SawTelnetData},
+        // The BBS reports no window size to the door: the terminal's answers
+        // give the rows (30) and the charset (the line's one character took
+        // three columns: code page 437), passed through as plain data.
+        ConnectCase{
+            "TheTerminalsAnswersGiveTheRows",
+            {"--verbose"},
+            "",
+            {{"the size question",
+              [](const std::string& received) { return received.find("\033[6n") != std::string::npos; }, "\033[30;80R"},
+             {"the charset question",
+              [](const std::string& received) {
+                  const size_t first = received.find("\033[6n");
+                  return received.find("\033[6n", first + 1) != std::string::npos;
+              },
+              "\033[30;4R"},
+             {"the first page, cut for 30 rows",
+              [](const std::string& received) {
+                  return MoreOnRow(received, Reading::Raw, 30) && RowOf(received, Reading::Raw, 30, 1) == FirstLine &&
+                         RowOf(received, Reading::Raw, 30, 29) == NumberedLine(29);
+              },
+              "n"}},
+            End::DoorEnds,
+            0,
+            "colourpager: caller: 30 rows (the terminal's answer), ANSI (the default), charset cp437 (the "
+            "terminal's answer)\n",
+            SawRawData},
         ConnectCase{"IdleTimeoutEndsTheSession",
                     {"--idle-timeout", "1"},
                     "",
