@@ -103,7 +103,9 @@ size_t PositionReports::Filter(uint8_t* bytes, size_t count, Clock::time_point n
 
 void PositionReports::PutHeldBack(uint8_t* out)
 {
-    std::memcpy(out, held_.data(), heldCount_);
+    // Nothing held may come with no room at all (a null out).
+    if (heldCount_ != 0)
+        std::memcpy(out, held_.data(), heldCount_);
     putBack_ = heldCount_ != 0;
     heldCount_ = 0;
 }
@@ -111,7 +113,8 @@ void PositionReports::PutHeldBack(uint8_t* out)
 size_t PositionReports::ReleaseHeld(uint8_t* out)
 {
     const size_t count = heldCount_;
-    std::memcpy(out, held_.data(), count);
+    if (count != 0)
+        std::memcpy(out, held_.data(), count);
     heldCount_ = 0;
     return count;
 }
