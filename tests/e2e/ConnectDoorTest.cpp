@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/e2e/Child.h"
+#include "tests/e2e/DropFiles.h"
 #include "tests/e2e/Loopback.h"
 #include "tests/e2e/Texts.h"
 
@@ -32,17 +33,7 @@ const std::string Text = [] {
 
 const std::string FirstLine = std::string{NumberedLine(1)}.replace(NumberedLine(1).find("ok!"), 1, "\xff");
 
-// The short DOOR.SYS of an ANSI caller with 24 lines.
-const std::string DoorSys = [] {
-    std::string text;
-    for (const char* line :
-         {"COM1:",    "38400",        "8",          "1",        "38400",    "Y",      "Y",       "N",
-          "N",        "Ada Lovelace", "London, UK", "555-0100", "555-0101", "SECRET", "100",     "12",
-          "12/24/26", "3600",         "60",         "GR",       "24",       "N",      "ABCDEFG", "1",
-          "12/31/99", "42",           "Z",          "10",       "20",       "0",      "9999"})
-        text += std::string{line} + "\r\n";
-    return text;
-}();
+const std::string& DoorSys = AnsiCallerDoorSys;
 
 // How the BBS's side reads what the door sent.
 enum class Reading {

@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 
 #include "tests/e2e/Child.h"
+#include "tests/e2e/DropFiles.h"
 #include "tests/e2e/Loopback.h"
 #include "tests/e2e/Texts.h"
 
@@ -79,18 +80,7 @@ std::string Replaced(std::string text, const std::string& placeholder, const std
 const std::string Door32 =
     "2\r\n<fd>\r\n115200\r\nAmber Glow BBS\r\n42\r\nAda Lovelace\r\nada\r\n100\r\n60\r\n1\r\n3\r\n";
 
-// The short DOOR.SYS of an ANSI caller with 24 lines, as a BBS writes it for
-// a stdio door (the port says COM1: for a telnet caller too).
-const std::string DoorSys = [] {
-    std::string text;
-    for (const char* line :
-         {"COM1:",    "38400",        "8",          "1",        "38400",    "Y",      "Y",       "N",
-          "N",        "Ada Lovelace", "London, UK", "555-0100", "555-0101", "SECRET", "100",     "12",
-          "12/24/26", "3600",         "60",         "GR",       "24",       "N",      "ABCDEFG", "1",
-          "12/31/99", "42",           "Z",          "10",       "20",       "0",      "9999"})
-        text += std::string{line} + "\r\n";
-    return text;
-}();
+const std::string& DoorSys = AnsiCallerDoorSys;
 
 // 60 numbered lines, the first holding a 0xFF, which telnet must double.
 const std::string Text = [] {
