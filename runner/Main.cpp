@@ -1,6 +1,8 @@
 // colourpager: the host program that runs the display module for one caller
 // on the terminal it runs in.
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <exception>
 #include <fcntl.h>
 #include <iostream>
@@ -9,6 +11,7 @@
 #include "runner/cli/Options.h"
 #include "runner/config/ConfigFile.h"
 #include "runner/door/CallerSetup.h"
+#include "runner/log/SysopLog.h"
 #include "runner/session/Session.h"
 #include "runner/signals/Signals.h"
 #include "runner/text/Quoted.h"
@@ -34,8 +37,55 @@ void ReserveStandardDescriptors()
     }
 }
 
+// Where the sysop reads of this run: the log the command line names (or the
+// system log), and standard error unless that is the caller's own screen.
+SysopLog OpenSysopLog(const Options& options)
+{
+    SysopLog log;
+    std::string problem;
+    if (options.logPath) {
+        auto opened = SysopLog::OpenFile(*options.logPath);
+        if (auto* file = std::get_if<SysopLog>(&opened))
+            log = std::move(*file);
+        else
+            problem = std::get<std::string>(opened) + ": the session's line goes to the system log";
+    }
+    if (options.systemLog || !problem.empty())
+        log = SysopLog::SystemLog();
+    // A stdio door's standard error may be the caller's terminal, and a
+    // super-server's the caller's socket.
+    if (options.DoorMode() &&
+        StandardErrorReaches({STDIN_FILENO, STDOUT_FILENO, options.socketDescriptor.value_or(-1)}))
+        log.KeepNoticesOffTheCaller();
+    if (!problem.empty())
+        log.Notice(SysopLog::Severity::Problem, problem);
+    return log;
+}
+
+// The line of a run that ended before its session began.
+void RecordEarlyEnd(const SysopLog& log, const Options& options, std::chrono::system_clock::time_point began,
+                    Clock::time_point startedAt, std::string error)
+{
+    SessionRecord record;
+    record.began = began;
+    record.file = options.file;
+    if (const int signal = StopSignal(); signal == SIGHUP) {
+        record.ending = Ending::HungUp;
+    } else if (signal != 0) {
+        record.ending = Ending::Signal;
+        record.signal = signal;
+    } else {
+        record.ending = Ending::Error;
+        record.error = std::move(error);
+    }
+    record.lasted = Clock::now() - startedAt;
+    log.Record(record);
+}
+
 int RunColourPager(int argc, char** argv)
 {
+    const auto began = std::chrono::system_clock::now();
+    const auto startedAt = Clock::now();
     ReserveStandardDescriptors();
     // Before any wait (a configuration or a file on a named pipe), so a stop
     // signal ends it.
@@ -44,26 +94,30 @@ int RunColourPager(int argc, char** argv)
     if (!commandLine.options)
         return commandLine.exitStatus;
     const Options& options = *commandLine.options;
+    SysopLog log = OpenSysopLog(options);
+    // A problem that ends the run before the session: named, and logged.
+    const auto endEarly = [&](int status, std::string problem) {
+        if (StopSignal() == 0)
+            log.Notice(SysopLog::Severity::Problem, problem);
+        RecordEarlyEnd(log, options, began, startedAt, std::move(problem));
+        return StopSignal() != 0 ? ExitStatusAfter(StopSignal()) : status;
+    };
 
     std::optional<ConfigFile> config;
     if (options.configPath) {
         const std::string& path = *options.configPath;
         // "NAME":LINE: for a line's problem, "NAME": for the whole file's.
-        const auto reportProblem = [&path](int lineNumber, std::string_view problem) {
-            std::cerr << "colourpager: " << Quoted(path);
+        const auto reportProblem = [&path, &log](int lineNumber, std::string_view problem) {
+            std::string line = Quoted(path);
             if (lineNumber > 0)
-                std::cerr << ':' << lineNumber;
-            std::cerr << ": " << problem << '\n';
+                line += ':' + std::to_string(lineNumber);
+            log.Notice(SysopLog::Severity::Note, line + ": " + std::string{problem});
         };
         std::string error;
         config = ConfigFile::Load(path, reportProblem, error);
-        if (!config) {
-            // A configuration on a named pipe waits for its writer; a stop ends that wait.
-            if (StopSignal() != 0)
-                return ExitStatusAfter(StopSignal());
-            std::cerr << "colourpager: " << error << '\n';
-            return ExitUsage;
-        }
+        // A configuration on a named pipe waits for its writer; a stop ends that wait.
+        if (!config)
+            return endEarly(ExitUsage, error);
     }
 
     // Opened before the terminal is touched, so that a file that cannot be
@@ -71,24 +125,20 @@ int RunColourPager(int argc, char** argv)
     // waits for its writer; a stop signal ends that wait.
     std::string error;
     auto file = TextFile::Open(options.file, error, [] { return StopSignal() == 0; });
-    if (StopSignal() != 0)
-        return ExitStatusAfter(StopSignal());
-    if (!file) {
-        std::cerr << "colourpager: " << Quoted(options.file) << ": " << error << '\n';
-        return ExitFileProblem;
-    }
+    if (StopSignal() != 0 || !file)
+        return endEarly(ExitFileProblem, Quoted(options.file) + ": " + error);
 
     auto caller = SetUpCaller(options);
-    if (const auto* problem = std::get_if<std::string>(&caller)) {
-        // So does a drop file on a named pipe.
-        if (StopSignal() != 0)
-            return ExitStatusAfter(StopSignal());
-        std::cerr << "colourpager: " << *problem << '\n';
-        return ExitUsage;
-    }
+    // So does a drop file on a named pipe.
+    if (const auto* problem = std::get_if<std::string>(&caller))
+        return endEarly(ExitUsage, *problem);
     CallerSetup& setup = std::get<CallerSetup>(caller);
+    // A socket named in the drop file can be standard error too.
+    if (options.DoorMode() &&
+        StandardErrorReaches({setup.connection->InputDescriptor(), setup.connection->OutputDescriptor()}))
+        log.KeepNoticesOffTheCaller();
     Session session(options, std::move(config), setup.charset, std::move(file), std::move(setup.connection),
-                    setup.profile);
+                    setup.profile, log, began);
     return session.Run();
 }
 

@@ -90,6 +90,16 @@ Door (any of these runs colourpager as a BBS door):
   --verbose               a door names on standard error, in one line, the
                           rows, ANSI and charset it found and where from
 
+The sysop's log:
+  --log PATH              append one line per session to PATH (created with
+                          mode 0640): when, node, caller, file, charset, rows,
+                          ANSI, how it ended, seconds, pages and bytes sent
+  --syslog                send that line to the system log instead; not with
+                          --log
+  When standard error is the caller's own connection (a door on the caller's
+  terminal or socket), notices and errors go to the log, else to the system
+  log, never to the caller's screen.
+
 General:
   -h, --help              show this help and end
   --version               show the version and end
@@ -295,6 +305,8 @@ CommandLine ParseCommandLine(int argc, char** argv)
     CLI::Option* idleTimeout = AddValueOption(app, "--idle-timeout");
     CLI::Option* timeLeft = AddValueOption(app, "--time-left");
     CLI::Option* verbose = app.add_flag("--verbose");
+    CLI::Option* log = AddValueOption(app, "--log");
+    CLI::Option* systemLog = app.add_flag("--syslog");
 
     CommandLine result;
     try {
@@ -366,6 +378,12 @@ CommandLine ParseCommandLine(int argc, char** argv)
         if (options.socketData && !options.DoorMode())
             throw UsageProblem{"--socket-data without a door option: a local run has no socket to the caller"};
         options.verbose = GivenOnce(verbose);
+        options.logPath = SingleValue(log);
+        if (options.logPath && options.logPath->empty())
+            throw UsageProblem{"--log: the path is empty"};
+        options.systemLog = GivenOnce(systemLog);
+        if (options.logPath && options.systemLog)
+            throw UsageProblem{"--log and --syslog together: each names where the session's line goes"};
         result.options = options;
     } catch (const CLI::ArgumentMismatch& error) {
         result.exitStatus = ReportUsageProblem(MissingValueProblem(error));

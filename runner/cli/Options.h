@@ -54,6 +54,11 @@ struct Options {
     std::optional<uint32_t> timeLeftSeconds;    // none: from the drop file, else no limit
     bool verbose = false;                       // a door names on standard error what it found of the caller
 
+    // The sysop's log: a line per session, and the notices that must not
+    // reach the caller's screen.
+    std::optional<std::string> logPath; // --log: appended to
+    bool systemLog = false;             // --syslog: the system log takes the line
+
     // Any door option given: --dropfile, --socket, --connect, --telnet,
     // --idle-timeout, --time-left.
     bool DoorMode() const;

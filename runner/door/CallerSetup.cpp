@@ -161,6 +161,8 @@ std::variant<CallerSetup, std::string> SetUpCaller(const Options& options)
             profile.ansiFrom = Told::DropFile;
         }
         profile.pageLength = dropFile->pageLength;
+        profile.node = dropFile->node;
+        profile.callerName = dropFile->callerName;
         profile.timeLeft = dropFile->timeLeft;
     }
     if (options.timeLeftSeconds)

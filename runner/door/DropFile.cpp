@@ -21,6 +21,8 @@ constexpr int Door32CommTypeLine = 1;
 constexpr int Door32HandleLine = 2;
 constexpr int Door32MinutesLeftLine = 9;
 constexpr int Door32EmulationLine = 10;
+constexpr int Door32AliasLine = 7;
+constexpr int Door32NodeLine = 11;
 
 constexpr int Door32Local = 0;
 constexpr int Door32Serial = 1;
@@ -33,6 +35,9 @@ constexpr int DoorSysSecondsLeftLine = 18;
 constexpr int DoorSysMinutesLeftLine = 19;
 constexpr int DoorSysGraphicsModeLine = 20;
 constexpr int DoorSysPageLengthLine = 21;
+constexpr int DoorSysNodeLine = 4;
+constexpr int DoorSysNameLine = 10;
+constexpr int DoorSysAliasLine = 36; // in the 52-line form only
 
 constexpr int LongestPageLength = 32767;
 
@@ -129,6 +134,14 @@ public:
 
     int LineCount() const { return static_cast<int>(lines_.size()); }
 
+    // The line's text for the sysop's log; none when it is empty or missing.
+    std::optional<std::string> TextField(int number) const
+    {
+        if (number > LineCount() || Line(number).empty())
+            return std::nullopt;
+        return std::string{Line(number)};
+    }
+
     std::string_view Line(int number) const { return lines_[static_cast<size_t>(number - 1)]; }
 
     DropFileProblem Problem(const std::string& what) const { return WholeFileProblem(fileName_, what); }
@@ -199,6 +212,8 @@ DropFileReading ParseDoor32(const FieldReader& file)
     if (auto problem = file.ReadNumberField(Door32EmulationLine, "emulation", IfEmpty::NotGiven, emulation))
         return *problem;
     dropFile.ansi = emulation && *emulation >= Door32FirstAnsiEmulation && *emulation <= Door32LastAnsiEmulation;
+    dropFile.node = file.TextField(Door32NodeLine);
+    dropFile.callerName = file.TextField(Door32AliasLine);
     return dropFile;
 }
 
@@ -235,6 +250,12 @@ DropFileReading ParseDoorSys(const FieldReader& file)
                                                        ")");
     if (pageLength && *pageLength > 0)
         dropFile.pageLength = pageLength;
+    // The caller's name for the log: the alias where the long form gives
+    // one, else the name. The password, a few lines on, is never read.
+    dropFile.node = file.TextField(DoorSysNodeLine);
+    dropFile.callerName = file.TextField(DoorSysAliasLine);
+    if (!dropFile.callerName)
+        dropFile.callerName = file.TextField(DoorSysNameLine);
     return dropFile;
 }
 

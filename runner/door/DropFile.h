@@ -46,6 +46,8 @@ struct DropFile {
     std::optional<int> pageLength;                // the caller's screen lines (DOOR.SYS only), 1 to 32767
     std::optional<std::chrono::seconds> timeLeft; // none: no limit given; 0: the session is over
     std::optional<int> socketHandle;              // DOOR32.SYS telnet only: the caller's socket, as written (unchecked)
+    std::optional<std::string> node;              // the BBS's node number, as written, for the log
+    std::optional<std::string> callerName;        // the caller's handle (else name), as written, for the log
 
     bool operator==(const DropFile&) const = default;
 };

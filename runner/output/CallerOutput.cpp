@@ -35,6 +35,7 @@ CallerOutput::Flushed CallerOutput::Flush(const std::function<bool()>& dropsRest
         if (outcome.written != 0) {
             emptyWrites_ = 0;
             buffer_.Consume(outcome.written);
+            bytesWritten_ += outcome.written;
             continue;
         }
         if (!outcome.full && ++emptyWrites_ >= MostEmptyWrites)
@@ -64,6 +65,7 @@ void CallerOutput::FlushWithin(Clock::duration grace, const std::function<bool()
             break;
         if (outcome.written != 0) {
             buffer_.Consume(outcome.written);
+            bytesWritten_ += outcome.written;
             continue;
         }
         const auto now = Clock::now();

@@ -36,6 +36,9 @@ public:
     uint64_t ModuleBytesSent() const { return buffer_.ModuleBytesSent(); }
     bool HasPending() const { return !buffer_.Pending().empty(); }
 
+    // The bytes the connection has taken so far, as they went on the wire.
+    uint64_t BytesWritten() const { return bytesWritten_; }
+
     // Writes out everything pending. dropsRest is asked before every write
     // whether the rest is to be dropped instead; waitForRoom is called when
     // the connection takes nothing for now, and returns false to drop the
@@ -58,7 +61,8 @@ private:
     Connection& connection_;
     OutputBuffer buffer_;
     uint32_t emptyWrites_ = 0; // writes in a row that took nothing without saying why
-    bool ended_ = false;       // a write failed: nothing more goes out
+    uint64_t bytesWritten_ = 0;
+    bool ended_ = false; // a write failed: nothing more goes out
     std::string problem_;
 };
 

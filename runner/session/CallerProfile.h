@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 
 namespace colourpager {
 
@@ -28,6 +29,8 @@ struct CallerProfile {
     std::optional<int> pageLength;                // the drop file's screen length
     std::optional<std::chrono::seconds> timeLeft; // the caller's time on the BBS
     std::chrono::seconds idleTimeout{0};          // ends the session after this long without a key; 0: never
+    std::optional<std::string> node;              // the drop file's node number, for the sysop's log
+    std::optional<std::string> callerName;        // the drop file's handle for the caller, for the sysop's log
 };
 
 } // namespace colourpager

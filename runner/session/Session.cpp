@@ -3,6 +3,7 @@
 #include "runner/session/Session.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -41,7 +42,7 @@ uint32_t SeedOf(const Options& options)
 
 Session::Session(const Options& options, std::optional<ConfigFile> config, Charset charset,
                  std::unique_ptr<TextFile> fileOpenedAhead, std::unique_ptr<Connection> connection,
-                 const CallerProfile& caller)
+                 const CallerProfile& caller, const SysopLog& log, std::chrono::system_clock::time_point began)
     : options_(options),
       caller_(caller),
       config_(std::move(config)),
@@ -52,7 +53,10 @@ Session::Session(const Options& options, std::optional<ConfigFile> config, Chars
       random_(SeedOf(options)),
       files_(options.file, std::move(fileOpenedAhead), [this](int descriptor) { return AwaitFileData(descriptor); }),
       charset_(charset),
-      deadlines_(caller.timeLeft, caller.idleTimeout, Clock::now())
+      deadlines_(caller.timeLeft, caller.idleTimeout, Clock::now()),
+      log_(log),
+      began_(began),
+      startedAt_(Clock::now())
 {
 }
 
@@ -88,6 +92,7 @@ int Session::Run()
     ModuleStartUp();
     ModuleMain(static_cast<int16_t>(texts.size() - 1), vector.data());
     ModuleExit();
+    moduleReturned_ = true;
     return Finish(ExitNormal);
 }
 
@@ -124,14 +129,55 @@ int Session::Finish(int status)
     connection_->Restore();
     files_.CloseAll();
     for (const auto& note : notes_)
-        std::cerr << "colourpager: " << note << '\n';
+        log_.Notice(SysopLog::Severity::Note, note);
     for (const auto& problem : problems_)
-        std::cerr << "colourpager: " << problem << '\n';
+        log_.Notice(SysopLog::Severity::Problem, problem);
+    log_.Record(Record());
     if (!problems_.empty() && status == ExitNormal)
         status = ExitFileProblem;
     finished_ = true;
     finalStatus_ = status;
     return status;
+}
+
+SessionRecord Session::Record() const
+{
+    SessionRecord record;
+    record.began = began_;
+    record.node = caller_.node;
+    record.caller = caller_.callerName;
+    record.file = options_.file;
+    record.charset = charset_ == Charset::Utf8 ? "utf8" : "cp437";
+    record.rows = ScreenLength();
+    record.ansi = caller_.ansi;
+    // The first reason that holds, from what cut the session short to the
+    // module's own end.
+    if (const int signal = StopSignal(); signal == SIGHUP) {
+        record.ending = Ending::HungUp;
+    } else if (signal != 0) {
+        record.ending = Ending::Signal;
+        record.signal = signal;
+    } else if (timeLimitEnded_) {
+        record.ending = *timeLimitEnded_;
+    } else if (!problems_.empty()) {
+        record.ending = Ending::Error;
+        record.error = problems_.front();
+    } else if (callerGone_ || inputEnded_) {
+        record.ending = Ending::HungUp;
+    } else if (stoppedAtPage_ > 0) {
+        record.ending = Ending::Stopped;
+        record.stoppedAtPage = stoppedAtPage_;
+    } else if (moduleReturned_) {
+        record.ending = Ending::ReadToEnd;
+    } else {
+        record.ending = Ending::Error;
+        record.error = "the session broke off";
+    }
+    record.lasted = Clock::now() - startedAt_;
+    record.pages = pagesShown_;
+    record.bytes = output_.BytesWritten();
+    record.detail = detail_;
+    return record;
 }
 
 // The module's prompts return only on a key, so a session that must end in
@@ -202,8 +248,7 @@ void Session::InspectFile()
     // the module's colours: the host's display shows it as it stands.
     if (caller_.ansi && !options_.recolour && head.find("\033[") != std::string_view::npos) {
         ansiFileShownPlainly_ = true;
-        notes_.push_back(Quoted(options_.file) +
-                         " holds ANSI sequences of its own: shown as it stands (--recolour colours it anyway)");
+        detail_ = "an ANSI screen: shown as it stands";
     }
 }
 

@@ -17,6 +17,8 @@
 #include "runner/config/ConfigFile.h"
 #include "runner/connection/Connection.h"
 #include "runner/input/KeyInput.h"
+#include "runner/log/SessionRecord.h"
+#include "runner/log/SysopLog.h"
 #include "runner/operations/ModuleHost.h"
 #include "runner/output/CallerOutput.h"
 #include "runner/pace/Deadlines.h"
@@ -32,10 +34,12 @@ namespace colourpager {
 class Session final : public ModuleHost, private PaceWaits, private PlainDisplayHost {
 public:
     // Takes over the caller's connection until the session ends. The file
-    // to show, opened already, serves the module's first open of it.
+    // to show, opened already, serves the module's first open of it. The
+    // log takes the session's notices and, at the end, its line; began is
+    // when the run started.
     Session(const Options& options, std::optional<ConfigFile> config, Charset charset,
             std::unique_ptr<TextFile> fileOpenedAhead, std::unique_ptr<Connection> connection,
-            const CallerProfile& caller);
+            const CallerProfile& caller, const SysopLog& log, std::chrono::system_clock::time_point began);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -51,11 +55,13 @@ public:
     HostFileHandle OpenFile(const char* name, const char* mode) override;
     int16_t ReadChar(HostFileHandle file) override
     {
+        NoteReadingOn();
         TextFile* text = files_.Find(file);
         return text == nullptr ? 0 : text->ReadChar();
     }
     bool AtEnd(HostFileHandle file) override
     {
+        NoteReadingOn();
         TextFile* text = files_.Find(file);
         return text == nullptr || text->AtEnd();
     }
@@ -68,6 +74,18 @@ public:
 private:
     // The caller's screen length when nothing tells it.
     static constexpr int16_t DefaultScreenLength = 24;
+
+    // The module reads its file again: the first page is begun, or the
+    // prompt that took the last key let the caller go on to the next page.
+    void NoteReadingOn()
+    {
+        if (pagesShown_ == 0 || lastKeyTaken_ != 0)
+            ++pagesShown_;
+        lastKeyTaken_ = 0;
+    }
+
+    // The sysop's record of the session as it ends.
+    SessionRecord Record() const;
 
     // The one way out, on every path: output flushed (with the closing reset
     // where it belongs), the terminal restored, problems named on standard
@@ -190,6 +208,16 @@ private:
     std::vector<std::string> notes_;    // named on standard error at the end; no failure
     Deadlines deadlines_;
     std::string closingLine_; // why a time limit ended the session, for the caller
+    const SysopLog& log_;
+    std::chrono::system_clock::time_point began_; // when the run started, for the log
+    Clock::time_point startedAt_;                 // the same moment on the session's clock
+    int pagesShown_ = 0;                          // the page being shown counts
+    int stoppedAtPage_ = 0;                       // the caller answered n at this page's prompt
+    uint8_t lastKeyTaken_ = 0;                    // a prompt's last key, until the module reads on
+    bool moduleReturned_ = false;                 // the module ended its display itself
+    bool inputEnded_ = false;                     // the caller's input ended: they hung up
+    std::optional<Ending> timeLimitEnded_;        // a time limit ended the session: which
+    std::string detail_;                          // what the log adds to the session's line
     bool ansiFileShownPlainly_ = false;
     bool fileNotOpened_ = false;
     bool callerGone_ = false;

@@ -16,6 +16,11 @@ HostFileHandle Session::OpenFile(const char* name, const char* mode)
 
 void Session::CloseFile(HostFileHandle file)
 {
+    // The module closes its file straight after the prompt that ends the
+    // display: n at a page's prompt stops it there.
+    if (lastKeyTaken_ == 'n' || lastKeyTaken_ == 'N')
+        stoppedAtPage_ = pagesShown_;
+    lastKeyTaken_ = 0;
     if (auto problem = files_.Close(file))
         problems_.push_back(std::move(*problem));
 }

@@ -72,7 +72,7 @@ void Session::SettleAnswers()
         FollowWindowSize();
     }
     if (caller_.door && options_.verbose)
-        std::cerr << "colourpager: " << CallerFindings() << std::endl;
+        log_.Notice(SysopLog::Severity::Note, CallerFindings());
 }
 
 std::string Session::CallerFindings() const

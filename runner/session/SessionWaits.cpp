@@ -22,8 +22,12 @@ int16_t Session::PollKey()
     pace_.CountOutput(output_.ModuleBytesSent() != bytesSentAtLastPoll_);
     bytesSentAtLastPoll_ = output_.ModuleBytesSent();
     const std::optional<uint8_t> key = PollAtPace();
-    if (!key && keys_.Exhausted())
+    if (!key && keys_.Exhausted()) {
+        inputEnded_ = true;
         Leave(ExitNormal);
+    }
+    if (key && *key != 0)
+        lastKeyTaken_ = *key;
     return key.value_or(0);
 }
 
@@ -105,6 +109,7 @@ uint8_t Session::WaitForKey()
             if (const std::optional<uint8_t> key = PollAtPace())
                 return *key;
         } else if (keys_.Exhausted()) {
+            inputEnded_ = true;
             Leave(ExitNormal);
         } else {
             AwaitInput(std::nullopt);
@@ -172,8 +177,10 @@ void Session::CheckTimeLimits()
     case Deadlines::Passed::None:
         return;
     case Deadlines::Passed::TimeLeft:
+        timeLimitEnded_ = Ending::TimeUp;
         EndForTimeLimit("Your time is up. Goodbye!", "the caller's time ran out");
     case Deadlines::Passed::Idle: {
+        timeLimitEnded_ = Ending::Idle;
         const std::string seconds = std::to_string(deadlines_.IdleTimeout().count());
         EndForTimeLimit("No key for " + seconds + " seconds: the session ends. Goodbye!",
                         "no key from the caller for " + seconds + " seconds");

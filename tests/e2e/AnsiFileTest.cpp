@@ -1,5 +1,5 @@
 // A file drawn in ANSI colour already: the host's display sends it as it
-// stands, paged like any plain display, and says so once on standard error;
+// stands, paged like any plain display, and the sysop's log says so;
 // --recolour has the module colour it all the same.
 #include <gtest/gtest.h>
 
@@ -16,19 +16,13 @@ constexpr std::string_view PauseErase = "\r                \r";
 const std::string AnsiScreen = "\033[1;33mYellow\033[0m and plain\r\n"
                                "\033[44;37mOn blue\033[0m \xdb\xdb\r\n";
 
-std::string ShownAsItStandsNote(const std::string& path)
-{
-    return "colourpager: \"" + path +
-           "\" holds ANSI sequences of its own: shown as it stands (--recolour colours it anyway)\n";
-}
-
 TEST(AnsiFile, IsSentByteForByte)
 {
     TempFile text(AnsiScreen);
     const PipeRun run = RunWithPipes({"--poll-us", "0", text.Path()});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.output, AnsiScreen);
-    EXPECT_EQ(run.errors, ShownAsItStandsNote(text.Path()));
+    EXPECT_EQ(run.errors, "") << "that the screen is shown as it stands is for the log, not a message";
 }
 
 // A caller without ANSI never gets an escape sequence: the file's own are
@@ -58,7 +52,7 @@ TEST(AnsiFile, IsPagedByTheScreenLength)
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.output,
               firstPage + std::string{PausePrompt} + std::string{PauseErase} + contents.substr(firstPage.size()));
-    EXPECT_EQ(run.errors, ShownAsItStandsNote(text.Path()));
+    EXPECT_EQ(run.errors, "") << "that the screen is shown as it stands is for the log, not a message";
 }
 
 TEST(AnsiFile, RecolourHasTheModuleColourIt)

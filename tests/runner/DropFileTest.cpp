@@ -127,12 +127,23 @@ std::string Text(const Lines& lines, const std::string& lineEnd = "\n")
 
 DropFile Door32(bool ansi, std::optional<std::chrono::seconds> timeLeft, std::optional<int> socketHandle)
 {
-    return {DropFile::Kind::Door32, ansi, std::nullopt, timeLeft, socketHandle};
+    return {DropFile::Kind::Door32, ansi, std::nullopt, timeLeft, socketHandle, std::nullopt, std::nullopt};
 }
 
 DropFile DoorSys(bool ansi, std::optional<int> pageLength, std::optional<std::chrono::seconds> timeLeft)
 {
-    return {DropFile::Kind::DoorSys, ansi, pageLength, timeLeft, std::nullopt};
+    return {DropFile::Kind::DoorSys, ansi, pageLength, timeLeft, std::nullopt, std::nullopt, std::nullopt};
+}
+
+// What the session takes from a reading for the caller's display; the
+// names kept for the sysop's log are checked on their own.
+DropFileReading ForTheDisplay(DropFileReading reading)
+{
+    if (auto* dropFile = std::get_if<DropFile>(&reading)) {
+        dropFile->node.reset();
+        dropFile->callerName.reset();
+    }
+    return reading;
 }
 
 struct GoodCase {
@@ -151,7 +162,7 @@ class GoodDropFile : public testing::TestWithParam<GoodCase> {};
 
 TEST_P(GoodDropFile, GivesWhatTheBbsSaysOfTheCaller)
 {
-    EXPECT_EQ(ParseDropFile(GetParam().fileName, GetParam().text), DropFileReading{GetParam().reading});
+    EXPECT_EQ(ForTheDisplay(ParseDropFile(GetParam().fileName, GetParam().text)), DropFileReading{GetParam().reading});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -373,13 +384,13 @@ protected:
 TEST_F(LoadDropFileTest, ReadsTheFileKnownByItsName)
 {
     const std::string path = Write("DOOR.SYS", Text(DoorSysLongLines(), "\r\n"));
-    EXPECT_EQ(LoadDropFile(path), DropFileReading{DoorSys(true, 24, 3600s)});
+    EXPECT_EQ(ForTheDisplay(LoadDropFile(path)), DropFileReading{DoorSys(true, 24, 3600s)});
 }
 
 TEST_F(LoadDropFileTest, ReadsTheFileKnownByItsContent)
 {
     const std::string path = Write("node1.drop", Text(Door32Lines()));
-    EXPECT_EQ(LoadDropFile(path), DropFileReading{Door32(true, 45min, 7)});
+    EXPECT_EQ(ForTheDisplay(LoadDropFile(path)), DropFileReading{Door32(true, 45min, 7)});
 }
 
 TEST_F(LoadDropFileTest, NamesTheFileAndTheReasonItCannotBeRead)
@@ -402,7 +413,7 @@ std::string Door32OfSize(size_t size)
 TEST_F(LoadDropFileTest, TakesAFileOfTheLargestSize)
 {
     const std::string path = Write("door32.sys", Door32OfSize(DropFileSizeLimit));
-    EXPECT_EQ(LoadDropFile(path), DropFileReading{Door32(true, 45min, 7)});
+    EXPECT_EQ(ForTheDisplay(LoadDropFile(path)), DropFileReading{Door32(true, 45min, 7)});
 }
 
 TEST_F(LoadDropFileTest, RefusesAFileOneByteLarger)
@@ -418,5 +429,50 @@ TEST(LoadDropFile, StopsReadingAtTheLimit)
     EXPECT_EQ(LoadDropFile("/dev/zero"),
               DropFileReading{DropFileProblem{"\"/dev/zero\": larger than 65536 bytes, too big for a drop file"}});
 }
+
+} // namespace
+
+namespace {
+
+// The node and the caller's name the sysop's log takes: the alias where
+// DOOR.SYS's long form gives one, else the name; the password never.
+struct NamesCase {
+    const char* name;
+    std::string fileName;
+    Lines lines;
+    std::optional<std::string> node;
+    std::optional<std::string> callerName;
+};
+
+void PrintTo(const NamesCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class DropFileNames : public testing::TestWithParam<NamesCase> {};
+
+TEST_P(DropFileNames, AreTheNodeAndTheCallersHandle)
+{
+    const DropFileReading reading = ParseDropFile(GetParam().fileName, Text(GetParam().lines));
+    ASSERT_TRUE(std::holds_alternative<DropFile>(reading));
+    const DropFile& dropFile = std::get<DropFile>(reading);
+    EXPECT_EQ(dropFile.node, GetParam().node);
+    EXPECT_EQ(dropFile.callerName, GetParam().callerName);
+    EXPECT_NE(dropFile.callerName, std::optional<std::string>{"SECRET"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DropFileNames,
+    testing::Values(NamesCase{"Door32", "door32.sys", Door32Lines(), "3", "ada"},
+                    NamesCase{"Door32EmptyNodeAndHandle", "door32.sys", Edited(Door32Lines(), {{7, ""}, {11, " "}}),
+                              std::nullopt, std::nullopt},
+                    NamesCase{"DoorSysShortFormGivesTheName", "door.sys", DoorSysShortLines(), "1", "Ada Lovelace"},
+                    NamesCase{"DoorSysLongFormGivesTheAlias", "door.sys", DoorSysLongLines(), "1", "ada"},
+                    NamesCase{"DoorSysLongFormWithoutAlias", "door.sys", Edited(DoorSysLongLines(), {{36, ""}}), "1",
+                              "Ada Lovelace"},
+                    NamesCase{"DoorSysNameAsWritten", "door.sys",
+                              Edited(DoorSysShortLines(), {{4, "12"}, {10, "Jos\xe9 \"Zed\""}}), "12",
+                              "Jos\xe9 \"Zed\""}),
+    [](const testing::TestParamInfo<NamesCase>& param) { return std::string{param.param.name}; });
 
 } // namespace

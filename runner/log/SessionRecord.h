@@ -1,0 +1,52 @@
+// What the sysop's log says of one session: who, what, how it ended and what
+// it cost, one line per session.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace colourpager {
+
+// How a session ended, as the log names it.
+enum class Ending {
+    ReadToEnd, // the caller went through the file to its end
+    Stopped,   // the caller answered n at a page's prompt
+    HungUp,    // the caller's connection ended (or a hang-up signal came)
+    Idle,      // no key for the idle timeout
+    TimeUp,    // the caller's time on the BBS ran out
+    Signal,    // a signal ended it
+    Error,     // something went wrong: the file, the set-up, the output
+};
+
+struct SessionRecord {
+    std::chrono::system_clock::time_point began;
+    std::optional<std::string> node;   // the drop file's node number, as written
+    std::optional<std::string> caller; // the drop file's name for the caller
+    std::string file;
+    std::optional<std::string> charset; // cp437 or utf8, once the caller's is known
+    std::optional<int> rows;
+    std::optional<bool> ansi;
+    Ending ending = Ending::ReadToEnd;
+    int stoppedAtPage = 0;   // for Stopped: the page the caller answered n at
+    int signal = 0;          // for Signal
+    std::string error;       // for Error: what went wrong, one line
+    std::chrono::steady_clock::duration lasted{};
+    int pages = 0;           // pages shown, the one at the end counted
+    uint64_t bytes = 0;      // bytes sent to the caller
+    std::string detail;      // anything else worth knowing, one line; may be empty
+};
+
+// The session's log line, without a line end, from when it began: every field key=value, a value
+// bare when it is one plain word and quoted with its odd bytes escaped
+// otherwise, so that no caller's name or file name can break the line apart.
+std::string SessionLine(const SessionRecord& record);
+
+// The time as ISO 8601 in local time with its offset: 2026-12-24T11:50:02+01:00.
+std::string IsoTime(std::chrono::system_clock::time_point time);
+
+// How the ending reads in the log: "read to the end", "n at page 3", ...
+std::string EndingText(const SessionRecord& record);
+
+} // namespace colourpager

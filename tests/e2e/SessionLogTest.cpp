@@ -1,0 +1,447 @@
+// The sysop's log: one line per session, saying who, what and how it ended,
+// with nothing secret from the drop file in it; and the sysop's notices kept
+// off a caller's screen when standard error is the caller's own terminal.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <pty.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "tests/e2e/Child.h"
+#include "tests/e2e/DropFiles.h"
+#include "tests/e2e/ScreenChecks.h"
+#include "tests/e2e/Texts.h"
+
+namespace e2e {
+namespace {
+
+// What the drop file holds that must never be logged or shown.
+constexpr std::string_view DropFilePassword = "SECRET";
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The value of key=value in a log line, as written (bare, or quoted and
+// escaped); empty when the line has no such field.
+std::string Field(const std::string& line, const std::string& key)
+{
+    const size_t at = line.find(" " + key + "=");
+    if (at == std::string::npos)
+        return "";
+    const size_t start = at + key.size() + 2;
+    if (line[start] != '"')
+        return line.substr(start, line.find(' ', start) - start);
+    size_t end = start + 1;
+    while (end < line.size() && line[end] != '"')
+        end += line[end] == '\\' ? 2 : 1;
+    return line.substr(start, end + 1 - start);
+}
+
+// A log in a directory of its own; the file is created by the run.
+class LogFile {
+public:
+    LogFile() : directory_("", "keep.txt"), path_(directory_.Path() + ".log") {}
+    ~LogFile() { ::unlink(path_.c_str()); }
+    const std::string& Path() const { return path_; }
+    std::vector<std::string> Lines() const { return LinesOf(ReadFile(path_)); }
+
+private:
+    TempFile directory_;
+    std::string path_;
+};
+
+struct EndCase {
+    const char* name;
+    bool door;                              // started as a door, with a DOOR.SYS
+    std::vector<std::string> options;       // before FILE
+    int lines;                              // of the file shown
+    std::function<void(PtyChild&)> end;     // after the first More prompt shows
+    int status;
+    std::string ended;                      // as the log writes it
+    int pages;
+};
+
+void PrintTo(const EndCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class SessionLogLine : public testing::TestWithParam<EndCase> {};
+
+TEST_P(SessionLogLine, SaysHowTheSessionEnded)
+{
+    const EndCase& test = GetParam();
+    TempFile dropFile(AnsiCallerDoorSys, "DOOR.SYS");
+    TempFile text(NumberedLines(test.lines));
+    LogFile log;
+    std::vector<std::string> arguments{"--log", log.Path(), "--poll-us", "50"};
+    if (test.door)
+        arguments.insert(arguments.end(), {"--dropfile", dropFile.Path()});
+    arguments.insert(arguments.end(), test.options.begin(), test.options.end());
+    arguments.insert(arguments.end(), {text.Path(), "1"});
+    PtyChild child(arguments, Feed::Cp437);
+    ASSERT_TRUE(child.WaitFor(ShowsMore)) << child.Screen().Text();
+    test.end(child);
+    EXPECT_EQ(child.WaitForExit(), test.status);
+
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u) << ReadFile(log.Path());
+    const std::string& line = lines.front();
+    EXPECT_NE(line.find(" colourpager[" + std::to_string(child.Pid()) + "]: began="), std::string::npos) << line;
+    EXPECT_EQ(Field(line, "ended"), test.ended) << line;
+    EXPECT_EQ(Field(line, "pages"), std::to_string(test.pages)) << line;
+    EXPECT_EQ(Field(line, "file"), text.Path()) << line;
+    EXPECT_EQ(Field(line, "rows"), "25") << line;
+    EXPECT_EQ(Field(line, "ansi"), "yes") << line;
+    EXPECT_EQ(Field(line, "charset"), "cp437") << line;
+    EXPECT_EQ(Field(line, "node"), test.door ? "1" : "-") << line;
+    EXPECT_EQ(Field(line, "caller"), test.door ? "\"Ada Lovelace\"" : "-") << line;
+    EXPECT_FALSE(Field(line, "seconds").empty()) << line;
+    EXPECT_EQ(Field(line, "bytes"), std::to_string(child.Output().size())) << line;
+    EXPECT_EQ(line.find(DropFilePassword), std::string::npos) << line;
+    EXPECT_EQ(child.Output().find(DropFilePassword), std::string::npos);
+    EXPECT_EQ(child.Errors().find(DropFilePassword), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SessionLogLine,
+    testing::Values(
+        EndCase{"ReadToTheEnd", true, {}, 30, [](PtyChild& child) { child.Type("\r\r"); }, 0, "\"read to the end\"",
+                2},
+        EndCase{"NAtTheFirstPage", true, {}, 60, [](PtyChild& child) { child.Type("n"); }, 0, "\"n at page 1\"", 1},
+        EndCase{"NAtTheThirdPage", true, {}, 90, [](PtyChild& child) { child.Type("y\rn"); }, 0,
+                "\"n at page 3\"", 3},
+        EndCase{"HungUp", true, {}, 60, [](PtyChild& child) { child.HangUp(); }, 0, "\"hung up\"", 1},
+        EndCase{"HangUpSignal", true, {}, 60, [](PtyChild& child) { child.Signal(SIGHUP); }, 0, "\"hung up\"", 1},
+        EndCase{"Idle", true, {"--idle-timeout", "1"}, 60, [](PtyChild&) {}, 0, "idle", 1},
+        EndCase{"TimeUp", true, {"--time-left", "1"}, 60, [](PtyChild&) {}, 0, "\"time up\"", 1},
+        EndCase{"Terminated", true, {}, 60, [](PtyChild& child) { child.Signal(SIGTERM); }, 143, "\"signal 15\"",
+                1},
+        EndCase{"CtrlCOnALocalTerminal", false, {"--charset", "cp437"}, 60, [](PtyChild& child) { child.Type("\x03"); }, 130,
+                "\"signal 2\"", 1}),
+    [](const testing::TestParamInfo<EndCase>& param) { return std::string{param.param.name}; });
+
+// A run that ends before its session begins is logged too, with what went wrong.
+struct EarlyEndCase {
+    const char* name;
+    std::function<std::vector<std::string>(const std::string& directory)> arguments;
+    int status;
+    std::function<std::string(const std::string& directory)> ended;
+};
+
+void PrintTo(const EarlyEndCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class EarlyEndLogLine : public testing::TestWithParam<EarlyEndCase> {};
+
+TEST_P(EarlyEndLogLine, SaysWhatWentWrong)
+{
+    TempFile place("");
+    const std::string directory = place.Path().substr(0, place.Path().rfind('/'));
+    LogFile log;
+    std::vector<std::string> arguments{"--log", log.Path()};
+    const std::vector<std::string> more = GetParam().arguments(directory);
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    const PipeRun run = RunWithPipes(arguments);
+    EXPECT_EQ(run.status, GetParam().status) << run.errors;
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u) << ReadFile(log.Path());
+    EXPECT_EQ(Field(lines.front(), "ended"), GetParam().ended(directory)) << lines.front();
+    EXPECT_EQ(Field(lines.front(), "pages"), "0") << lines.front();
+    EXPECT_EQ(Field(lines.front(), "bytes"), "0") << lines.front();
+    // The sysop's standard error is not the caller's: the problem is named there too.
+    EXPECT_NE(run.errors.find("colourpager: "), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EarlyEndLogLine,
+    testing::Values(
+        EarlyEndCase{
+            "FileMissing", [](const std::string& directory) { return std::vector<std::string>{directory + "/none"}; },
+            1,
+            [](const std::string& directory) {
+                return "\"error: \\\"" + directory + "/none\\\": No such file or directory\"";
+            }},
+        EarlyEndCase{"DropFileTooShort",
+                     [](const std::string& directory) {
+                         std::ofstream(directory + "/door.sys") << "COM1:\r\n38400\r\n";
+                         std::ofstream(directory + "/news.txt") << "News\n";
+                         return std::vector<std::string>{"--dropfile", directory + "/door.sys",
+                                                         directory + "/news.txt"};
+                     },
+                     2,
+                     [](const std::string& directory) {
+                         return "\"error: \\\"" + directory +
+                                "/door.sys\\\": 2 lines, but DOOR.SYS has at least 31\"";
+                     }}),
+    [](const testing::TestParamInfo<EarlyEndCase>& param) { return std::string{param.param.name}; });
+
+TEST(SessionLog, IsCreatedForOwnerAndGroupAndAppendedTo)
+{
+    TempFile text(NumberedLines(3));
+    LogFile log;
+    const mode_t mask = ::umask(0);
+    for (int run = 0; run < 2; ++run) {
+        const PipeRun ran = RunWithPipes({"--log", log.Path(), "--poll-us", "0", text.Path()}, "\r");
+        EXPECT_EQ(ran.status, 0) << ran.errors;
+    }
+    ::umask(mask);
+    struct stat status{};
+    ASSERT_EQ(::stat(log.Path().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines)
+        EXPECT_EQ(Field(line, "ended"), "\"read to the end\"") << line;
+}
+
+// A file name can hold anything: the line stays one line, the name escaped.
+TEST(SessionLog, EscapesWhatItLogs)
+{
+    TempFile text(NumberedLines(3), "odd \"name\"\n\x1b[2J.txt");
+    LogFile log;
+    const PipeRun run = RunWithPipes({"--log", log.Path(), "--poll-us", "0", text.Path()}, "\r");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u) << ReadFile(log.Path());
+    const std::string directory = text.Path().substr(0, text.Path().rfind('/'));
+    EXPECT_EQ(Field(lines.front(), "file"), "\"" + directory + "/odd \\\"name\\\"\\n\\x1b[2J.txt\"");
+    EXPECT_EQ(lines.front().find('\x1b'), std::string::npos);
+}
+
+TEST(SessionLog, NamesAnAnsiScreenShownAsItStands)
+{
+    TempFile text("\033[1;33mYellow\033[0m\r\n");
+    LogFile log;
+    const PipeRun run = RunWithPipes({"--log", log.Path(), "--poll-us", "0", text.Path()}, "\r");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(Field(lines.front(), "detail"), "\"an ANSI screen: shown as it stands\"") << lines.front();
+    EXPECT_EQ(run.errors, "");
+}
+
+TEST(SessionLog, CannotGoWithTheSystemLog)
+{
+    const PipeRun run = RunWithPipes({"--log", "/tmp/x.log", "--syslog", "file.txt"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errors, "colourpager: --log and --syslog together: each names where the session's line goes "
+                          "(see --help)\n");
+}
+
+// A door whose standard error is the caller's own terminal, as a BBS may
+// start it: the caller sees the page and no notice; the log has them.
+class CallersTerminal {
+public:
+    CallersTerminal()
+    {
+        winsize size{};
+        size.ws_row = 25;
+        size.ws_col = 80;
+        EXPECT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    }
+    ~CallersTerminal()
+    {
+        ::close(master_);
+        ::close(slave_);
+    }
+    CallersTerminal(const CallersTerminal&) = delete;
+    CallersTerminal& operator=(const CallersTerminal&) = delete;
+
+    int Slave() const { return slave_; }
+
+    // Everything the caller's terminal shows until the child ends.
+    std::string ReadUntilExit(pid_t pid, std::optional<int>& status)
+    {
+        ::close(slave_);
+        slave_ = -1;
+        std::string shown;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(master_, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            shown.append(buffer, static_cast<size_t>(got));
+        }
+        status = WaitForExitOf(pid);
+        return shown;
+    }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+};
+
+TEST(SessionLog, KeepsNoticesOffTheCallersTerminal)
+{
+    TempFile config("Color1 = 14\nnot a setting\n", "colourpager.ini");
+    TempFile text(NumberedLines(60));
+    LogFile log;
+    CallersTerminal terminal;
+    const pid_t pid = StartColourPager({"--log", log.Path(), "--config", config.Path(), "--verbose",
+                                        "--idle-timeout", "1", "--poll-us", "50", text.Path(), "1"},
+                                       ChildStart()
+                                           .Input(terminal.Slave())
+                                           .Output(terminal.Slave())
+                                           .Errors(terminal.Slave())
+                                           .ControllingTerminal(terminal.Slave()));
+    std::optional<int> status;
+    const std::string shown = terminal.ReadUntilExit(pid, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(shown.find("No key for 1 seconds: the session ends. Goodbye!"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("colourpager"), std::string::npos) << shown;
+
+    const std::string logged = ReadFile(log.Path());
+    for (const std::string& notice :
+         {": \"" + config.Path() + "\":2: not a \"Key = Value\" line", std::string{": caller: 25 rows (the window size)"},
+          std::string{": session ended: no key from the caller for 1 seconds\n"}})
+        EXPECT_NE(logged.find(notice), std::string::npos) << notice << " not in:\n" << logged;
+    const std::vector<std::string> lines = LinesOf(logged);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(Field(lines.back(), "ended"), "idle") << lines.back();
+}
+
+} // namespace
+} // namespace e2e
+
+namespace e2e {
+namespace {
+
+// The system log as colourpager reaches it: a datagram socket at /dev/log.
+// The test's own stands there, in a mount namespace of the child's, so the
+// machine's system log (if any) is not touched; making one needs root.
+class SystemLogStandIn {
+public:
+    SystemLogStandIn() : place_("", "keep.txt"), path_(place_.Path() + ".sock")
+    {
+        socket_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path_.copy(address.sun_path, sizeof address.sun_path - 1);
+        EXPECT_EQ(::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path_;
+    }
+    ~SystemLogStandIn()
+    {
+        ::close(socket_);
+        ::unlink(path_.c_str());
+    }
+    SystemLogStandIn(const SystemLogStandIn&) = delete;
+    SystemLogStandIn& operator=(const SystemLogStandIn&) = delete;
+
+    // colourpager with the arguments, under /dev/log leading here.
+    std::vector<std::string> Command(const std::vector<std::string>& arguments) const
+    {
+        std::vector<std::string> command{"unshare",
+                                         "--mount",
+                                         "--propagation",
+                                         "private",
+                                         "sh",
+                                         "-c",
+                                         "mount -t tmpfs tmpfs /dev && mknod -m 666 /dev/null c 1 3 && "
+                                         "ln -s \"$0\" /dev/log && exec \"$@\"",
+                                         path_,
+                                         COLOURPAGER_BINARY};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return command;
+    }
+
+    // The messages that came, until one holds the text; all of them.
+    std::string AwaitMessage(const std::string& text)
+    {
+        std::string messages;
+        WaitUntil([&] {
+            char buffer[2048];
+            for (;;) {
+                const ssize_t got = ::recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (got <= 0)
+                    break;
+                messages.append(buffer, static_cast<size_t>(got)).append("\n");
+            }
+            return messages.find(text) != std::string::npos;
+        });
+        return messages;
+    }
+
+private:
+    TempFile place_;
+    std::string path_;
+    int socket_ = -1;
+};
+
+bool CanStandInForTheSystemLog()
+{
+    return ::geteuid() == 0 && ::system("unshare --mount --propagation private true >/dev/null 2>&1") == 0;
+}
+
+TEST(SystemLog, TakesTheSessionsLine)
+{
+    if (!CanStandInForTheSystemLog())
+        GTEST_SKIP() << "needs root and unshare for a system log of the test's own";
+    SystemLogStandIn systemLog;
+    TempFile text(NumberedLines(3));
+    const std::vector<std::string> command =
+        systemLog.Command({"--syslog", "--seed", "1", "--poll-us", "0", text.Path()});
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    ASSERT_EQ(::write(input[1], "\r", 1), 1);
+    ::close(input[1]);
+    const pid_t pid = StartProgram(command, ChildStart().Input(input[0]));
+    ::close(input[0]);
+    EXPECT_EQ(WaitForExitOf(pid), 0);
+    const std::string messages = systemLog.AwaitMessage("ended=");
+    // The user facility at the informational level, under colourpager's name and process id.
+    EXPECT_NE(messages.find("<14>"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("colourpager["), std::string::npos) << messages;
+    EXPECT_NE(messages.find(" file=" + text.Path() + " "), std::string::npos) << messages;
+    EXPECT_NE(messages.find(" ended=\"read to the end\" "), std::string::npos) << messages;
+}
+
+// With no log named, a notice that must not reach the caller goes to the system log.
+TEST(SystemLog, TakesTheNoticesKeptOffTheCallersTerminal)
+{
+    if (!CanStandInForTheSystemLog())
+        GTEST_SKIP() << "needs root and unshare for a system log of the test's own";
+    SystemLogStandIn systemLog;
+    TempFile text(NumberedLines(60));
+    CallersTerminal terminal;
+    const pid_t pid = StartProgram(
+        systemLog.Command({"--seed", "1", "--idle-timeout", "1", "--poll-us", "50", text.Path(), "1"}),
+        ChildStart().Input(terminal.Slave()).Output(terminal.Slave()).Errors(terminal.Slave()).ControllingTerminal(
+            terminal.Slave()));
+    std::optional<int> status;
+    const std::string shown = terminal.ReadUntilExit(pid, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(shown.find("colourpager"), std::string::npos) << shown;
+    const std::string messages = systemLog.AwaitMessage("session ended:");
+    EXPECT_NE(messages.find("<13>"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("session ended: no key from the caller for 1 seconds"), std::string::npos) << messages;
+    // No log was asked for: no session line.
+    EXPECT_EQ(messages.find("ended="), std::string::npos) << messages;
+}
+
+} // namespace
+} // namespace e2e
