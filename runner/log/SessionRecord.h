@@ -29,13 +29,13 @@ struct SessionRecord {
     std::optional<int> rows;
     std::optional<bool> ansi;
     Ending ending = Ending::ReadToEnd;
-    int stoppedAtPage = 0;   // for Stopped: the page the caller answered n at
-    int signal = 0;          // for Signal
-    std::string error;       // for Error: what went wrong, one line
+    int stoppedAtPage = 0; // for Stopped: the page the caller answered n at
+    int signal = 0;        // for Signal
+    std::string error;     // for Error: what went wrong, one line
     std::chrono::steady_clock::duration lasted{};
-    int pages = 0;           // pages shown, the one at the end counted
-    uint64_t bytes = 0;      // bytes sent to the caller
-    std::string detail;      // anything else worth knowing, one line; may be empty
+    int pages = 0;      // pages shown, the one at the end counted
+    uint64_t bytes = 0; // bytes sent to the caller
+    std::string detail; // anything else worth knowing, one line; may be empty
 };
 
 // The session's log line, without a line end, from when it began: every field key=value, a value

@@ -96,8 +96,8 @@ SysopLog::~SysopLog()
 // never interleave.
 void SysopLog::WriteFileLine(std::string_view text) const
 {
-    const std::string line = IsoTime(std::chrono::system_clock::now()) + " colourpager[" +
-                             std::to_string(::getpid()) + "]: " + std::string{text} + '\n';
+    const std::string line = IsoTime(std::chrono::system_clock::now()) + " colourpager[" + std::to_string(::getpid()) +
+                             "]: " + std::string{text} + '\n';
     size_t written = 0;
     while (written < line.size()) {
         const ssize_t result = ::write(descriptor_, line.data() + written, line.size() - written);
@@ -137,11 +137,11 @@ void SysopLog::Record(const SessionRecord& record) const
 
 bool StandardErrorReaches(std::initializer_list<int> descriptors)
 {
-    struct stat error{};
+    struct stat error {};
     if (::fstat(STDERR_FILENO, &error) != 0 || IsNullDevice(error))
         return false;
     for (const int descriptor : descriptors) {
-        struct stat other{};
+        struct stat other {};
         if (descriptor >= 0 && descriptor != STDERR_FILENO && ::fstat(descriptor, &other) == 0 &&
             SameEndpoint(error, other))
             return true;

@@ -74,12 +74,12 @@ private:
 
 struct EndCase {
     const char* name;
-    bool door;                              // started as a door, with a DOOR.SYS
-    std::vector<std::string> options;       // before FILE
-    int lines;                              // of the file shown
-    std::function<void(PtyChild&)> end;     // after the first More prompt shows
+    bool door;                          // started as a door, with a DOOR.SYS
+    std::vector<std::string> options;   // before FILE
+    int lines;                          // of the file shown
+    std::function<void(PtyChild&)> end; // after the first More prompt shows
     int status;
-    std::string ended;                      // as the log writes it
+    std::string ended; // as the log writes it
     int pages;
 };
 
@@ -128,19 +128,22 @@ TEST_P(SessionLogLine, SaysHowTheSessionEnded)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SessionLogLine,
     testing::Values(
-        EndCase{"ReadToTheEnd", true, {}, 30, [](PtyChild& child) { child.Type("\r\r"); }, 0, "\"read to the end\"",
-                2},
+        EndCase{"ReadToTheEnd", true, {}, 30, [](PtyChild& child) { child.Type("\r\r"); }, 0, "\"read to the end\"", 2},
         EndCase{"NAtTheFirstPage", true, {}, 60, [](PtyChild& child) { child.Type("n"); }, 0, "\"n at page 1\"", 1},
-        EndCase{"NAtTheThirdPage", true, {}, 90, [](PtyChild& child) { child.Type("y\rn"); }, 0,
-                "\"n at page 3\"", 3},
+        EndCase{"NAtTheThirdPage", true, {}, 90, [](PtyChild& child) { child.Type("y\rn"); }, 0, "\"n at page 3\"", 3},
         EndCase{"HungUp", true, {}, 60, [](PtyChild& child) { child.HangUp(); }, 0, "\"hung up\"", 1},
         EndCase{"HangUpSignal", true, {}, 60, [](PtyChild& child) { child.Signal(SIGHUP); }, 0, "\"hung up\"", 1},
         EndCase{"Idle", true, {"--idle-timeout", "1"}, 60, [](PtyChild&) {}, 0, "idle", 1},
         EndCase{"TimeUp", true, {"--time-left", "1"}, 60, [](PtyChild&) {}, 0, "\"time up\"", 1},
-        EndCase{"Terminated", true, {}, 60, [](PtyChild& child) { child.Signal(SIGTERM); }, 143, "\"signal 15\"",
-                1},
-        EndCase{"CtrlCOnALocalTerminal", false, {"--charset", "cp437"}, 60, [](PtyChild& child) { child.Type("\x03"); }, 130,
-                "\"signal 2\"", 1}),
+        EndCase{"Terminated", true, {}, 60, [](PtyChild& child) { child.Signal(SIGTERM); }, 143, "\"signal 15\"", 1},
+        EndCase{"CtrlCOnALocalTerminal",
+                false,
+                {"--charset", "cp437"},
+                60,
+                [](PtyChild& child) { child.Type("\x03"); },
+                130,
+                "\"signal 2\"",
+                1}),
     [](const testing::TestParamInfo<EndCase>& param) { return std::string{param.param.name}; });
 
 // A run that ends before its session begins is logged too, with what went wrong.
@@ -180,24 +183,22 @@ TEST_P(EarlyEndLogLine, SaysWhatWentWrong)
 INSTANTIATE_TEST_SUITE_P(
     Cases, EarlyEndLogLine,
     testing::Values(
+        EarlyEndCase{"FileMissing",
+                     [](const std::string& directory) { return std::vector<std::string>{directory + "/none"}; }, 1,
+                     [](const std::string& directory) {
+                         return "\"error: \\\"" + directory + "/none\\\": No such file or directory\"";
+                     }},
         EarlyEndCase{
-            "FileMissing", [](const std::string& directory) { return std::vector<std::string>{directory + "/none"}; },
-            1,
+            "DropFileTooShort",
             [](const std::string& directory) {
-                return "\"error: \\\"" + directory + "/none\\\": No such file or directory\"";
-            }},
-        EarlyEndCase{"DropFileTooShort",
-                     [](const std::string& directory) {
-                         std::ofstream(directory + "/door.sys") << "COM1:\r\n38400\r\n";
-                         std::ofstream(directory + "/news.txt") << "News\n";
-                         return std::vector<std::string>{"--dropfile", directory + "/door.sys",
-                                                         directory + "/news.txt"};
-                     },
-                     2,
-                     [](const std::string& directory) {
-                         return "\"error: \\\"" + directory +
-                                "/door.sys\\\": 2 lines, but DOOR.SYS has at least 31\"";
-                     }}),
+                std::ofstream(directory + "/door.sys") << "COM1:\r\n38400\r\n";
+                std::ofstream(directory + "/news.txt") << "News\n";
+                return std::vector<std::string>{"--dropfile", directory + "/door.sys", directory + "/news.txt"};
+            },
+            2,
+            [](const std::string& directory) {
+                return "\"error: \\\"" + directory + "/door.sys\\\": 2 lines, but DOOR.SYS has at least 31\"";
+            }}),
     [](const testing::TestParamInfo<EarlyEndCase>& param) { return std::string{param.param.name}; });
 
 TEST(SessionLog, IsCreatedForOwnerAndGroupAndAppendedTo)
@@ -210,7 +211,7 @@ TEST(SessionLog, IsCreatedForOwnerAndGroupAndAppendedTo)
         EXPECT_EQ(ran.status, 0) << ran.errors;
     }
     ::umask(mask);
-    struct stat status{};
+    struct stat status {};
     ASSERT_EQ(::stat(log.Path().c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
     const std::vector<std::string> lines = log.Lines();
@@ -302,8 +303,8 @@ TEST(SessionLog, KeepsNoticesOffTheCallersTerminal)
     TempFile text(NumberedLines(60));
     LogFile log;
     CallersTerminal terminal;
-    const pid_t pid = StartColourPager({"--log", log.Path(), "--config", config.Path(), "--verbose",
-                                        "--idle-timeout", "1", "--poll-us", "50", text.Path(), "1"},
+    const pid_t pid = StartColourPager({"--log", log.Path(), "--config", config.Path(), "--verbose", "--idle-timeout",
+                                        "1", "--poll-us", "50", text.Path(), "1"},
                                        ChildStart()
                                            .Input(terminal.Slave())
                                            .Output(terminal.Slave())
@@ -316,9 +317,9 @@ TEST(SessionLog, KeepsNoticesOffTheCallersTerminal)
     EXPECT_EQ(shown.find("colourpager"), std::string::npos) << shown;
 
     const std::string logged = ReadFile(log.Path());
-    for (const std::string& notice :
-         {": \"" + config.Path() + "\":2: not a \"Key = Value\" line", std::string{": caller: 25 rows (the window size)"},
-          std::string{": session ended: no key from the caller for 1 seconds\n"}})
+    for (const std::string& notice : {": \"" + config.Path() + "\":2: not a \"Key = Value\" line",
+                                      std::string{": caller: 25 rows (the window size)"},
+                                      std::string{": session ended: no key from the caller for 1 seconds\n"}})
         EXPECT_NE(logged.find(notice), std::string::npos) << notice << " not in:\n" << logged;
     const std::vector<std::string> lines = LinesOf(logged);
     ASSERT_FALSE(lines.empty());
@@ -403,8 +404,8 @@ TEST(SystemLog, TakesTheSessionsLine)
         GTEST_SKIP() << "needs root and unshare for a system log of the test's own";
     SystemLogStandIn systemLog;
     TempFile text(NumberedLines(3));
-    const std::vector<std::string> command =
-        systemLog.Command({"--syslog", "--seed", "1", "--poll-us", "0", text.Path()});
+    const std::vector<std::string> command = systemLog.Command(
+        {"--syslog", "--seed", "1", "--poll-us", "0", text.Path()});
     int input[2];
     ASSERT_EQ(::pipe(input), 0);
     ASSERT_EQ(::write(input[1], "\r", 1), 1);
@@ -430,8 +431,11 @@ TEST(SystemLog, TakesTheNoticesKeptOffTheCallersTerminal)
     CallersTerminal terminal;
     const pid_t pid = StartProgram(
         systemLog.Command({"--seed", "1", "--idle-timeout", "1", "--poll-us", "50", text.Path(), "1"}),
-        ChildStart().Input(terminal.Slave()).Output(terminal.Slave()).Errors(terminal.Slave()).ControllingTerminal(
-            terminal.Slave()));
+        ChildStart()
+            .Input(terminal.Slave())
+            .Output(terminal.Slave())
+            .Errors(terminal.Slave())
+            .ControllingTerminal(terminal.Slave()));
     std::optional<int> status;
     const std::string shown = terminal.ReadUntilExit(pid, status);
     EXPECT_EQ(status, 0);

@@ -70,8 +70,7 @@ TEST_P(SessionLineEnding, IsNamedAsTheSysopReadsIt)
     record.stoppedAtPage = 4;
     record.signal = 15;
     record.error = "output failed";
-    EXPECT_NE(SessionLine(record).find(" ended=" + GetParam().written + " "), std::string::npos)
-        << SessionLine(record);
+    EXPECT_NE(SessionLine(record).find(" ended=" + GetParam().written + " "), std::string::npos) << SessionLine(record);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SessionLineEnding,
