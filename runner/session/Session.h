@@ -158,6 +158,7 @@ private:
     void SendPauseBytes(std::string_view bytes) override;
     int CurrentScreenLength() override;
     void LookAtSignalsAndLimits() override;
+    bool CallerStays() override;
 
     // Waits for the caller's input (or a signal) for at most the time given,
     // watching the input while the queue has room; whether keys are queued
