@@ -41,15 +41,19 @@ void AwaitFinalKey(const PlainPager& pager, PlainDisplayHost& host)
 
 } // namespace
 
-void ShowPlainly(TextFile& file, PlainDisplayMode mode, PlainDisplayHost& host)
+PlainShown ShowPlainly(TextFile& file, PlainDisplayMode mode, PlainDisplayHost& host)
 {
+    PlainShown shown;
     PlainPager pager;
     size_t sinceSignalLook = 0;
     while (!file.AtEnd()) {
         const uint8_t byte = file.ReadChar();
         if (pager.PausesBefore(byte, host.CurrentScreenLength())) {
-            if (!PauseGoesOn(host))
-                return;
+            if (!PauseGoesOn(host)) {
+                shown.stopped = true;
+                return shown;
+            }
+            ++shown.pages;
             pager.StartPage();
         }
         if (mode.ansi || !pager.BelongsToEscape(byte))
@@ -62,6 +66,7 @@ void ShowPlainly(TextFile& file, PlainDisplayMode mode, PlainDisplayHost& host)
     }
     if (mode.finalPause && host.CallerStays())
         AwaitFinalKey(pager, host);
+    return shown;
 }
 
 } // namespace colourpager

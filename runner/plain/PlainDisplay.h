@@ -55,6 +55,14 @@ struct PlainDisplayMode {
     bool finalPause = false; // the final pause after the last line (only for a caller with ANSI)
 };
 
+// What the display did, for the session's record of it.
+struct PlainShown {
+    int pages = 1;        // the pages shown: the first, and one for every pause between pages gone on from
+    bool stopped = false; // the caller answered n at the pause below the last page shown
+
+    bool operator==(const PlainShown&) const = default;
+};
+
 // Shows the file from where it stands to its end, or until the caller
 // answers n at a pause: a pause before every byte that would go past a page,
 // none when the screen length is 0. A caller without ANSI gets none of the
@@ -62,6 +70,6 @@ struct PlainDisplayMode {
 // The final pause, when the mode asks for it and the whole file was shown,
 // takes a row of its own below the text (on a full screen, the bottom row)
 // and goes on at any key but a NUL.
-void ShowPlainly(TextFile& file, PlainDisplayMode mode, PlainDisplayHost& host);
+PlainShown ShowPlainly(TextFile& file, PlainDisplayMode mode, PlainDisplayHost& host);
 
 } // namespace colourpager

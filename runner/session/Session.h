@@ -192,6 +192,10 @@ private:
     Deadlines deadlines_;
     std::string closingLine_; // why a time limit ended the session, for the caller
     bool ansiFileShownPlainly_ = false;
+    // What the plain display showed, set when it returns; a session that
+    // ends inside it (a stop, a time limit, the caller gone) ends the
+    // process before then.
+    std::optional<PlainShown> plainShown_;
     bool fileNotOpened_ = false;
     bool callerGone_ = false;
     bool outputFailed_ = false;

@@ -29,8 +29,8 @@ void Session::ShowPlainly(const char* name)
     HostFileHandle handle = OpenFile(name, "rt");
     if (handle == nullptr)
         return;
-    colourpager::ShowPlainly(*files_.Find(handle),
-                             {.ansi = caller_.ansi, .finalPause = caller_.ansi && !options_.noFinalPause}, *this);
+    plainShown_ = colourpager::ShowPlainly(
+        *files_.Find(handle), {.ansi = caller_.ansi, .finalPause = caller_.ansi && !options_.noFinalPause}, *this);
     CloseFile(handle);
 }
 
