@@ -51,6 +51,10 @@ Display:
                           UTF-8 with at least one multi-byte character
   --recolour              colour a file that holds ANSI escape sequences too;
                           by default such a file is shown as it stands
+  --no-final-pause        no pause after the last line of a file shown as it
+                          stands to a caller with ANSI; by default one waits
+                          for a key, so the next screen does not wipe the
+                          file at once
 
 Pacing and scripting:
   --poll-us N             how long one key poll takes on average, in
@@ -293,6 +297,7 @@ CommandLine ParseCommandLine(int argc, char** argv)
     CLI::Option* charset = AddValueOption(app, "--charset");
     CLI::Option* fileCharset = AddValueOption(app, "--file-charset");
     CLI::Option* recolour = app.add_flag("--recolour");
+    CLI::Option* noFinalPause = app.add_flag("--no-final-pause");
     CLI::Option* pollUs = AddValueOption(app, "--poll-us");
     CLI::Option* pace = AddValueOption(app, "--pace");
     CLI::Option* seed = AddValueOption(app, "--seed");
@@ -344,6 +349,7 @@ CommandLine ParseCommandLine(int argc, char** argv)
         if (const auto text = SingleValue(fileCharset))
             options.fileCharset = ParseFileCharset(*text);
         options.recolour = GivenOnce(recolour);
+        options.noFinalPause = GivenOnce(noFinalPause);
         if (const auto text = SingleValue(pollUs))
             options.pollMicroseconds = ParseNumber<uint32_t>("--poll-us", *text, 0, 1'000'000);
         if (const auto text = SingleValue(pace))

@@ -43,6 +43,8 @@ struct Options {
     // multi-byte character, else code page 437.
     FileCharset fileCharset = FileCharset::Auto;
     bool recolour = false; // colour a file that holds ANSI sequences anyway; else it is shown as it stands
+    // No pause after the last line of a file shown as it stands to a caller with ANSI.
+    bool noFinalPause = false;
 
     // Door mode.
     std::optional<std::string> dropFile;        // DOOR32.SYS or DOOR.SYS

@@ -38,7 +38,13 @@ public:
         rows_ = 0;
         column_ = 0;
         wrapPending_ = false;
+        rowWritten_ = false;
     }
+
+    // Whether the cursor is at the left of a row that shows nothing yet, so
+    // what comes next has the row to itself. A carriage return after text
+    // does not make one: what came next would be written over the text.
+    bool AtFreshRow() const { return column_ == 0 && !rowWritten_; }
 
     // One byte sent as it stands.
     void Count(uint8_t byte)
@@ -52,6 +58,7 @@ public:
             ++rows_;
             column_ = 0;
             wrapPending_ = false;
+            rowWritten_ = false;
             return;
         case '\r':
             column_ = 0;
@@ -78,6 +85,7 @@ public:
             column_ = 0;
             wrapPending_ = false;
         }
+        rowWritten_ = true;
         if (++column_ == Columns)
             wrapPending_ = true;
     }
@@ -117,6 +125,7 @@ private:
     int rows_ = 0;             // rows filled on this page
     int column_ = 0;           // characters on the current row
     bool wrapPending_ = false; // the row is full: the next character starts another
+    bool rowWritten_ = false;  // a character shows on the current row
     Escape escape_ = Escape::None;
 };
 

@@ -176,6 +176,8 @@ private:
     void SendPauseBytes(std::string_view bytes) override;
     int CurrentScreenLength() override;
     void LookAtSignalsAndLimits() override;
+    bool CallerStays() override;
+    void PageBegins(int pages) override { pagesShown_ = pages; }
 
     // Waits for the caller's input (or a signal) for at most the time given,
     // watching the input while the queue has room; whether keys are queued

@@ -26,13 +26,18 @@ void Session::CloseFile(HostFileHandle file)
 }
 
 // The host's plain display of the file, under the same output rules as
-// everything else.
+// everything else. A caller with ANSI is shown the file here only when it is
+// a screen drawn in ANSI, which the final pause keeps up until they have
+// read it.
 void Session::ShowPlainly(const char* name)
 {
     HostFileHandle handle = OpenFile(name, "rt");
     if (handle == nullptr)
         return;
-    colourpager::ShowPlainly(*files_.Find(handle), caller_.ansi, *this);
+    const PlainShown shown = colourpager::ShowPlainly(
+        *files_.Find(handle), {.ansi = caller_.ansi, .finalPause = caller_.ansi && !options_.noFinalPause}, *this);
+    if (shown.stopped)
+        stoppedAtPage_ = shown.pages;
     CloseFile(handle);
 }
 
@@ -55,6 +60,14 @@ void Session::LookAtSignalsAndLimits()
 {
     HandleSignalNotes();
     CheckTimeLimits();
+}
+
+// A look at the wait point that does not wait: a stop signal or a time limit
+// ends the session there, and input that has ended tells the caller is gone.
+bool Session::CallerStays()
+{
+    AwaitInput(Clock::duration::zero());
+    return !keys_.Exhausted();
 }
 
 } // namespace colourpager

@@ -146,6 +146,64 @@ INSTANTIATE_TEST_SUITE_P(
                 1}),
     [](const testing::TestParamInfo<EndCase>& param) { return std::string{param.param.name}; });
 
+// The host's plain display counts its pages too: for a caller without ANSI,
+// and for a screen drawn in ANSI, which ends at its own pause.
+struct PlainCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> options;
+    std::string awaited; // on the screen before the keys
+    std::string keys;
+    std::string ended;
+    int pages;
+    std::string ansi;
+};
+
+void PrintTo(const PlainCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class PlainDisplayLogLine : public testing::TestWithParam<PlainCase> {};
+
+TEST_P(PlainDisplayLogLine, CountsThePagesShown)
+{
+    const PlainCase& test = GetParam();
+    TempFile text(test.text);
+    LogFile log;
+    std::vector<std::string> arguments{"--log", log.Path(), "--charset", "cp437"};
+    arguments.insert(arguments.end(), test.options.begin(), test.options.end());
+    arguments.push_back(text.Path());
+    PtyChild child(arguments, Feed::Cp437);
+    ASSERT_TRUE(child.WaitFor([&](const screen::Screen& screen) {
+        return screen.Text().find(test.awaited) != std::string::npos;
+    })) << child.Screen().Text();
+    child.Type(test.keys);
+    EXPECT_EQ(child.WaitForExit(), 0);
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u) << ReadFile(log.Path());
+    EXPECT_EQ(Field(lines.front(), "ended"), test.ended) << lines.front();
+    EXPECT_EQ(Field(lines.front(), "pages"), std::to_string(test.pages)) << lines.front();
+    EXPECT_EQ(Field(lines.front(), "ansi"), test.ansi) << lines.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlainDisplayLogLine,
+    testing::Values(
+        PlainCase{
+            "NAtTheSecondPage", NumberedLines(80), {"--no-ansi"}, "-- More (Y/n) --", "yn", "\"n at page 2\"", 2, "no"},
+        PlainCase{
+            "ReadToTheEnd", NumberedLines(30), {"--no-ansi"}, "-- More (Y/n) --", "y", "\"read to the end\"", 2, "no"},
+        PlainCase{"AnAnsiScreenToItsPause",
+                  "\033[1;33mYellow\033[0m\r\n",
+                  {},
+                  "-- Press Enter --",
+                  "\r",
+                  "\"read to the end\"",
+                  1,
+                  "yes"}),
+    [](const testing::TestParamInfo<PlainCase>& param) { return std::string{param.param.name}; });
+
 // A run that ends before its session begins is logged too, with what went wrong.
 struct EarlyEndCase {
     const char* name;

@@ -84,6 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                      [](Options& o) { o.fileCharset = FileCharset::Utf8; },
                      false},
         AcceptedCase{"Recolour", {"--recolour", "text.txt"}, [](Options& o) { o.recolour = true; }, false},
+        AcceptedCase{
+            "NoFinalPause", {"--no-final-pause", "text.txt"}, [](Options& o) { o.noFinalPause = true; }, false},
         AcceptedCase{"DropFile",
                      {"--dropfile", "/bbs/node1/DOOR32.SYS", "text.txt"},
                      [](Options& o) { o.dropFile = "/bbs/node1/DOOR32.SYS"; },
@@ -255,10 +257,10 @@ TEST(CommandLine, HelpNamesEveryOptionWithinEightyColumns)
     EXPECT_EQ(errors, "");
     EXPECT_TRUE(help.starts_with("Usage: colourpager [OPTIONS] FILE [SPEED]\n")) << help;
     for (const char* option :
-         {"-c, --config", "--screen-length", "--no-ansi", "--charset",         "--file-charset", "--recolour",
-          "--poll-us",    "--pace",          "--seed",    "--key-delay-polls", "--dropfile",     "--socket",
-          "--connect",    "--socket-data",   "--telnet",  "--idle-timeout",    "--time-left",    "--ansi",
-          "--verbose",    "-h, --help",      "--version"}) {
+         {"-c, --config", "--screen-length",  "--no-ansi",  "--charset",         "--file-charset", "--recolour",
+          "--poll-us",    "--pace",           "--seed",     "--key-delay-polls", "--dropfile",     "--socket",
+          "--connect",    "--socket-data",    "--telnet",   "--idle-timeout",    "--time-left",    "--ansi",
+          "--verbose",    "--no-final-pause", "-h, --help", "--version"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos);
     }

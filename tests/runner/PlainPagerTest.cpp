@@ -1,5 +1,6 @@
 // The plain display's row counting, as an 80-column terminal shows the
-// bytes, and where its pauses fall between pages.
+// bytes, where its pauses fall between pages, and whether the text leaves
+// the cursor on a row of its own for the pause after the last line.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -119,5 +120,39 @@ INSTANTIATE_TEST_SUITE_P(
                     // A page that the pause started counts from the pause's row.
                     PauseCase{"WrapAfterAPause", "a\nb\n" + Columns(81) + "\n", 2, {2, 4, 84}}),
     [](const testing::TestParamInfo<PauseCase>& param) { return std::string{param.param.name}; });
+
+struct FreshRowCase {
+    const char* name;
+    std::string bytes;
+    bool freshRow;
+};
+
+void PrintTo(const FreshRowCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class FreshRowAfter : public testing::TestWithParam<FreshRowCase> {};
+
+TEST_P(FreshRowAfter, TheText)
+{
+    PlainPager pager;
+    for (const char byte : GetParam().bytes)
+        pager.Count(static_cast<uint8_t>(byte));
+    EXPECT_EQ(pager.AtFreshRow(), GetParam().freshRow);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FreshRowAfter,
+    testing::Values(FreshRowCase{"Nothing", "", true}, FreshRowCase{"ALineEnd", "text\n", true},
+                    FreshRowCase{"AnUnfinishedLine", "text", false},
+                    // The cursor is at the left, but of a row that shows text.
+                    FreshRowCase{"ACarriageReturn", "text\r", false}, FreshRowCase{"ABackspaceToTheLeft", "t\b", false},
+                    // The 80th character leaves the wrap pending, still on its row.
+                    FreshRowCase{"AFullRow", Columns(80), false}, FreshRowCase{"AWrappedRow", Columns(81), false},
+                    FreshRowCase{"ATabOnAnEmptyRow", "text\n\t", false},
+                    // A screen drawn in ANSI often ends with a colour reset after its last line.
+                    FreshRowCase{"AColourResetAfterTheLineEnd", "\033[44mtext\n\033[0m", true}),
+    [](const testing::TestParamInfo<FreshRowCase>& param) { return std::string{param.param.name}; });
 
 } // namespace
