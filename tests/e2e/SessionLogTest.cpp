@@ -304,6 +304,19 @@ TEST(SessionLog, NamesAnAnsiScreenShownAsItStands)
     EXPECT_EQ(run.errors, "");
 }
 
+// A log that cannot be written is no reason to turn the caller away: the
+// sysop is told, and the line goes to the system log.
+TEST(SessionLog, ThatCannotBeOpenedIsNamedAndTheSessionRuns)
+{
+    TempFile text(NumberedLines(3));
+    const std::string missing = text.Path() + ".d/session.log";
+    const PipeRun run = RunWithPipes({"--log", missing, "--poll-us", "0", text.Path()}, "\r");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "colourpager: --log \"" + missing +
+                              "\": No such file or directory: the session's line goes to the system log\n");
+    EXPECT_NE(RenderedText(run.output).find("L03 Hello"), std::string::npos) << RenderedText(run.output);
+}
+
 TEST(SessionLog, CannotGoWithTheSystemLog)
 {
     const PipeRun run = RunWithPipes({"--log", "/tmp/x.log", "--syslog", "file.txt"});
