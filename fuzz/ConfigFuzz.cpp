@@ -6,8 +6,11 @@
 // What must hold: parsing never crashes; the problems are one line each; at
 // most 20 lines are reported one by one, in order, each with its number
 // within the text, and only after those 20 one summary counts the rest;
-// besides, at most the one line on missing keys. The appended key reads back
-// as the value written, whatever came before it.
+// then the colours that are no colour numbers, at most one per key, in
+// order, each with the number of its line; last, at most the one line on
+// missing keys. The appended key reads back as the value written, whatever
+// came before it, and its value is warned of when it holds no digit, and
+// not when it is a colour number written in digits.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "module/binding/ModuleBinding.h"
 #include "runner/config/ConfigFile.h"
 
 namespace {
@@ -61,15 +65,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int textLines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
     text += "\n" + key + " = " + value + "\n";
 
+    const int valueLine = textLines + 1;
     int lineReports = 0;
     int lastLine = 0;
     int summaries = 0;
+    int valueReports = 0;
+    int lastValueLine = 0;
+    bool valueWarned = false;
     int otherReports = 0;
     const ConfigFile config = ConfigFile::Parse(text, [&](int lineNumber, std::string_view problem) {
         if (problem.empty() || problem.find('\n') != std::string_view::npos)
             Fail("a problem is not one line");
-        if (lineNumber > 0) {
-            if (summaries > 0 || otherReports > 0)
+        if (lineNumber > 0 && problem.starts_with("Color")) {
+            if (otherReports > 0)
+                Fail("a colour's value is reported after the missing keys");
+            if (lineNumber <= lastValueLine || lineNumber > valueLine || ++valueReports > ColourKeyCount)
+                Fail("colours' values reported out of order, beyond the text, or more than one a key");
+            lastValueLine = lineNumber;
+            if (lineNumber == valueLine) {
+                if (!problem.starts_with("Color" + key.substr(key.size() - 1) + " \""))
+                    Fail("the appended value's warning does not name its key");
+                valueWarned = true;
+            }
+        } else if (lineNumber > 0) {
+            if (summaries > 0 || valueReports > 0 || otherReports > 0)
                 Fail("a line is reported after the summary");
             if (lineNumber <= lastLine || lineNumber > textLines)
                 Fail("a line is reported out of order or beyond the text");
@@ -89,5 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Fail("more than 20 lines reported one by one");
     if (config.Value(key) != value)
         Fail("the key written last does not read back as its value");
+    const bool digitsOnly = value.find_first_not_of("0123456789") == std::string::npos;
+    if (digitsOnly && value.size() <= 5 && std::stoi(value) <= 15 && valueWarned)
+        Fail("a colour number is warned of");
+    if (value.find_first_of("0123456789") == std::string::npos && !valueWarned)
+        Fail("a value without a digit is not warned of");
     return 0;
 }

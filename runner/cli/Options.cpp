@@ -113,7 +113,8 @@ Colour1 to Colour7), in any case, give the colours (0 to 15) of capitals,
 small letters, digits, full stops and commas, brackets, other characters and
 bytes above 127. When Color1 and Color2 are both 0 or missing, all seven take
 their defaults. Lines starting with ";" or "#", and [section] lines, are
-skipped; any other line is reported with its number.
+skipped; any other line is reported with its number. So is a colour that is
+no colour number, with what it does ("bright" reads as 0, black).
 
 Exit status: 0 after a normal run, when the caller leaves and when a time
 limit ends the session; 1 when FILE cannot be opened or read, or the output

@@ -1,7 +1,11 @@
 #include "runner/config/ConfigFile.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <ini.h>
+#include <utility>
+#include <vector>
 
 #include "module/binding/ModuleBinding.h"
 #include "runner/operations/HostStrings.h"
@@ -12,6 +16,8 @@
 namespace colourpager {
 
 namespace {
+
+using Settings = std::map<std::string, ConfigFile::Setting>;
 
 // inih reads a line in pieces of at most this many characters; a longer line
 // would come apart, so it is reported instead.
@@ -38,7 +44,8 @@ bool IsColourKey(const std::string& name)
 // What inih tells about one line, passed through its user pointer.
 struct LineParse {
     std::string_view line;
-    std::map<std::string, std::string>* values;
+    int lineNumber;
+    Settings* values;
     std::optional<std::string> unknownKey; // as the line spells it
 };
 
@@ -52,21 +59,21 @@ extern "C" int TakeKeyValue(void* user, const char* /*section*/, const char* key
         return 0;
     std::string name = KeyName(key);
     if (IsColourKey(name))
-        (*parse->values)[std::move(name)] = value;
+        (*parse->values)[std::move(name)] = {value, parse->lineNumber};
     else
         parse->unknownKey = key;
     return 1;
 }
 
 // The problem of one line, or nothing for a good line (stored in values).
-std::optional<std::string> ParseLine(std::string_view line, std::map<std::string, std::string>& values)
+std::optional<std::string> ParseLine(std::string_view line, int lineNumber, Settings& values)
 {
     if (line.size() > LongestLine)
         return "longer than " + std::to_string(LongestLine) + " characters, skipped";
     if (line.find('\0') != std::string_view::npos)
         return "holds a zero byte, skipped";
     const std::string terminated(line);
-    LineParse parse{line, &values, std::nullopt};
+    LineParse parse{line, lineNumber, &values, std::nullopt};
     if (ini_parse_string(terminated.c_str(), &TakeKeyValue, &parse) != 0)
         return "not a \"Key = Value\" line, a comment or a [section], skipped";
     if (parse.unknownKey)
@@ -74,24 +81,24 @@ std::optional<std::string> ParseLine(std::string_view line, std::map<std::string
     return std::nullopt;
 }
 
+// The characters of a value the module reads.
+constexpr size_t ValueCharactersRead = ConfigValueLimit;
+
 // The number the module makes of a value: its first characters only, read
 // as the host reads a number.
 int16_t ModuleNumber(const std::string& value)
 {
-    return TextToInt16(value.substr(0, ConfigValueLimit).c_str());
+    return TextToInt16(value.substr(0, ValueCharactersRead).c_str());
 }
 
 // A missing key reads as an empty text, 0 to the module, so a file that
 // gives some colours and not others paints those classes black; unless
 // Color1 and Color2 both read 0, when the module takes the defaults for all
 // seven and nothing is lost.
-std::optional<std::string> MissingKeysProblem(const std::map<std::string, std::string>& values)
+std::optional<std::string> MissingKeysProblem(const Settings& values,
+                                              const std::array<int16_t, ColourKeyCount>& numbers)
 {
-    const auto numberOf = [&values](const char* key) -> int16_t {
-        const auto found = values.find(KeyName(key));
-        return found == values.end() ? 0 : ModuleNumber(found->second);
-    };
-    if (TakesDefaultColours(numberOf(ColourKeys[0]), numberOf(ColourKeys[1])))
+    if (TakesDefaultColours(numbers[0], numbers[1]))
         return std::nullopt;
     std::vector<const char*> missing;
     for (const char* key : ColourKeys)
@@ -108,6 +115,94 @@ std::optional<std::string> MissingKeysProblem(const std::map<std::string, std::s
     return names + (missing.size() == 1 ? " missing: it reads" : " missing: they read") + " as 0, black";
 }
 
+// The number the module makes of each colour key, a missing one 0.
+std::array<int16_t, ColourKeyCount> ModuleNumbers(const Settings& values)
+{
+    std::array<int16_t, ColourKeyCount> numbers{};
+    for (size_t entry = 0; entry < ColourKeys.size(); ++entry) {
+        const auto found = values.find(KeyName(ColourKeys[entry]));
+        numbers[entry] = found == values.end() ? 0 : ModuleNumber(found->second.value);
+    }
+    return numbers;
+}
+
+// The PC text colours, by number.
+constexpr std::array<const char*, 16> ColourNames = {
+    "black",     "blue",       "green",       "cyan",       "red",       "magenta",       "brown",  "light grey",
+    "dark grey", "light blue", "light green", "light cyan", "light red", "light magenta", "yellow", "white",
+};
+
+// The characters each colour key colours, in the order of ColourKeys.
+constexpr std::array<const char*, ColourKeyCount> ClassNames = {
+    "capitals", "small letters", "digits", "full stops and commas", "brackets", "other characters", "bytes above 127",
+};
+
+bool IsPcColour(int16_t number)
+{
+    return number >= 0 && static_cast<size_t>(number) < ColourNames.size();
+}
+
+// Whether the value is a number of 0 to 15 as written ("015" and "+7" too)
+// and the module reads it as that number: all of it within the characters it
+// reads, and not wrapped round 16 bits ("65537" reads as 1).
+bool IsColourNumber(const std::string& value)
+{
+    if (value.size() > ValueCharactersRead)
+        return false;
+    const std::string_view digits = std::string_view{value}.substr(value.starts_with('+') || value.starts_with('-'));
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+    int written = 0; // five digits at most: no int overflows
+    std::from_chars(digits.data(), digits.data() + digits.size(), written);
+    if (value.starts_with('-'))
+        written = -written;
+    return IsPcColour(ModuleNumber(value)) && written == ModuleNumber(value);
+}
+
+// What the module makes of a colour key's value that is no colour number:
+// the number it reads, and what that number does to the key's characters.
+std::string NotAColourNumberProblem(size_t entry, const std::string& value,
+                                    const std::array<int16_t, ColourKeyCount>& numbers)
+{
+    const int16_t number = numbers[entry];
+    const std::string problem = std::string(ColourKeys[entry]) + " " + Quoted(value) +
+                                " is not a colour number 0 to 15: ";
+    // Said when the characters the module does not read would have made
+    // another number ("000015" reads as 1).
+    const bool cut = value.size() > ValueCharactersRead && TextToInt16(value.c_str()) != number;
+    const std::string reading = (cut ? "its first " + std::to_string(ValueCharactersRead) + " characters read as "
+                                     : std::string{"it reads as "}) +
+                                std::to_string(number);
+    if (TakesDefaultColours(numbers[0], numbers[1])) {
+        if (entry < 2)
+            return problem + reading + ", and with " + ColourKeys[1 - entry] +
+                   " also 0 all seven colours take their defaults";
+        return problem + "it does not count: " + ColourKeys[0] + " and " + ColourKeys[1] +
+               " both read 0, so all seven colours take their defaults";
+    }
+    if (IsPcColour(number))
+        return problem + reading + ", so " + ClassNames[entry] + " show " + ColourNames[static_cast<size_t>(number)];
+    // The module asks for no colour outside 0 to 15, so the terminal keeps
+    // the colour it was in.
+    return problem + reading + ", no colour, so " + ClassNames[entry] + " show in whatever colour the terminal is in";
+}
+
+// The colour keys given values that are no colour numbers, by the line of
+// the value that counts, in the order of the lines.
+std::vector<std::pair<int, std::string>> NotAColourNumberProblems(const Settings& values,
+                                                                  const std::array<int16_t, ColourKeyCount>& numbers)
+{
+    std::vector<std::pair<int, std::string>> problems;
+    for (size_t entry = 0; entry < ColourKeys.size(); ++entry) {
+        const auto found = values.find(KeyName(ColourKeys[entry]));
+        if (found != values.end() && !IsColourNumber(found->second.value))
+            problems.emplace_back(found->second.lineNumber,
+                                  NotAColourNumberProblem(entry, found->second.value, numbers));
+    }
+    std::sort(problems.begin(), problems.end());
+    return problems;
+}
+
 } // namespace
 
 // Each line goes to inih on its own: ini_parse reports only the first bad
@@ -119,7 +214,7 @@ ConfigFile ConfigFile::Parse(std::string_view text, const Report& report)
     int badLines = 0;
     for (const std::string_view line : LinesOf(text)) {
         ++lineNumber;
-        if (const auto problem = ParseLine(line, config.values_)) {
+        if (const auto problem = ParseLine(line, lineNumber, config.values_)) {
             ++badLines;
             if (badLines <= ReportedBadLines)
                 report(lineNumber, *problem);
@@ -127,7 +222,10 @@ ConfigFile ConfigFile::Parse(std::string_view text, const Report& report)
     }
     if (badLines > ReportedBadLines)
         report(0, "... and " + std::to_string(badLines - ReportedBadLines) + " more bad lines");
-    if (const auto problem = MissingKeysProblem(config.values_))
+    const std::array<int16_t, ColourKeyCount> numbers = ModuleNumbers(config.values_);
+    for (const auto& [valueLine, problem] : NotAColourNumberProblems(config.values_, numbers))
+        report(valueLine, problem);
+    if (const auto problem = MissingKeysProblem(config.values_, numbers))
         report(0, *problem);
     return config;
 }
@@ -156,7 +254,7 @@ std::optional<std::string> ConfigFile::Value(std::string_view key) const
     const auto found = values_.find(KeyName(key));
     if (found == values_.end())
         return std::nullopt;
-    return found->second;
+    return found->second.value;
 }
 
 } // namespace colourpager

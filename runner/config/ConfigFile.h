@@ -3,6 +3,10 @@
 // starting with ";" or "#") and "[section]" lines are skipped; any other line
 // is reported with its number and otherwise skipped. The keys are the
 // module's Color1 to Color7 (ColourN is the same key); others are reported.
+// A colour whose value the module does not read as a colour number 0 to 15
+// (a word, "0x0F", an empty value, 16) is reported with the line of the
+// value that counts and what the module makes of it, and kept as it stands:
+// the module reads it as it always does.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +29,9 @@ public:
     static constexpr int ReportedBadLines = 20;
 
     // Told each problem found: lineNumber is the line's, or 0 when the
-    // problem is the file's as a whole.
+    // problem is the file's as a whole. The bad lines come first, in order,
+    // then the colours that are no colour numbers, in order, then the
+    // missing colours.
     using Report = std::function<void(int lineNumber, std::string_view problem)>;
 
     // The configuration held in the text.
@@ -41,8 +47,14 @@ public:
     // The key's value; when a key is given more than once, the last one counts.
     std::optional<std::string> Value(std::string_view key) const;
 
+    // A key's value and where the file gives it.
+    struct Setting {
+        std::string value;
+        int lineNumber = 0; // the last line that gives the key
+    };
+
 private:
-    std::map<std::string, std::string> values_; // by key as KeyName gives it
+    std::map<std::string, Setting> values_; // by key as KeyName gives it
 };
 
 } // namespace colourpager

@@ -1,7 +1,8 @@
 // The configuration file: keys without regard to case (ColourN as ColorN),
 // comments and sections skipped, bad lines and unknown keys reported by
-// number up to a limit, missing colours named, and a file read only up to
-// its size limit.
+// number up to a limit, colours that are no colour numbers named with what
+// the module makes of them, missing colours named, and a file read only up
+// to its size limit.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -76,11 +77,22 @@ TEST(ConfigFile, TheLastOfARepeatedKeyCountsWhateverItsSpelling)
     EXPECT_EQ(parsed.config.Value("Color1"), "9");
 }
 
+// Not a missing key: the warning is of the value, on its line.
 TEST(ConfigFile, AnEmptyValueIsAValue)
 {
     const Parsed parsed = ParseText(AllColours + "Color1 =\n");
-    EXPECT_EQ(parsed.reports, std::vector<std::string>{});
+    EXPECT_EQ(parsed.reports, std::vector<std::string>{"8: Color1 \"\" is not a colour number 0 to 15: it reads as 0, "
+                                                       "so capitals show black"});
     EXPECT_EQ(parsed.config.Value("Color1"), "");
+}
+
+// A value that is no colour number is kept as it stands: the module reads it
+// as it always does.
+TEST(ConfigFile, KeepsAValueThatIsNoColourNumber)
+{
+    const Parsed parsed = ParseText(AllColours + "Color3 = 0x0F\nColor4 = 000015\n");
+    EXPECT_EQ(parsed.config.Value("Color3"), "0x0F");
+    EXPECT_EQ(parsed.config.Value("Color4"), "000015");
 }
 
 struct ReportCase {
@@ -95,6 +107,8 @@ void PrintTo(const ReportCase& value, std::ostream* out)
 }
 
 const std::string NotAKeyValueLine = "not a \"Key = Value\" line, a comment or a [section], skipped";
+const std::string NoColourNumber = " is not a colour number 0 to 15: ";
+const std::string TakeTheDefaults = " also 0 all seven colours take their defaults";
 
 // 25 bad lines after the seven keys: the first 20 by number, then the count.
 ReportCase TwentyFiveBadLines()
@@ -149,10 +163,73 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"NoKeyAtAllSaysNothing", "; only a comment\n", {}},
         ReportCase{"FirstTwoMissingSaysNothing", "Color3 = 5\nColor6 = 1\n", {}},
         ReportCase{"FirstTwoZeroSaysNothing", "Color1 = 0\nColor2 = 00\nColor3 = 5\n", {}},
-        ReportCase{"FirstTwoReadAsZeroByTheModuleSaysNothing", "Color1 = zero\nColor2 = 000007\nColor3 = 5\n", {}},
+        // Nothing reads black, but neither value is a colour number.
+        ReportCase{"FirstTwoReadAsZeroByTheModuleNamesNoKeyMissing",
+                   "Color1 = zero\nColor2 = 000007\nColor3 = 5\n",
+                   {"1: Color1 \"zero\"" + NoColourNumber + "it reads as 0, and with Color2" + TakeTheDefaults,
+                    "2: Color2 \"000007\"" + NoColourNumber + "its first 5 characters read as 0, and with Color1" +
+                        TakeTheDefaults}},
         ReportCase{"OneOfTheFirstTwoNonZero",
                    "Color1 = 0\nColor2 = 0007\n",
-                   {"0: Color3, Color4, Color5, Color6 and Color7 missing: they read as 0, black"}}),
+                   {"0: Color3, Color4, Color5, Color6 and Color7 missing: they read as 0, black"}},
+        // What the module makes of a colour that is no colour number 0 to 15.
+        ReportCase{"WordReadsAsBlack",
+                   AllColours + "Color3 = bright\n",
+                   {"8: Color3 \"bright\"" + NoColourNumber + "it reads as 0, so digits show black"}},
+        ReportCase{"HexReadsAsBlack",
+                   AllColours + "Color2 = 0x0F\n",
+                   {"8: Color2 \"0x0F\"" + NoColourNumber + "it reads as 0, so small letters show black"}},
+        ReportCase{"EmptyValueReadsAsBlack",
+                   AllColours + "Color6 =\n",
+                   {"8: Color6 \"\"" + NoColourNumber + "it reads as 0, so other characters show black"}},
+        ReportCase{"NumberBeforeAWordReadsAsTheNumber",
+                   AllColours + "Color5 = 7 bright\n",
+                   {"8: Color5 \"7 bright\"" + NoColourNumber + "it reads as 7, so brackets show light grey"}},
+        ReportCase{"SixteenIsNoColour",
+                   AllColours + "Color3 = 16\n",
+                   {"8: Color3 \"16\"" + NoColourNumber +
+                    "it reads as 16, no colour, so digits show in whatever colour the terminal is in"}},
+        ReportCase{"NegativeIsNoColour",
+                   AllColours + "Color7 = -1\n",
+                   {"8: Color7 \"-1\"" + NoColourNumber +
+                    "it reads as -1, no colour, so bytes above 127 show in whatever colour the terminal is in"}},
+        ReportCase{"OnlyTheFirstFiveCharactersAreRead",
+                   AllColours + "Color1 = 000015\nColor4 = 123456\n",
+                   {"8: Color1 \"000015\"" + NoColourNumber + "its first 5 characters read as 1, so capitals show blue",
+                    "9: Color4 \"123456\"" + NoColourNumber +
+                        "its first 5 characters read as 12345, no colour, so full stops and commas show in whatever "
+                        "colour the terminal is in"}},
+        ReportCase{"WrappedRoundSixteenBits",
+                   AllColours + "Color2 = 65537\n",
+                   {"8: Color2 \"65537\"" + NoColourNumber + "it reads as 1, so small letters show blue"}},
+        ReportCase{"LeadingZerosAndSignsAreColourNumbers",
+                   AllColours + "Color3 = 015\nColor4 = 00009\nColor5 = +8\nColor6 = -0\n",
+                   {}},
+        ReportCase{"ValueEscaped",
+                   AllColours + "Color3 = \x1b[1m\n",
+                   {"8: Color3 \"\\x1b[1m\"" + NoColourNumber + "it reads as 0, so digits show black"}},
+        // A key given twice: only the value that counts is warned of.
+        ReportCase{"TheValueThatCountsIsWarnedOf",
+                   "Color3 = dim\n" + AllColours + "colour3 = bright\n",
+                   {"9: Color3 \"bright\"" + NoColourNumber + "it reads as 0, so digits show black"}},
+        ReportCase{"ABadValueGivenAgainAsAColourNumberSaysNothing", "Color3 = bright\n" + AllColours, {}},
+        ReportCase{"AfterTheBadLinesInTheOrderOfTheLines",
+                   "Color2 = 2\nColor1 = one\nwords\nColor3 = 3\nColor4 = 4\nColor5 = 5\nColor6 = =\nColor7 = 7\n",
+                   {"3: " + NotAKeyValueLine,
+                    "2: Color1 \"one\"" + NoColourNumber + "it reads as 0, so capitals show black",
+                    "7: Color6 \"=\"" + NoColourNumber + "it reads as 0, so other characters show black"}},
+        ReportCase{"BeforeTheMissingKeys",
+                   "Color1 = 4\nColor2 = light\n",
+                   {"2: Color2 \"light\"" + NoColourNumber + "it reads as 0, so small letters show black",
+                    "0: Color3, Color4, Color5, Color6 and Color7 missing: they read as 0, black"}},
+        // Color1 and Color2 both 0: every colour takes its default.
+        ReportCase{"SecondOfTheFirstTwoEmptyTakesTheDefaults",
+                   "Color2 =\nColor3 = 4\n",
+                   {"1: Color2 \"\"" + NoColourNumber + "it reads as 0, and with Color1" + TakeTheDefaults}},
+        ReportCase{"WithTheDefaultsAnotherColourDoesNotCount",
+                   "Color3 = bright\n",
+                   {"1: Color3 \"bright\"" + NoColourNumber +
+                    "it does not count: Color1 and Color2 both read 0, so all seven colours take their defaults"}}),
     [](const testing::TestParamInfo<ReportCase>& param) { return std::string{param.param.name}; });
 
 // A file on disk for Load, removed with the fixture.
