@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "runner/cli/Options.h"
+#include "runner/cli/SpeedArgument.h"
 #include "runner/config/ConfigFile.h"
 #include "runner/door/CallerSetup.h"
 #include "runner/log/SysopLog.h"
@@ -102,6 +103,11 @@ int RunColourPager(int argc, char** argv)
         RecordEarlyEnd(log, options, began, startedAt, std::move(problem));
         return StopSignal() != 0 ? ExitStatusAfter(StopSignal()) : status;
     };
+    // The module is handed SPEED as it stands; the sysop hears when it
+    // does not read the number written.
+    if (options.speed)
+        if (const auto problem = SpeedProblem(*options.speed))
+            log.Notice(SysopLog::Severity::Note, *problem);
 
     std::optional<ConfigFile> config;
     if (options.configPath) {

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int16_t DefaultSpeedFactor = 5;
 constexpr int16_t SlowPaceMultiplier = 6;
 
 // The product keeps its low 16 bits, as 16-bit arithmetic does.

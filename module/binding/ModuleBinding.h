@@ -1,8 +1,8 @@
 // What a host may know of the module: its three entries, the configuration
-// keys it reads and how it reads them, the menu function it hands a caller
-// without ANSI to, its limits, and the one way to put it back to how a newly
-// loaded module starts. A host includes this and HostServices.h and
-// HostVariables.h, nothing else of the module.
+// keys it reads and how it reads them, its default speed, the menu function
+// it hands a caller without ANSI to, its limits, and the one way to put it
+// back to how a newly loaded module starts. A host includes this and
+// HostServices.h and HostVariables.h, nothing else of the module.
 #pragma once
 
 #include <array>
@@ -39,6 +39,10 @@ inline constexpr bool TakesDefaultColours(int16_t colour1, int16_t colour2)
 {
     return colour1 == 0 && colour2 == 0;
 }
+
+// The speed the prompts take when the speed argument is missing or reads as
+// 0 (HostToInt's reading, as for every number the module is given).
+inline constexpr int16_t DefaultSpeedFactor = 5;
 
 // The longest configuration value the module asks the host for: a value's
 // first five characters are all it reads, through HostToInt.

@@ -26,9 +26,11 @@ animated press-Enter prompt after the last line.
 The file and the speed:
   FILE                    the text file to show
   SPEED                   how fast the prompts animate: a new frame every
-                          SPEED x 100 + 1 key polls; 5 when missing, 0 or not
-                          a number; 1 to 327 is the useful range. A negative
-                          SPEED goes after "--".
+                          SPEED x 100 + 1 key polls; 5 when missing or 0;
+                          1 to 327 is the useful range. A SPEED that is not
+                          a number is warned of: the prompts take the number
+                          it starts with, or 5. A negative SPEED goes after
+                          "--".
 
 Display:
   -c, --config PATH       the colours, from a configuration file (below);
