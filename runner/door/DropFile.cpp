@@ -1,6 +1,7 @@
 #include "runner/door/DropFile.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <utility>
 #include <vector>
@@ -39,18 +40,27 @@ constexpr int DoorSysNodeLine = 4;
 constexpr int DoorSysNameLine = 10;
 constexpr int DoorSysAliasLine = 36; // in the 52-line form only
 
+// The graphics modes of a DOOR.SYS caller with ANSI, in lower case: GR, and
+// RIP, whose terminals speak ANSI too. NG, 7E and the rest are plain.
+constexpr std::array<std::string_view, 2> DoorSysAnsiGraphicsModes = {"gr", "rip"};
+
 constexpr int LongestPageLength = 32767;
 
 // A value quoted in a problem is cut to this many characters, so a binary
 // file given by mistake still makes one short line.
 constexpr size_t LongestQuotedValue = 40;
 
+// Blanks, and the carriage returns of a line that ends CR CR LF (as a BBS
+// that writes CR LF through a text-mode file ends its lines), are no part of
+// a value.
+constexpr std::string_view BlanksAndCarriageReturns = " \t\r";
+
 std::string_view WithoutBlanks(std::string_view value)
 {
-    const size_t first = value.find_first_not_of(" \t");
+    const size_t first = value.find_first_not_of(BlanksAndCarriageReturns);
     if (first == std::string_view::npos)
         return {};
-    const size_t last = value.find_last_not_of(" \t");
+    const size_t last = value.find_last_not_of(BlanksAndCarriageReturns);
     return value.substr(first, last - first + 1);
 }
 
@@ -66,7 +76,8 @@ std::string QuotedValue(std::string_view value)
     return '"' + Escaped(value.substr(0, cut)) + "...\"";
 }
 
-// The file's lines without their line ends and surrounding blanks.
+// The file's lines without their line ends (LF, CR LF, CR CR LF) and
+// surrounding blanks.
 std::vector<std::string_view> FieldLinesOf(std::string_view text)
 {
     std::vector<std::string_view> lines = LinesOf(text);
@@ -239,7 +250,9 @@ DropFileReading ParseDoorSys(const FieldReader& file)
             dropFile.timeLeft = std::chrono::minutes(std::max(*minutesLeft, 0));
     }
 
-    dropFile.ansi = LowerCase(file.Line(DoorSysGraphicsModeLine)) == "gr";
+    const std::string graphicsMode = LowerCase(file.Line(DoorSysGraphicsModeLine));
+    dropFile.ansi = std::find(DoorSysAnsiGraphicsModes.begin(), DoorSysAnsiGraphicsModes.end(), graphicsMode) !=
+                    DoorSysAnsiGraphicsModes.end();
 
     std::optional<int> pageLength;
     if (auto problem = file.ReadNumberField(DoorSysPageLengthLine, "page length", IfEmpty::NotGiven, pageLength))

@@ -4,8 +4,9 @@
 //
 // The file is known by its name (the last path component, any case), else by
 // its first line: "COMn:" is DOOR.SYS's port, a number is DOOR32.SYS's comm
-// type. Lines end with LF or CR LF, blanks around a value do not count, and
-// lines after the ones a format defines are ignored.
+// type. Lines end with LF, CR LF or CR CR LF, blanks around a value do not
+// count, and lines after the ones a format defines are ignored: DOOR32.SYS
+// has 11 lines, DOOR.SYS at least the 31 of its short form.
 //
 // Where a BBS may leave a field empty, the reader takes the empty field as
 // "not given" rather than as a fault; a field that holds something other than
@@ -18,9 +19,10 @@
 // - DOOR.SYS: the port is not checked: a BBS on Linux writes "COM1:" for a
 //   telnet caller whose bytes come on standard input and output all the same.
 //   An empty seconds left falls back to the minutes left; both empty means no
-//   time limit; the minutes are read only when the seconds are empty. An empty
-//   or unknown graphics mode means no ANSI. An empty page length, or 0, means
-//   none; a page length outside 0 to 32767 is a problem.
+//   time limit; the minutes are read only when the seconds are empty. The
+//   graphics modes GR and RIP (a RIP terminal speaks ANSI too) mean ANSI, in
+//   any case; an empty or any other graphics mode means none. An empty page
+//   length, or 0, means none; a page length outside 0 to 32767 is a problem.
 // - Both: a time left of 0 or less is 0 seconds, and numbers beyond the range
 //   of an int are a problem. A huge time left (a BBS's "unlimited") is kept
 //   as written; the session takes one too long for its clock as no limit.

@@ -35,8 +35,8 @@ Lines Door32(const std::string& commType, const std::string& handle, const std::
 }
 
 // The short form of DOOR.SYS (31 lines): the port, the caller's details,
-// seconds and minutes left (18, 19), graphics mode (20: GR is ANSI, NG
-// none) and page length (21).
+// seconds and minutes left (18, 19), graphics mode (20: GR and RIP are
+// ANSI, NG none) and page length (21: 0 or empty is none given).
 Lines DoorSys(const std::string& graphics, const std::string& pageLength)
 {
     return {"COM1:",    "38400",        "8",          "1",        "38400",    "Y",      "Y",       "N",
@@ -132,7 +132,29 @@ INSTANTIATE_TEST_SUITE_P(
         DoorWithDropFileCase{"DoorSysAnsi50CrLf", "DOOR.SYS", Joined(DoorSys("GR", "50"), "\r\n"), Display::Colour, 50},
         DoorWithDropFileCase{"DoorSysAscii50", "Door.Sys", Joined(DoorSys("NG", "50"), "\r\n"), Display::Plain, 50},
         DoorWithDropFileCase{"DoorSysAscii24KnownByContent", "node7.drop", Joined(DoorSys("NG", "24"), "\n"),
-                             Display::Plain, 24}),
+                             Display::Plain, 24},
+        // A RIP terminal speaks ANSI too.
+        DoorWithDropFileCase{"DoorSysRip30", "door.sys", Joined(DoorSys("RIP", "30"), "\r\n"), Display::Colour, 30},
+        DoorWithDropFileCase{"DoorSysLowerCaseRip24", "DOOR.SYS", Joined(DoorSys("rip", "24"), "\n"), Display::Colour,
+                             24},
+        // Lines ended CR CR LF, as CR LF written through a text-mode file ends them.
+        DoorWithDropFileCase{"DoorSysAnsi50CrCrLf", "door.sys", Joined(DoorSys("GR", "50"), "\r\r\n"), Display::Colour,
+                             50},
+        DoorWithDropFileCase{"DoorSysAscii30CrCrLfKnownByContent", "node7.drop", Joined(DoorSys("NG", "30"), "\r\r\n"),
+                             Display::Plain, 30},
+        DoorWithDropFileCase{"Door32AnsiCrCrLf", "door32.sys", Joined(Door32("0", "0", "1"), "\r\r\n"), Display::Colour,
+                             24},
+        DoorWithDropFileCase{"Door32AsciiCrCrLf", "door32.sys", Joined(Door32("0", "0", "0"), "\r\r\n"), Display::Plain,
+                             24},
+        // A page length of 0, or none, is not given: with no rows known
+        // elsewhere (pipes, no answer) the screen length is 24, and the
+        // pages are still cut.
+        DoorWithDropFileCase{"DoorSysPageLengthZero", "door.sys", Joined(DoorSys("GR", "0"), "\r\n"), Display::Colour,
+                             24},
+        DoorWithDropFileCase{"DoorSysPageLengthZeroAscii", "door.sys", Joined(DoorSys("NG", "0"), "\r\n"),
+                             Display::Plain, 24},
+        DoorWithDropFileCase{"DoorSysPageLengthEmptyCrCrLf", "door.sys", Joined(DoorSys("RIP", ""), "\r\r\n"),
+                             Display::Colour, 24}),
     [](const testing::TestParamInfo<DoorWithDropFileCase>& param) { return std::string{param.param.name}; });
 
 // A caller whose time is already up sees only the closing reset and why.
@@ -181,6 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DoorRefusingDropFileCase{"Door32Short", "door32.sys", Joined(FirstLines(Door32("2", "7", "1"), 6), "\n")},
         DoorRefusingDropFileCase{"DoorSysShortCrLf", "DOOR.SYS", Joined(FirstLines(DoorSys("GR", "24"), 19), "\r\n")},
+        DoorRefusingDropFileCase{"DoorSysOneLineShortCrCrLf", "door.sys",
+                                 Joined(FirstLines(DoorSys("GR", "24"), 30), "\r\r\n")},
         DoorRefusingDropFileCase{"Garbage", "drop.txt", "Welcome to the board!\nPress any key\n"},
         DoorRefusingDropFileCase{"Empty", "door32.sys", ""},
         DoorRefusingDropFileCase{"PageLengthNotANumber", "door.sys", Joined(DoorSys("GR", "many"), "\n")},

@@ -205,6 +205,28 @@ INSTANTIATE_TEST_SUITE_P(
                  DoorSys(true, 24, 3600s)},
         GoodCase{"DoorSysSevenBitIsPlain", "door.sys", Text(Edited(DoorSysShortLines(), {{20, "7E"}})),
                  DoorSys(false, 24, 3600s)},
+        GoodCase{"DoorSysNoGraphicsIsPlain", "door.sys", Text(Edited(DoorSysShortLines(), {{20, "NG"}})),
+                 DoorSys(false, 24, 3600s)},
+        GoodCase{"DoorSysEmptyGraphicsIsPlain", "door.sys", Text(Edited(DoorSysShortLines(), {{20, ""}})),
+                 DoorSys(false, 24, 3600s)},
+        // A RIP terminal speaks ANSI too.
+        GoodCase{"DoorSysRipIsAnsi", "door.sys", Text(Edited(DoorSysShortLines(), {{20, "RIP"}})),
+                 DoorSys(true, 24, 3600s)},
+        GoodCase{"DoorSysLowerCaseRipIsAnsi", "door.sys", Text(Edited(DoorSysShortLines(), {{20, " rip "}})),
+                 DoorSys(true, 24, 3600s)},
+        GoodCase{"DoorSysRipAmongOtherWordsIsPlain", "door.sys", Text(Edited(DoorSysShortLines(), {{20, "RIPSCRIP"}})),
+                 DoorSys(false, 24, 3600s)},
+        // CR LF written through a text-mode file: every line ends CR CR LF.
+        GoodCase{"DoorSysCrCrLf", "door.sys",
+                 Text(Edited(DoorSysLongLines(), {{18, "5400"}, {20, "RIP"}, {21, "50"}}), "\r\r\n"),
+                 DoorSys(true, 50, 5400s)},
+        GoodCase{"DoorSysCrCrLfKnownByContent", "node7.drop", Text(DoorSysShortLines(), "\r\r\n"),
+                 DoorSys(true, 24, 3600s)},
+        GoodCase{"DoorSysCrCrLfAfterBlanks", "door.sys", Text(DoorSysShortLines(), " \r\r\n"),
+                 DoorSys(true, 24, 3600s)},
+        GoodCase{"Door32CrCrLf", "door32.sys", Text(Door32Lines(), "\r\r\n"), Door32(true, 45min, 7)},
+        GoodCase{"Door32CrCrLfKnownByContent", "node3.drop",
+                 Text(Edited(Door32Lines(), {{1, "0"}, {10, "0"}}), "\r\r\n"), Door32(false, 45min, std::nullopt)},
         GoodCase{"DoorSysKnownByContent", "dropfile", Text(Edited(DoorSysLongLines(), {{1, "COM0:"}})),
                  DoorSys(true, 24, 3600s)},
         GoodCase{"DoorSysKnownByLowerCasePort", "node7.txt", Text(Edited(DoorSysShortLines(), {{1, "com12:"}}), "\r\n"),
@@ -352,7 +374,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"PageLengthTooLarge", "door.sys", Text(Edited(DoorSysShortLines(), {{21, "32768"}})),
                 "\"door.sys\":21: page length 32768 is out of range (0 to 32767)"},
         BadCase{"PageLengthNegative", "door.sys", Text(Edited(DoorSysShortLines(), {{21, "-1"}})),
-                "\"door.sys\":21: page length -1 is out of range (0 to 32767)"}),
+                "\"door.sys\":21: page length -1 is out of range (0 to 32767)"},
+        // A CR CR LF line end counts one line and is no part of the value.
+        BadCase{"DoorSysCrCrLfOneLineShort", "door.sys", Text(FirstLines(DoorSysShortLines(), 30), "\r\r\n"),
+                "\"door.sys\": 30 lines, but DOOR.SYS has at least 31"},
+        BadCase{"Door32CrCrLfOneLineShort", "door32.sys", Text(FirstLines(Door32Lines(), 10), "\r\r\n"),
+                "\"door32.sys\": 10 lines, but DOOR32.SYS has 11"},
+        BadCase{"PageLengthNotANumberCrCrLf", "door.sys", Text(Edited(DoorSysShortLines(), {{21, "tall"}}), "\r\r\n"),
+                "\"door.sys\":21: page length \"tall\" is not a number"},
+        // A lone CR ends no line.
+        BadCase{"Door32LoneCrEndsNoLine", "door32.sys", Text(Door32Lines(), "\r"),
+                "\"door32.sys\": 1 line, but DOOR32.SYS has 11"}),
     [](const testing::TestParamInfo<BadCase>& param) { return std::string{param.param.name}; });
 
 // A directory of its own for the files a test writes, removed with everything in it.
