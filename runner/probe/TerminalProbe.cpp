@@ -51,7 +51,12 @@ std::string TerminalProbe::Erasure() const
 {
     if (!Asks())
         return {};
-    return "\r" + std::string(LongestLine(Questions()), ' ') + "\r";
+    // Built in place: GCC 12 at -O3 takes "\r" + std::string(...) for an
+    // overlapping copy (-Wrestrict), and warnings are errors.
+    std::string erasure(LongestLine(Questions()) + 2, ' ');
+    erasure.front() = '\r';
+    erasure.back() = '\r';
+    return erasure;
 }
 
 void TerminalProbe::Take(CursorPosition report)
