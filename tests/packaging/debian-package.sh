@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The Debian package that `cpack -G DEB` makes: its fields and dependencies,
+# its files with their modes, and, installed by dpkg into a scratch root, the
+# same checks as an install tree under /usr, the installed program run, and
+# its units verified by systemd.
+#
+#   debian-package.sh BUILD_DIR VERSION
+set -euo pipefail
+build=$1
+version=$2
+source "$(dirname "$0")/checks.sh"
+
+skip_without cpack cmake
+skip_without dpkg-deb dpkg
+skip_without readelf binutils
+skip_without groff groff-base
+skip_without systemd-analyze systemd
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/package" >"$scratch/cpack.log" 2>&1 ||
+    fail "cpack -G DEB failed:"$'\n'"$(cat "$scratch/cpack.log")"
+shopt -s nullglob
+debs=("$scratch"/package/colourpager_*.deb)
+[ ${#debs[@]} -eq 1 ] || fail "cpack made ${#debs[@]} colourpager_*.deb files: $(ls "$scratch/package")"
+deb=${debs[0]}
+
+field() {
+    dpkg-deb --field "$deb" "$1"
+}
+[ "$(field Package)" = colourpager ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version), not $version"
+[ "$(field Section)" = comm ] || fail "Section: $(field Section)"
+[[ $(field Maintainer) == *@* ]] || fail "Maintainer has no address: $(field Maintainer)"
+[ -n "$(field Description)" ] || fail "no Description"
+[ -z "$(field Homepage)" ] || fail "Homepage: $(field Homepage)"
+depends=$(field Depends)
+depended_on=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
+for library in libc6 libstdc++6 libinih1 libtelnet2; do
+    grep -q -x -F "$library" <<<"$depended_on" || fail "Depends does not name $library: $depends"
+done
+
+# Every file under /usr, none under /usr/local; the programs with their run
+# bits, the rest readable by all; all of it root's.
+listing=$(dpkg-deb --contents "$deb")
+expect_entry() {
+    local mode=$1 path=$2
+    grep -q -E "^$mode root/root +[0-9]+ [0-9-]+ [0-9:]+ \./${path//./\\.}\$" <<<"$listing" ||
+        fail "the package has no $mode root/root ./$path:"$'\n'"$listing"
+}
+expect_entry -rwxr-xr-x usr/bin/colourpager
+expect_entry -rwxr-xr-x usr/bin/colourpager-inetd
+expect_entry -rw-r--r-- usr/lib/systemd/system/colourpager.socket
+expect_entry -rw-r--r-- usr/lib/systemd/system/colourpager@.service
+expect_entry -rw-r--r-- usr/share/man/man1/colourpager.1.gz
+expect_entry -rw-r--r-- usr/share/colourpager/sample.txt
+expect_entry -rw-r--r-- usr/share/colourpager/colourpager.ini
+expect_entry -rw-r--r-- usr/share/colourpager/door32.sys
+outside=$(awk '{print $NF}' <<<"$listing" | grep -v -E '^\./(usr(/.*)?)?$' || true)
+[ -z "$outside" ] || fail "the package installs outside /usr: $outside"
+! grep -q './usr/local' <<<"$listing" || fail "the package installs under /usr/local"
+
+# dpkg installs it into a root of its own: an empty package database there,
+# its log there too, the libraries it depends on taken from this machine.
+# dpkg wants ldconfig and start-stop-daemon on the PATH, even unused.
+root=$scratch/root
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
+PATH=/usr/sbin:/sbin:$PATH dpkg --root="$root" --log="$scratch/dpkg.log" --force-depends --force-not-root \
+    --install "$deb" >"$scratch/dpkg.out" 2>&1 ||
+    fail "dpkg --install failed:"$'\n'"$(cat "$scratch/dpkg.out")"
+status=$(dpkg-query --admindir="$root/var/lib/dpkg" --show --showformat='${Status}' colourpager)
+[ "$status" = "install ok installed" ] || fail "dpkg says colourpager is \"$status\""
+
+check_installed_tree "$root/usr" /usr
+
+program=$root/usr/bin/colourpager
+answer=$("$program" --version </dev/null) || fail "the installed colourpager --version failed"
+[ "$answer" = "colourpager $version" ] || fail "the installed colourpager --version said \"$answer\""
+# Through a pipe, without ANSI: the text as it stands, its line feeds CR LF.
+printf 'first line\nsecond line\n' >"$scratch/small.txt"
+"$program" --no-ansi "$scratch/small.txt" </dev/null | od -A n -t x1 >"$scratch/shown" ||
+    fail "the installed colourpager could not show a file"
+printf 'first line\r\nsecond line\r\n' | od -A n -t x1 >"$scratch/expected"
+cmp -s "$scratch/shown" "$scratch/expected" ||
+    fail "the installed colourpager showed"$'\n'"$(cat "$scratch/shown")"$'\n'"not"$'\n'"$(cat "$scratch/expected")"
+
+# In the root, ExecStart's /usr/bin/colourpager is the one dpkg installed.
+check_units_verify --root="$root" /usr/lib/systemd/system/colourpager.socket \
+    /usr/lib/systemd/system/colourpager@.service
+echo "$(basename "$deb"): checked"
