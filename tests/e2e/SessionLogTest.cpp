@@ -403,6 +403,35 @@ TEST(SessionLog, KeepsNoticesOffTheCallersTerminal)
 namespace e2e {
 namespace {
 
+// A super-server such as inetd puts the caller's connection on all three
+// standard descriptors: a notice there would reach the caller, as bare
+// line feeds inside the telnet stream.
+TEST(SessionLog, KeepsNoticesOffTheCallersSocket)
+{
+    TempFile text(NumberedLines(60));
+    LogFile log;
+    int sockets[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets), 0);
+    const pid_t pid = StartColourPager(
+        {"--log", log.Path(), "--telnet", "--ansi", "--charset", "cp437", "--idle-timeout", "1", text.Path(), "1"},
+        ChildStart().Input(sockets[1]).Output(sockets[1]).Errors(sockets[1]));
+    ::close(sockets[1]);
+    std::string shown;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(sockets[0], buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        shown.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(sockets[0]);
+    EXPECT_EQ(WaitForExitOf(pid), 0);
+    EXPECT_NE(shown.find("No key for 1 seconds: the session ends. Goodbye!"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("colourpager"), std::string::npos) << shown;
+    const std::string logged = ReadFile(log.Path());
+    EXPECT_NE(logged.find(": session ended: no key from the caller for 1 seconds\n"), std::string::npos) << logged;
+}
+
 // The system log as colourpager reaches it: a datagram socket at /dev/log.
 // The test's own stands there, in a mount namespace of the child's, so the
 // machine's system log (if any) is not touched; making one needs root.
