@@ -91,7 +91,15 @@ int RunColourPager(int argc, char** argv)
     // Before any wait (a configuration or a file on a named pipe), so a stop
     // signal ends it.
     InstallSignalHandlers();
-    const CommandLine commandLine = ParseCommandLine(argc, argv);
+    // A door's own command line can be wrong too: a BBS that starts the door
+    // on the caller's terminal would show the caller the problem.
+    SysopLog usageLog;
+    if (NamesADoorOption(argc, argv) && StandardErrorReaches({STDIN_FILENO, STDOUT_FILENO})) {
+        usageLog = SysopLog::SystemLog();
+        usageLog.KeepNoticesOffTheCaller();
+    }
+    const CommandLine commandLine = ParseCommandLine(
+        argc, argv, [&usageLog](const std::string& line) { usageLog.Notice(SysopLog::Severity::Problem, line); });
     if (!commandLine.options)
         return commandLine.exitStatus;
     const Options& options = *commandLine.options;

@@ -270,9 +270,13 @@ std::string MissingValueProblem(const CLI::ArgumentMismatch& error)
     return what;
 }
 
-int ReportUsageProblem(const std::string& message)
+int ReportUsageProblem(const std::string& message, const UsageReporter& reportProblem)
 {
-    std::cerr << "colourpager: " << message << " (see --help)\n";
+    const std::string line = message + " (see --help)";
+    if (reportProblem)
+        reportProblem(line);
+    else
+        std::cerr << "colourpager: " << line << '\n';
     return ExitUsage;
 }
 
@@ -283,7 +287,24 @@ bool Options::DoorMode() const
     return dropFile || socketDescriptor || connect || telnet || idleTimeoutSeconds || timeLeftSeconds;
 }
 
-CommandLine ParseCommandLine(int argc, char** argv)
+bool NamesADoorOption(int argc, char** argv)
+{
+    for (int index = 1; index < argc; ++index) {
+        const std::string_view argument = argv[index];
+        if (argument == "--")
+            return false;
+        for (const std::string_view option :
+             {"--dropfile", "--socket", "--connect", "--telnet", "--idle-timeout", "--time-left"}) {
+            const bool named = argument.starts_with(option) &&
+                               (argument.size() == option.size() || argument[option.size()] == '=');
+            if (named)
+                return true;
+        }
+    }
+    return false;
+}
+
+CommandLine ParseCommandLine(int argc, char** argv, const UsageReporter& reportProblem)
 {
     CLI::App app{"", "colourpager"};
     app.set_help_flag();
@@ -395,11 +416,11 @@ CommandLine ParseCommandLine(int argc, char** argv)
             throw UsageProblem{"--log and --syslog together: each names where the session's line goes"};
         result.options = options;
     } catch (const CLI::ArgumentMismatch& error) {
-        result.exitStatus = ReportUsageProblem(MissingValueProblem(error));
+        result.exitStatus = ReportUsageProblem(MissingValueProblem(error), reportProblem);
     } catch (const CLI::ParseError& error) {
-        result.exitStatus = ReportUsageProblem(error.what());
+        result.exitStatus = ReportUsageProblem(error.what(), reportProblem);
     } catch (const UsageProblem& problem) {
-        result.exitStatus = ReportUsageProblem(problem.message);
+        result.exitStatus = ReportUsageProblem(problem.message, reportProblem);
     }
     return result;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -69,13 +70,20 @@ struct Options {
 };
 
 // Options, or the exit status when the run ends here: 0 after --help or
-// --version (printed on standard output), 2 after a usage error (one line on
-// standard error, "colourpager: PROBLEM (see --help)").
+// --version (printed on standard output), 2 after a usage error (one line,
+// "PROBLEM (see --help)", given to reportProblem; by default on standard
+// error as "colourpager: PROBLEM (see --help)").
 struct CommandLine {
     std::optional<Options> options;
     int exitStatus = 0;
 };
 
-CommandLine ParseCommandLine(int argc, char** argv);
+using UsageReporter = std::function<void(const std::string& line)>;
+
+CommandLine ParseCommandLine(int argc, char** argv, const UsageReporter& reportProblem = {});
+
+// Whether the arguments name a door option before any "--", as far as can be
+// told without parsing them: where a usage error may be shown.
+bool NamesADoorOption(int argc, char** argv);
 
 } // namespace colourpager

@@ -547,5 +547,28 @@ TEST(SystemLog, TakesTheNoticesKeptOffTheCallersTerminal)
     EXPECT_EQ(messages.find("ended="), std::string::npos) << messages;
 }
 
+// A door's command line that is wrong is the sysop's to read, not the
+// caller's: before the log option is even read, it goes to the system log.
+TEST(SystemLog, TakesADoorsUsageErrorKeptOffTheCallersTerminal)
+{
+    if (!CanStandInForTheSystemLog())
+        GTEST_SKIP() << "needs root and unshare for a system log of the test's own";
+    SystemLogStandIn systemLog;
+    CallersTerminal terminal;
+    const pid_t pid = StartProgram(systemLog.Command({"--idle-timeout", "1", "--bogus", "news.txt"}),
+                                   ChildStart()
+                                       .Input(terminal.Slave())
+                                       .Output(terminal.Slave())
+                                       .Errors(terminal.Slave())
+                                       .ControllingTerminal(terminal.Slave()));
+    std::optional<int> status;
+    const std::string shown = terminal.ReadUntilExit(pid, status);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(shown, "");
+    const std::string messages = systemLog.AwaitMessage("--bogus");
+    EXPECT_NE(messages.find("<11>"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("(see --help)"), std::string::npos) << messages;
+}
+
 } // namespace
 } // namespace e2e

@@ -257,10 +257,10 @@ TEST(CommandLine, HelpNamesEveryOptionWithinEightyColumns)
     EXPECT_EQ(errors, "");
     EXPECT_TRUE(help.starts_with("Usage: colourpager [OPTIONS] FILE [SPEED]\n")) << help;
     for (const char* option :
-         {"-c, --config", "--screen-length",  "--no-ansi",  "--charset",         "--file-charset", "--recolour",
-          "--poll-us",    "--pace",           "--seed",     "--key-delay-polls", "--dropfile",     "--socket",
-          "--connect",    "--socket-data",    "--telnet",   "--idle-timeout",    "--time-left",    "--ansi",
-          "--verbose",    "--no-final-pause", "-h, --help", "--version"}) {
+         {"-c, --config", "--screen-length",  "--no-ansi", "--charset",         "--file-charset", "--recolour",
+          "--poll-us",    "--pace",           "--seed",    "--key-delay-polls", "--dropfile",     "--socket",
+          "--connect",    "--socket-data",    "--telnet",  "--idle-timeout",    "--time-left",    "--ansi",
+          "--verbose",    "--no-final-pause", "--log",     "--syslog",          "-h, --help",     "--version"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos);
     }
@@ -270,6 +270,28 @@ TEST(CommandLine, HelpNamesEveryOptionWithinEightyColumns)
         lineStart = lineEnd + 1;
     }
     EXPECT_EQ(lineStart, help.size()) << "the help ends with a line feed";
+}
+
+// Before the command line is parsed, whether it is a door's: where its
+// usage error may be shown.
+TEST(NamesADoorOption, LooksAtTheOptionsBeforeTheirEnd)
+{
+    const auto names = [](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "colourpager");
+        std::vector<char*> vector;
+        for (auto& text : arguments)
+            vector.push_back(text.data());
+        vector.push_back(nullptr);
+        return colourpager::NamesADoorOption(static_cast<int>(arguments.size()), vector.data());
+    };
+    EXPECT_TRUE(names({"--dropfile", "door.sys", "news.txt"}));
+    EXPECT_TRUE(names({"--telnet", "--bogus"}));
+    EXPECT_TRUE(names({"--time-left=60", "news.txt"}));
+    EXPECT_TRUE(names({"--socket", "3", "news.txt"}));
+    EXPECT_FALSE(names({"--socket-data", "raw", "news.txt"}));
+    EXPECT_FALSE(names({"--telnetx", "news.txt"}));
+    EXPECT_FALSE(names({"news.txt", "--", "--telnet"}));
+    EXPECT_FALSE(names({"--log", "x.log", "news.txt"}));
 }
 
 } // namespace
