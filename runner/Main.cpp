@@ -2,7 +2,6 @@
 // on the terminal it runs in.
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <exception>
 #include <fcntl.h>
 #include <iostream>
@@ -70,11 +69,8 @@ void RecordEarlyEnd(const SysopLog& log, const Options& options, std::chrono::sy
     SessionRecord record;
     record.began = began;
     record.file = options.file;
-    if (const int signal = StopSignal(); signal == SIGHUP) {
-        record.ending = Ending::HungUp;
-    } else if (signal != 0) {
-        record.ending = Ending::Signal;
-        record.signal = signal;
+    if (const int signal = StopSignal(); signal != 0) {
+        EndBySignal(record, signal);
     } else {
         record.ending = Ending::Error;
         record.error = std::move(error);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <ini.h>
 #include <utility>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "runner/text/Quoted.h"
 #include "runner/text/TextLines.h"
 #include "runner/text/WholeFile.h"
+#include "runner/text/WrittenNumber.h"
 
 namespace colourpager {
 
@@ -149,14 +149,8 @@ bool IsColourNumber(const std::string& value)
 {
     if (value.size() > ValueCharactersRead)
         return false;
-    const std::string_view digits = std::string_view{value}.substr(value.starts_with('+') || value.starts_with('-'));
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
-        return false;
-    int written = 0; // five digits at most: no int overflows
-    std::from_chars(digits.data(), digits.data() + digits.size(), written);
-    if (value.starts_with('-'))
-        written = -written;
-    return IsPcColour(ModuleNumber(value)) && written == ModuleNumber(value);
+    const std::optional<int64_t> written = WrittenNumber(value);
+    return written && IsPcColour(ModuleNumber(value)) && *written == ModuleNumber(value);
 }
 
 // What the module makes of a colour key's value that is no colour number:

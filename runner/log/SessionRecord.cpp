@@ -1,5 +1,6 @@
 #include "runner/log/SessionRecord.h"
 
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 
@@ -48,6 +49,12 @@ std::string IsoTime(std::chrono::system_clock::time_point time)
     if (iso.size() >= 5)
         iso.insert(iso.size() - 2, 1, ':');
     return iso;
+}
+
+void EndBySignal(SessionRecord& record, int signal)
+{
+    record.ending = signal == SIGHUP ? Ending::HungUp : Ending::Signal;
+    record.signal = signal;
 }
 
 std::string EndingText(const SessionRecord& record)

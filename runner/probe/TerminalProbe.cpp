@@ -51,12 +51,7 @@ std::string TerminalProbe::Erasure() const
 {
     if (!Asks())
         return {};
-    // Built in place: GCC 12 at -O3 takes "\r" + std::string(...) for an
-    // overlapping copy (-Wrestrict), and warnings are errors.
-    std::string erasure(LongestLine(Questions()) + 2, ' ');
-    erasure.front() = '\r';
-    erasure.back() = '\r';
-    return erasure;
+    return "\r" + std::string(LongestLine(Questions()), ' ') + "\r";
 }
 
 void TerminalProbe::Take(CursorPosition report)

@@ -3,7 +3,6 @@
 #include "runner/session/Session.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -152,11 +151,8 @@ SessionRecord Session::Record() const
     record.ansi = caller_.ansi;
     // The first reason that holds, from what cut the session short to the
     // module's own end.
-    if (const int signal = StopSignal(); signal == SIGHUP) {
-        record.ending = Ending::HungUp;
-    } else if (signal != 0) {
-        record.ending = Ending::Signal;
-        record.signal = signal;
+    if (const int signal = StopSignal(); signal != 0) {
+        EndBySignal(record, signal);
     } else if (timeLimitEnded_) {
         record.ending = *timeLimitEnded_;
     } else if (!problems_.empty()) {

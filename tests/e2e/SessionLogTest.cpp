@@ -43,6 +43,19 @@ std::vector<std::string> LinesOf(const std::string& text)
     return lines;
 }
 
+// Everything the descriptor gives until its other end is closed.
+std::string ReadUntilEnd(int descriptor)
+{
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got <= 0)
+            return text;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+}
+
 // The value of key=value in a log line, as written (bare, or quoted and
 // escaped); empty when the line has no such field.
 std::string Field(const std::string& line, const std::string& key)
@@ -344,21 +357,19 @@ public:
     CallersTerminal(const CallersTerminal&) = delete;
     CallersTerminal& operator=(const CallersTerminal&) = delete;
 
-    int Slave() const { return slave_; }
+    // A child's start with the terminal on all three standard descriptors
+    // and as its controlling terminal, as a BBS starts a stdio door.
+    ChildStart OnAllStandardDescriptors() const
+    {
+        return ChildStart().Input(slave_).Output(slave_).Errors(slave_).ControllingTerminal(slave_);
+    }
 
     // Everything the caller's terminal shows until the child ends.
     std::string ReadUntilExit(pid_t pid, std::optional<int>& status)
     {
         ::close(slave_);
         slave_ = -1;
-        std::string shown;
-        char buffer[4096];
-        for (;;) {
-            const ssize_t got = ::read(master_, buffer, sizeof buffer);
-            if (got <= 0)
-                break;
-            shown.append(buffer, static_cast<size_t>(got));
-        }
+        const std::string shown = ReadUntilEnd(master_);
         status = WaitForExitOf(pid);
         return shown;
     }
@@ -376,11 +387,7 @@ TEST(SessionLog, KeepsNoticesOffTheCallersTerminal)
     CallersTerminal terminal;
     const pid_t pid = StartColourPager({"--log", log.Path(), "--config", config.Path(), "--verbose", "--idle-timeout",
                                         "1", "--poll-us", "50", text.Path(), "1"},
-                                       ChildStart()
-                                           .Input(terminal.Slave())
-                                           .Output(terminal.Slave())
-                                           .Errors(terminal.Slave())
-                                           .ControllingTerminal(terminal.Slave()));
+                                       terminal.OnAllStandardDescriptors());
     std::optional<int> status;
     const std::string shown = terminal.ReadUntilExit(pid, status);
     EXPECT_EQ(status, 0);
@@ -416,14 +423,7 @@ TEST(SessionLog, KeepsNoticesOffTheCallersSocket)
         {"--log", log.Path(), "--telnet", "--ansi", "--charset", "cp437", "--idle-timeout", "1", text.Path(), "1"},
         ChildStart().Input(sockets[1]).Output(sockets[1]).Errors(sockets[1]));
     ::close(sockets[1]);
-    std::string shown;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(sockets[0], buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        shown.append(buffer, static_cast<size_t>(got));
-    }
+    const std::string shown = ReadUntilEnd(sockets[0]);
     ::close(sockets[0]);
     EXPECT_EQ(WaitForExitOf(pid), 0);
     EXPECT_NE(shown.find("No key for 1 seconds: the session ends. Goodbye!"), std::string::npos) << shown;
@@ -531,11 +531,7 @@ TEST(SystemLog, TakesTheNoticesKeptOffTheCallersTerminal)
     CallersTerminal terminal;
     const pid_t pid = StartProgram(
         systemLog.Command({"--seed", "1", "--idle-timeout", "1", "--poll-us", "50", text.Path(), "1"}),
-        ChildStart()
-            .Input(terminal.Slave())
-            .Output(terminal.Slave())
-            .Errors(terminal.Slave())
-            .ControllingTerminal(terminal.Slave()));
+        terminal.OnAllStandardDescriptors());
     std::optional<int> status;
     const std::string shown = terminal.ReadUntilExit(pid, status);
     EXPECT_EQ(status, 0);
@@ -556,11 +552,7 @@ TEST(SystemLog, TakesADoorsUsageErrorKeptOffTheCallersTerminal)
     SystemLogStandIn systemLog;
     CallersTerminal terminal;
     const pid_t pid = StartProgram(systemLog.Command({"--idle-timeout", "1", "--bogus", "news.txt"}),
-                                   ChildStart()
-                                       .Input(terminal.Slave())
-                                       .Output(terminal.Slave())
-                                       .Errors(terminal.Slave())
-                                       .ControllingTerminal(terminal.Slave()));
+                                   terminal.OnAllStandardDescriptors());
     std::optional<int> status;
     const std::string shown = terminal.ReadUntilExit(pid, status);
     EXPECT_EQ(status, 2);
