@@ -63,7 +63,7 @@ SysopLog OpenSysopLog(const Options& options)
 }
 
 // The line of a run that ended before its session began.
-void RecordEarlyEnd(const SysopLog& log, const Options& options, std::chrono::system_clock::time_point began,
+void RecordEarlyEnd(SysopLog& log, const Options& options, std::chrono::system_clock::time_point began,
                     Clock::time_point startedAt, std::string error)
 {
     SessionRecord record;

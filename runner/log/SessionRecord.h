@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,10 +43,12 @@ struct SessionRecord {
 // else the signal itself.
 void EndBySignal(SessionRecord& record, int signal);
 
-// The session's log line, without a line end, from when it began: every field key=value, a value
-// bare when it is one plain word and quoted with its odd bytes escaped
-// otherwise, so that no caller's name or file name can break the line apart.
-std::string SessionLine(const SessionRecord& record);
+// The session's log line, without a line end, from when it began: every
+// field key=value, a value bare when it is one plain word and quoted with
+// its odd bytes escaped otherwise, so that no caller's name or file name can
+// break the line apart. A line over the limit has its longest values cut,
+// each ending in "..." and named in a last field, cut=caller,file.
+std::string SessionLine(const SessionRecord& record, size_t limit = SIZE_MAX);
 
 // The time as ISO 8601 in local time with its offset: 2026-12-24T11:50:02+01:00.
 std::string IsoTime(std::chrono::system_clock::time_point time);

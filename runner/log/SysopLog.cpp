@@ -1,29 +1,22 @@
 #include "runner/log/SysopLog.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
-#include <iostream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <syslog.h>
 #include <unistd.h>
 
+#include "runner/connection/NonBlockingWriter.h"
+#include "runner/log/SystemLogSocket.h"
 #include "runner/text/Quoted.h"
+#include "runner/wait/WaitPoint.h"
 
 namespace colourpager {
 
 namespace {
-
-constexpr mode_t LogFileMode = 0640;
-
-// A FIFO with no reader fails at once instead of holding the session up;
-// the flag is cleared once the file is open, so writes do not stop short.
-int OpenForAppending(const std::string& path, int extraFlags)
-{
-    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | extraFlags, LogFileMode);
-}
 
 bool IsNullDevice(const struct stat& status)
 {
@@ -37,24 +30,58 @@ bool SameEndpoint(const struct stat& one, const struct stat& other)
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
+// The text cut to the limit, with "..." for what was cut, never in the
+// middle of a UTF-8 character.
+std::string CutToFit(std::string_view text, size_t limit)
+{
+    constexpr std::string_view Mark = "...";
+    if (text.size() <= limit)
+        return std::string{text};
+    size_t keep = limit > Mark.size() ? limit - Mark.size() : 0;
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
+        --keep;
+    return std::string{text.substr(0, keep)} + std::string{Mark};
+}
+
+// The log file's form of a line: the time and who wrote it first, the line
+// end last, the whole within what one write keeps together.
+std::string FileLine(std::string_view text)
+{
+    const std::string prefix = IsoTime(std::chrono::system_clock::now()) + " colourpager[" +
+                               std::to_string(::getpid()) + "]: ";
+    // Room for the line end, and for the one that may go before the line.
+    return prefix + CutToFit(text, LogLineLimit - prefix.size() - 2) + '\n';
+}
+
+// Standard error may be a pipe that no one reads or a terminal stopped by
+// XOFF: it is written without blocking, like every other log.
+LogWriteResult WriteToStandardError(std::string_view text, Clock::time_point end)
+{
+    const std::string line = "colourpager: " + CutToFit(text, LogLineLimit - 14) + '\n';
+    NonBlockingWriter writer(STDERR_FILENO);
+    std::string_view left = line;
+    while (!left.empty()) {
+        const WriteOutcome outcome = writer.Write(left);
+        if (outcome.written > 0) {
+            left.remove_prefix(outcome.written);
+            continue;
+        }
+        if (!outcome.full)
+            return {LogWrite::Failed, std::strerror(outcome.error)};
+        if (auto ended = AwaitLogRoom(writer.Descriptor(), end))
+            return *ended;
+    }
+    return {};
+}
+
 } // namespace
 
 std::variant<SysopLog, std::string> SysopLog::OpenFile(const std::string& path)
 {
-    // Created here, it gets its mode whatever the umask says; a file that
-    // was there keeps the mode its owner gave it.
-    int descriptor = OpenForAppending(path, O_CREAT | O_EXCL);
-    if (descriptor >= 0)
-        ::fchmod(descriptor, LogFileMode);
-    else if (errno == EEXIST)
-        descriptor = OpenForAppending(path, 0);
-    if (descriptor < 0)
-        return "--log " + Quoted(path) + ": " + std::strerror(errno);
-    const int flags = ::fcntl(descriptor, F_GETFL);
-    if (flags != -1)
-        ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+    if (const std::string problem = LogFileProblem(path); !problem.empty())
+        return "--log " + Quoted(path) + ": " + problem;
     SysopLog log;
-    log.descriptor_ = descriptor;
+    log.path_ = path;
     return log;
 }
 
@@ -65,74 +92,101 @@ SysopLog SysopLog::SystemLog()
     return log;
 }
 
-SysopLog::SysopLog(SysopLog&& other) noexcept
-    : descriptor_(other.descriptor_),
-      systemLog_(other.systemLog_),
-      noticesOffStandardError_(other.noticesOffStandardError_)
+std::string SysopLog::PlaceName(Place place) const
 {
-    other.descriptor_ = -1;
-}
-
-SysopLog& SysopLog::operator=(SysopLog&& other) noexcept
-{
-    if (this != &other) {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-        descriptor_ = other.descriptor_;
-        systemLog_ = other.systemLog_;
-        noticesOffStandardError_ = other.noticesOffStandardError_;
-        other.descriptor_ = -1;
+    switch (place) {
+    case Place::File:
+        return "--log " + Quoted(path_.value_or(""));
+    case Place::SystemLog:
+        return "the system log";
+    case Place::StandardError:
+        return "standard error";
     }
-    return *this;
+    return "";
 }
 
-SysopLog::~SysopLog()
+LogWriteResult SysopLog::WriteTo(Place place, int priority, std::string_view text)
 {
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
-}
-
-// One write per line, so that the lines of several nodes sharing a log
-// never interleave.
-void SysopLog::WriteFileLine(std::string_view text) const
-{
-    const std::string line = IsoTime(std::chrono::system_clock::now()) + " colourpager[" + std::to_string(::getpid()) +
-                             "]: " + std::string{text} + '\n';
-    size_t written = 0;
-    while (written < line.size()) {
-        const ssize_t result = ::write(descriptor_, line.data() + written, line.size() - written);
-        if (result < 0 && errno == EINTR)
-            continue;
-        if (result <= 0)
-            return;
-        written += static_cast<size_t>(result);
+    const auto index = static_cast<size_t>(place);
+    const Clock::time_point end = stalled_[index] ? Clock::now() : Clock::now() + LogGrace;
+    LogWriteResult result;
+    switch (place) {
+    case Place::File:
+        result = AppendLogLine(*path_, FileLine(text), end);
+        break;
+    case Place::SystemLog:
+        result = SendToSystemLog(priority, CutToFit(text, LogLineLimit - 64), end);
+        break;
+    case Place::StandardError:
+        result = WriteToStandardError(text, end);
+        break;
     }
+    if (result.outcome == LogWrite::TimedOut) {
+        stalled_[index] = true;
+        result.reason = "no room for " + std::to_string(LogGrace.count()) + " seconds";
+    }
+    return result;
 }
 
-void SysopLog::Notice(Severity severity, std::string_view text) const
+bool SysopLog::Deliver(const std::vector<Place>& places, int priority, std::string_view text)
 {
-    if (!noticesOffStandardError_) {
-        std::cerr << "colourpager: " << text << std::endl;
+    for (size_t at = 0; at < places.size(); ++at) {
+        const LogWriteResult result = WriteTo(places[at], priority, text);
+        if (result.outcome == LogWrite::Written)
+            return true;
+        // A stop ends the process: nothing more is waited for.
+        if (result.outcome == LogWrite::Stopped)
+            return false;
+        const auto index = static_cast<size_t>(places[at]);
+        if (!failureNamed_[index]) {
+            failureNamed_[index] = true;
+            Deliver(FailurePlaces(places[at]), LOG_USER | LOG_ERR,
+                    PlaceName(places[at]) + ": " + result.reason + ": a line was not written there");
+        }
+    }
+    return false;
+}
+
+std::vector<SysopLog::Place> SysopLog::NoticePlaces() const
+{
+    if (!noticesOffStandardError_)
+        return {Place::StandardError};
+    if (path_)
+        return {Place::File, Place::SystemLog};
+    return {Place::SystemLog};
+}
+
+// Where a place's failure is named: on standard error, where the sysop
+// reads it at once, unless that is the caller's; else in the places that
+// notices go to after the one that failed.
+std::vector<SysopLog::Place> SysopLog::FailurePlaces(Place failed) const
+{
+    if (!noticesOffStandardError_)
+        return failed == Place::StandardError ? std::vector<Place>{} : std::vector<Place>{Place::StandardError};
+    std::vector<Place> places = NoticePlaces();
+    const auto after = std::find(places.begin(), places.end(), failed);
+    places.erase(places.begin(), after == places.end() ? after : after + 1);
+    return places;
+}
+
+void SysopLog::Notice(Severity severity, std::string_view text)
+{
+    Deliver(NoticePlaces(), LOG_USER | (severity == Severity::Problem ? LOG_ERR : LOG_NOTICE), text);
+}
+
+void SysopLog::Record(const SessionRecord& record)
+{
+    if (!WritesSessionLines())
         return;
-    }
-    if (descriptor_ >= 0) {
-        WriteFileLine(text);
-        return;
-    }
-    const std::string line{text};
-    ::openlog("colourpager", LOG_PID, LOG_USER);
-    ::syslog(severity == Severity::Problem ? LOG_ERR : LOG_NOTICE, "%s", line.c_str());
-}
-
-void SysopLog::Record(const SessionRecord& record) const
-{
-    const std::string line = SessionLine(record);
-    if (descriptor_ >= 0) {
-        WriteFileLine(line);
-    } else if (systemLog_) {
-        ::openlog("colourpager", LOG_PID, LOG_USER);
-        ::syslog(LOG_INFO, "%s", line.c_str());
-    }
+    std::vector<Place> places;
+    if (path_)
+        places.push_back(Place::File);
+    places.push_back(Place::SystemLog);
+    if (!noticesOffStandardError_)
+        places.push_back(Place::StandardError);
+    // The file's prefix is the longest of the places' own: the line fits all.
+    const std::string prefix = FileLine("");
+    Deliver(places, LOG_USER | LOG_INFO, SessionLine(record, LogLineLimit - prefix.size() - 1));
 }
 
 bool StandardErrorReaches(std::initializer_list<int> descriptors)

@@ -1,19 +1,27 @@
 // Where the sysop reads what happened: a log file of our own (--log), the
 // system log (--syslog), or standard error; and the rule that keeps the
-// sysop's notices off the caller's screen.
+// sysop's notices off the caller's screen. No line waits long for a log that
+// has stalled, and none is lost in silence.
 #pragma once
 
+#include <chrono>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
+#include "runner/log/LogFile.h"
 #include "runner/log/SessionRecord.h"
 
 namespace colourpager {
 
-// Where notices go, and where the session's line goes.
+// How long one line may wait for a log that has no room: a stalled log
+// daemon, a terminal stopped by XOFF, a full system log queue. A log that
+// kept a line waiting this long is not waited for again.
+inline constexpr std::chrono::seconds LogGrace{2};
+
 class SysopLog {
 public:
     enum class Severity { Note, Problem };
@@ -21,37 +29,46 @@ public:
     // No log: notices to standard error, no session line.
     SysopLog() = default;
 
-    // Appends to the file at path, creating it with mode 0640; the problem
-    // in one line when it cannot be opened for appending.
+    // The file at path, opened afresh for every line (so a rotation by
+    // renaming it is followed), created with mode 0640 when missing; the
+    // problem in one line when it may not be written (LogFile.h's rules).
     static std::variant<SysopLog, std::string> OpenFile(const std::string& path);
 
     // To the system log, as "colourpager" with the process id.
     static SysopLog SystemLog();
-
-    SysopLog(SysopLog&& other) noexcept;
-    SysopLog& operator=(SysopLog&& other) noexcept;
-    SysopLog(const SysopLog&) = delete;
-    SysopLog& operator=(const SysopLog&) = delete;
-    ~SysopLog();
 
     // Standard error is the caller's own connection: notices must not go
     // there. They go to the log when there is one, else to the system log.
     void KeepNoticesOffTheCaller() { noticesOffStandardError_ = true; }
 
     // A notice or an error, one line without the program's name.
-    void Notice(Severity severity, std::string_view text) const;
+    void Notice(Severity severity, std::string_view text);
 
-    // The session's line, when a log was asked for.
-    void Record(const SessionRecord& record) const;
+    // The session's line, when a log was asked for: to the log file, else
+    // (or when the file cannot take it) to the system log, else to standard
+    // error when that is not the caller's.
+    void Record(const SessionRecord& record);
 
-    bool WritesSessionLines() const { return descriptor_ >= 0 || systemLog_; }
+    bool WritesSessionLines() const { return path_.has_value() || systemLog_; }
 
 private:
-    void WriteFileLine(std::string_view text) const;
+    enum class Place { File, SystemLog, StandardError };
 
-    int descriptor_ = -1;
+    // Tries each place in turn until one takes the line; a place that fails
+    // is named once, in the places after it. False when none took it.
+    bool Deliver(const std::vector<Place>& places, int priority, std::string_view text);
+    LogWriteResult WriteTo(Place place, int priority, std::string_view text);
+    std::string PlaceName(Place place) const;
+    std::vector<Place> NoticePlaces() const;
+    std::vector<Place> FailurePlaces(Place failed) const;
+
+    std::optional<std::string> path_;
     bool systemLog_ = false;
     bool noticesOffStandardError_ = false;
+    // Per place: it kept a line waiting the whole grace (later lines are
+    // tried without waiting), its failure was named.
+    bool stalled_[3] = {};
+    bool failureNamed_[3] = {};
 };
 
 // Whether standard error reaches the same place as one of the caller's

@@ -41,7 +41,7 @@ uint32_t SeedOf(const Options& options)
 
 Session::Session(const Options& options, std::optional<ConfigFile> config, Charset charset,
                  std::unique_ptr<TextFile> fileOpenedAhead, std::unique_ptr<Connection> connection,
-                 const CallerProfile& caller, const SysopLog& log, std::chrono::system_clock::time_point began)
+                 const CallerProfile& caller, SysopLog& log, std::chrono::system_clock::time_point began)
     : options_(options),
       caller_(caller),
       config_(std::move(config)),
@@ -134,6 +134,10 @@ int Session::Finish(int status)
     log_.Record(Record());
     if (!problems_.empty() && status == ExitNormal)
         status = ExitFileProblem;
+    // A stop that came while the log took the session's line ends the run as
+    // a stop all the same.
+    if (const int signal = StopSignal(); signal != 0)
+        status = ExitStatusAfter(signal);
     finished_ = true;
     finalStatus_ = status;
     return status;

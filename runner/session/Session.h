@@ -39,7 +39,7 @@ public:
     // when the run started.
     Session(const Options& options, std::optional<ConfigFile> config, Charset charset,
             std::unique_ptr<TextFile> fileOpenedAhead, std::unique_ptr<Connection> connection,
-            const CallerProfile& caller, const SysopLog& log, std::chrono::system_clock::time_point began);
+            const CallerProfile& caller, SysopLog& log, std::chrono::system_clock::time_point began);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -210,7 +210,7 @@ private:
     std::vector<std::string> notes_;    // named on standard error at the end; no failure
     Deadlines deadlines_;
     std::string closingLine_; // why a time limit ended the session, for the caller
-    const SysopLog& log_;
+    SysopLog& log_;
     std::chrono::system_clock::time_point began_; // when the run started, for the log
     Clock::time_point startedAt_;                 // the same moment on the session's clock
     int pagesShown_ = 0;                          // the page being shown counts

@@ -25,25 +25,6 @@ struct OpenFile {
     }
 };
 
-// Waits until the descriptor has bytes or an end: Wake::Input, or
-// Wake::Signal when a stop signal came, or Wake::Failed (errno says why).
-// No session runs yet: a suspension stops the process at once, and a
-// continuation or a window change needs nothing done.
-Wake AwaitReadable(int descriptor)
-{
-    for (;;) {
-        if (StopSignal() != 0)
-            return Wake::Signal;
-        if (TakeSuspendRequest())
-            SuspendProcess();
-        TakeContinuation();
-        TakeWindowChange();
-        const Wake wake = WaitFor({.input = descriptor, .output = -1, .timeout = std::nullopt});
-        if (wake == Wake::Input || wake == Wake::Failed)
-            return wake;
-    }
-}
-
 WholeFileReading Failure(int error)
 {
     return {WholeFileReading::End::Failed, {}, std::strerror(error)};
@@ -70,7 +51,7 @@ WholeFileReading ReadWholeFile(const std::string& path, size_t limit)
     char chunk[4096];
     while (text.size() <= limit) {
         if (mayWait) {
-            const Wake wake = AwaitReadable(file.descriptor);
+            const Wake wake = WaitOutsideSession(file.descriptor, -1, std::nullopt);
             if (wake == Wake::Signal)
                 return Stopped();
             if (wake == Wake::Failed)

@@ -47,4 +47,25 @@ Wake WaitFor(const WaitRequest& request)
     return Wake::Output;
 }
 
+Wake WaitOutsideSession(int input, int output, std::optional<Clock::time_point> end)
+{
+    for (;;) {
+        if (StopSignal() != 0)
+            return Wake::Signal;
+        if (TakeSuspendRequest())
+            SuspendProcess();
+        TakeContinuation();
+        TakeWindowChange();
+        std::optional<Clock::duration> left;
+        if (end) {
+            left = *end - Clock::now();
+            if (*left <= Clock::duration::zero())
+                return Wake::Timeout;
+        }
+        const Wake wake = WaitFor({.input = input, .output = output, .timeout = left});
+        if (wake != Wake::Signal)
+            return wake;
+    }
+}
+
 } // namespace colourpager

@@ -29,4 +29,12 @@ struct WaitRequest {
 // wait lets them in, so none slips in between to be noticed a wait late.
 Wake WaitFor(const WaitRequest& request);
 
+// A wait of the program's own before its session starts or after it has
+// handed the terminal back, until the end given (none: for as long as it
+// takes): a suspension stops the process at once and a continuation or a
+// window change needs nothing done, so Signal means a stop signal only, and
+// Timeout that the end has passed. Watches the input for reading and the
+// output for room, each when not -1.
+Wake WaitOutsideSession(int input, int output, std::optional<Clock::time_point> end);
+
 } // namespace colourpager

@@ -332,7 +332,8 @@ PipedChild::PipedChild(const std::vector<std::string>& arguments, ChildStart sta
     Check((piped == Piped::ErrorsOnly || ::pipe2(out, O_CLOEXEC) == 0) && ::pipe2(err, O_CLOEXEC) == 0, "pipe2");
     if (piped == Piped::OutputAndErrors)
         start.Output(out[1]);
-    pid_ = StartColourPager(arguments, start.Errors(err[1]));
+    start.Errors(err[1]);
+    pid_ = start.otherProgram ? StartProgram(arguments, start) : StartColourPager(arguments, start);
     // The child has its own copies of the writing ends: the test sees the
     // end of each when the child's go.
     if (out[1] >= 0)

@@ -64,6 +64,8 @@ struct ChildStart {
     std::vector<std::string> environment; // "NAME=value" set, "NAME" alone removed
     bool ownProcessGroup = false;         // a process group of its own, so a signal to it reaches its children
     int controllingTerminal = -1;         // a terminal made its controlling one, in a session of its own
+    bool otherProgram = false;            // the arguments start with a program to run instead of
+                                          // colourpager (PipedChild), as StartProgram takes them
 
     ChildStart& Input(int descriptor) { return input = descriptor, *this; }
     ChildStart& Output(int descriptor) { return output = descriptor, *this; }
@@ -72,6 +74,7 @@ struct ChildStart {
     ChildStart& Environment(std::vector<std::string> entries) { return environment = std::move(entries), *this; }
     ChildStart& OwnProcessGroup() { return ownProcessGroup = true, *this; }
     ChildStart& ControllingTerminal(int terminal) { return controllingTerminal = terminal, *this; }
+    ChildStart& OtherProgram() { return otherProgram = true, *this; }
 };
 
 // Starts colourpager with the arguments; the child's process id.

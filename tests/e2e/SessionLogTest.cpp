@@ -17,6 +17,7 @@
 
 #include "tests/e2e/Child.h"
 #include "tests/e2e/DropFiles.h"
+#include "tests/e2e/LogChecks.h"
 #include "tests/e2e/ScreenChecks.h"
 #include "tests/e2e/Texts.h"
 
@@ -25,65 +26,6 @@ namespace {
 
 // What the drop file holds that must never be logged or shown.
 constexpr std::string_view DropFilePassword = "SECRET";
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> LinesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-// Everything the descriptor gives until its other end is closed.
-std::string ReadUntilEnd(int descriptor)
-{
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-        if (got <= 0)
-            return text;
-        text.append(buffer, static_cast<size_t>(got));
-    }
-}
-
-// The value of key=value in a log line, as written (bare, or quoted and
-// escaped); empty when the line has no such field.
-std::string Field(const std::string& line, const std::string& key)
-{
-    const size_t at = line.find(" " + key + "=");
-    if (at == std::string::npos)
-        return "";
-    const size_t start = at + key.size() + 2;
-    if (line[start] != '"')
-        return line.substr(start, line.find(' ', start) - start);
-    size_t end = start + 1;
-    while (end < line.size() && line[end] != '"')
-        end += line[end] == '\\' ? 2 : 1;
-    return line.substr(start, end + 1 - start);
-}
-
-// A log in a directory of its own; the file is created by the run.
-class LogFile {
-public:
-    LogFile() : directory_("", "keep.txt"), path_(directory_.Path() + ".log") {}
-    ~LogFile() { ::unlink(path_.c_str()); }
-    const std::string& Path() const { return path_; }
-    std::vector<std::string> Lines() const { return LinesOf(ReadFile(path_)); }
-
-private:
-    TempFile directory_;
-    std::string path_;
-};
 
 struct EndCase {
     const char* name;
@@ -325,8 +267,10 @@ TEST(SessionLog, ThatCannotBeOpenedIsNamedAndTheSessionRuns)
     const std::string missing = text.Path() + ".d/session.log";
     const PipeRun run = RunWithPipes({"--log", missing, "--poll-us", "0", text.Path()}, "\r");
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.errors, "colourpager: --log \"" + missing +
-                              "\": No such file or directory: the session's line goes to the system log\n");
+    // What follows depends on whether this machine has a system log.
+    EXPECT_TRUE(run.errors.starts_with("colourpager: --log \"" + missing +
+                                       "\": No such file or directory: the session's line goes to the system log\n"))
+        << run.errors;
     EXPECT_NE(RenderedText(run.output).find("L03 Hello"), std::string::npos) << RenderedText(run.output);
 }
 
@@ -430,72 +374,6 @@ TEST(SessionLog, KeepsNoticesOffTheCallersSocket)
     EXPECT_EQ(shown.find("colourpager"), std::string::npos) << shown;
     const std::string logged = ReadFile(log.Path());
     EXPECT_NE(logged.find(": session ended: no key from the caller for 1 seconds\n"), std::string::npos) << logged;
-}
-
-// The system log as colourpager reaches it: a datagram socket at /dev/log.
-// The test's own stands there, in a mount namespace of the child's, so the
-// machine's system log (if any) is not touched; making one needs root.
-class SystemLogStandIn {
-public:
-    SystemLogStandIn() : place_("", "keep.txt"), path_(place_.Path() + ".sock")
-    {
-        socket_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        path_.copy(address.sun_path, sizeof address.sun_path - 1);
-        EXPECT_EQ(::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path_;
-    }
-    ~SystemLogStandIn()
-    {
-        ::close(socket_);
-        ::unlink(path_.c_str());
-    }
-    SystemLogStandIn(const SystemLogStandIn&) = delete;
-    SystemLogStandIn& operator=(const SystemLogStandIn&) = delete;
-
-    // colourpager with the arguments, under /dev/log leading here.
-    std::vector<std::string> Command(const std::vector<std::string>& arguments) const
-    {
-        std::vector<std::string> command{"unshare",
-                                         "--mount",
-                                         "--propagation",
-                                         "private",
-                                         "sh",
-                                         "-c",
-                                         "mount -t tmpfs tmpfs /dev && mknod -m 666 /dev/null c 1 3 && "
-                                         "ln -s \"$0\" /dev/log && exec \"$@\"",
-                                         path_,
-                                         COLOURPAGER_BINARY};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        return command;
-    }
-
-    // The messages that came, until one holds the text; all of them.
-    std::string AwaitMessage(const std::string& text)
-    {
-        std::string messages;
-        WaitUntil([&] {
-            char buffer[2048];
-            for (;;) {
-                const ssize_t got = ::recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT);
-                if (got <= 0)
-                    break;
-                messages.append(buffer, static_cast<size_t>(got)).append("\n");
-            }
-            return messages.find(text) != std::string::npos;
-        });
-        return messages;
-    }
-
-private:
-    TempFile place_;
-    std::string path_;
-    int socket_ = -1;
-};
-
-bool CanStandInForTheSystemLog()
-{
-    return ::geteuid() == 0 && ::system("unshare --mount --propagation private true >/dev/null 2>&1") == 0;
 }
 
 TEST(SystemLog, TakesTheSessionsLine)

@@ -2,6 +2,9 @@
 // plain word, and whatever the caller's name holds kept inside its quotes.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
+
 #include "runner/log/SessionRecord.h"
 
 namespace {
@@ -92,6 +95,81 @@ TEST(SessionLine, KeepsAnOddNameInsideItsQuotes)
     EXPECT_NE(line.find(" caller=\"Ada \\\"Countess\\\" L.\\n\\x1b[2J\" "), std::string::npos) << line;
     EXPECT_TRUE(line.ends_with(" detail=\"an ANSI screen: shown as it stands\"")) << line;
     EXPECT_EQ(line.find('\n'), std::string::npos);
+}
+
+// A line within its limit keeps every value whole; over it, the longest
+// values lose what is over, each marked, so a line always fits one write.
+struct CutCase {
+    const char* name;
+    std::function<void(SessionRecord&)> lengthen;
+    std::string cutKeys; // the last field's value; empty: nothing cut
+    std::string kept;    // a value that must still be on the line as it stands
+};
+
+void PrintTo(const CutCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class SessionLineLimit : public testing::TestWithParam<CutCase> {};
+
+TEST_P(SessionLineLimit, CutsTheLongestValuesToFit)
+{
+    constexpr size_t Limit = 1000;
+    SessionRecord record = ARecord();
+    GetParam().lengthen(record);
+    const std::string line = SessionLine(record, Limit);
+    EXPECT_LE(line.size(), Limit);
+    if (GetParam().cutKeys.empty())
+        EXPECT_EQ(line, SessionLine(record)) << line;
+    else
+        EXPECT_TRUE(line.ends_with(" cut=" + GetParam().cutKeys)) << line;
+    EXPECT_NE(line.find(GetParam().kept), std::string::npos) << line;
+    // Every field is still there, in order.
+    size_t at = 0;
+    for (const char* key : {"began=", " node=", " caller=", " file=", " charset=", " rows=", " ansi=", " ended=",
+                            " seconds=", " pages=", " bytes="}) {
+        const size_t found = line.find(key, at);
+        ASSERT_NE(found, std::string::npos) << key << " in " << line;
+        at = found;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SessionLineLimit,
+    testing::Values(CutCase{"WithinTheLimit", [](SessionRecord&) {}, "", " caller=ada "},
+                    CutCase{"ALongName", [](SessionRecord& record) { record.caller = std::string(5000, 'A'); },
+                            "caller", " caller=" + std::string(100, 'A')},
+                    CutCase{"ANameOfEscapedBytes",
+                            [](SessionRecord& record) { record.caller = std::string(3000, '\x1b'); }, "caller",
+                            " caller=\"\\x1b\\x1b"},
+                    CutCase{"ANameAndAPathBothLong",
+                            [](SessionRecord& record) {
+                                record.caller = std::string(2000, 'A');
+                                record.file = "/bbs/" + std::string(3000, 'f');
+                            },
+                            "caller,file", " file=/bbs/fff"},
+                    CutCase{"ALongError",
+                            [](SessionRecord& record) {
+                                record.ending = Ending::Error;
+                                record.error = "\"" + std::string(4000, 'x') + "\": No such file or directory";
+                            },
+                            "ended", " ended=\"error: \\\"xxx"}),
+    [](const testing::TestParamInfo<CutCase>& param) { return std::string{param.param.name}; });
+
+TEST(SessionLineLimit, NeverCutsInTheMiddleOfACharacter)
+{
+    SessionRecord record = ARecord();
+    std::string name;
+    while (name.size() < 3000)
+        name += "\xc3\xa9"; // é
+    record.caller = name;
+    for (size_t limit = 900; limit < 910; ++limit) {
+        const std::string line = SessionLine(record, limit);
+        const std::string caller = line.substr(line.find(" caller=") + 8,
+                                               line.find(" file=") - line.find(" caller=") - 8);
+        EXPECT_TRUE(caller.ends_with("\xc3\xa9...\"")) << caller.substr(caller.size() - 10);
+    }
 }
 
 TEST(IsoTime, HasTheOffsetInItsExtendedForm)

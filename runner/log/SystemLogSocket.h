@@ -1,0 +1,17 @@
+// The system log, reached on its socket without ever blocking: a system
+// logger that has stalled (its queue full) or is not there at all costs a
+// session no more than the time it is given.
+#pragma once
+
+#include <string_view>
+
+#include "runner/log/LogFile.h"
+
+namespace colourpager {
+
+// Sends one message under colourpager's name and process id at the priority
+// (facility and level together, as syslog(3) takes them), waiting for room
+// until the end given; a stop signal ends that wait.
+LogWriteResult SendToSystemLog(int priority, std::string_view text, Clock::time_point end);
+
+} // namespace colourpager
