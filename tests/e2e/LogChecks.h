@@ -121,6 +121,16 @@ public:
         return UnderADevOfItsOwn("", "sh", arguments);
     }
 
+    // The program with the arguments (the program's own path first) where
+    // no system logger listens at all.
+    static std::vector<std::string> ProgramWithoutSystemLog(const std::vector<std::string>& command)
+    {
+        std::vector<std::string> arguments = UnderADevOfItsOwn("", "sh", {});
+        arguments.pop_back();
+        arguments.insert(arguments.end(), command.begin(), command.end());
+        return arguments;
+    }
+
     // The messages that came, until one holds the text; all of them.
     std::string AwaitMessage(const std::string& text)
     {

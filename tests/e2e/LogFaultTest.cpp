@@ -178,35 +178,34 @@ TEST_P(LogRefusal, LeavesWhatTheLogPathLeadsToAlone)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LogRefusal,
-    testing::Values(
-        RefusalCase{"ASymbolicLink",
-                    [](const std::string& folder, const std::string& log) {
-                        WriteFile(folder + "/secret", "the sysop's own\n", 0600);
-                        EXPECT_EQ(::symlink((folder + "/secret").c_str(), log.c_str()), 0);
-                        return folder + "/secret";
-                    },
-                    "is a symbolic link: refused"},
-        RefusalCase{"ASymbolicLinkToNothing",
-                    [](const std::string& folder, const std::string& log) {
-                        EXPECT_EQ(::symlink((folder + "/missing").c_str(), log.c_str()), 0);
-                        return std::string{};
-                    },
-                    "is a symbolic link: refused"},
-        RefusalCase{"AHardLink",
-                    [](const std::string& folder, const std::string& log) {
-                        WriteFile(folder + "/secret", "the sysop's own\n", 0600);
-                        EXPECT_EQ(::link((folder + "/secret").c_str(), log.c_str()), 0);
-                        return folder + "/secret";
-                    },
-                    "has other names (hard links): refused"},
-        RefusalCase{"AnotherUsersFileInAStickyFolder",
-                    [](const std::string& folder, const std::string& log) {
-                        ::chmod(folder.c_str(), 01777);
-                        WriteFile(log, "another user's\n", 0666);
-                        EXPECT_EQ(::chown(log.c_str(), 65534, 65534), 0);
-                        return log;
-                    },
-                    "belongs to another user, in a directory others can write: refused", true}),
+    testing::Values(RefusalCase{"ASymbolicLink",
+                                [](const std::string& folder, const std::string& log) {
+                                    WriteFile(folder + "/secret", "the sysop's own\n", 0600);
+                                    EXPECT_EQ(::symlink((folder + "/secret").c_str(), log.c_str()), 0);
+                                    return folder + "/secret";
+                                },
+                                "is a symbolic link: refused"},
+                    RefusalCase{"ASymbolicLinkToNothing",
+                                [](const std::string& folder, const std::string& log) {
+                                    EXPECT_EQ(::symlink((folder + "/missing").c_str(), log.c_str()), 0);
+                                    return std::string{};
+                                },
+                                "is a symbolic link: refused"},
+                    RefusalCase{"AHardLink",
+                                [](const std::string& folder, const std::string& log) {
+                                    WriteFile(folder + "/secret", "the sysop's own\n", 0600);
+                                    EXPECT_EQ(::link((folder + "/secret").c_str(), log.c_str()), 0);
+                                    return folder + "/secret";
+                                },
+                                "has other names (hard links): refused"},
+                    RefusalCase{"AnotherUsersFileInAStickyFolder",
+                                [](const std::string& folder, const std::string& log) {
+                                    ::chmod(folder.c_str(), 01777);
+                                    WriteFile(log, "another user's\n", 0666);
+                                    EXPECT_EQ(::chown(log.c_str(), 65534, 65534), 0);
+                                    return log;
+                                },
+                                "belongs to another user, in a directory others can write: refused", true}),
     [](const testing::TestParamInfo<RefusalCase>& param) { return std::string{param.param.name}; });
 
 // A folder everyone may write is refused for what anyone could plant there...
@@ -240,8 +239,9 @@ TEST(LogFault, ALogWhoseWritesFailIsNamed)
     TempFile text(NumberedLines(3));
     const PipeRun run = RunWithPipes({"--log", "/dev/full", "--poll-us", "0", text.Path()}, "\r");
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_NE(run.errors.find("colourpager: --log \"/dev/full\": No space left on device: a line was not written there"),
-              npos)
+    EXPECT_NE(
+        run.errors.find("colourpager: --log \"/dev/full\": No space left on device: a line was not written there"),
+        npos)
         << run.errors;
 }
 
@@ -357,9 +357,9 @@ TEST(LogFault, LongNamesOnASharedFifoStayWithinOneLineEach)
     std::vector<pid_t> doors;
     for (int at = 0; at < Doors; ++at) {
         const Descriptor keys = KeysPipe("\r");
-        doors.push_back(StartColourPager(
-            {"--log", fifo, "--dropfile", door.Path(), "--no-ansi", "--poll-us", "0", text.Path()},
-            ChildStart().Input(keys.Get())));
+        doors.push_back(
+            StartColourPager({"--log", fifo, "--dropfile", door.Path(), "--no-ansi", "--poll-us", "0", text.Path()},
+                             ChildStart().Input(keys.Get())));
     }
     std::string logged;
     EXPECT_TRUE(WaitUntil([&] {
@@ -391,7 +391,8 @@ TEST(SystemLogFault, ThatHasStalledCostsTheRunNoMoreThanTheGrace)
     systemLog.Stall();
     TempFile text(NumberedLines(3));
     const Descriptor keys = KeysPipe("\r");
-    PipedChild child(systemLog.Command({"--syslog", "--poll-us", "0", text.Path()}), ChildStart().Input(keys.Get()).OtherProgram());
+    PipedChild child(systemLog.Command({"--syslog", "--poll-us", "0", text.Path()}),
+                     ChildStart().Input(keys.Get()).OtherProgram());
     EXPECT_EQ(child.WaitForExit(), 0);
     EXPECT_NE(child.Errors().find("colourpager: the system log" + std::string{NoRoom}), npos) << child.Errors();
     // The line is not lost: the sysop's standard error has it.
@@ -432,6 +433,55 @@ TEST(SystemLogFault, ThatIsNotThereIsNamedAndTheLineGoesToStandardError)
         << child.Errors();
     EXPECT_NE(child.Errors().find("colourpager: began="), npos) << child.Errors();
 }
+
+// inetd puts the caller's socket on standard error too: the wrapper keeps
+// the notices where the sysop reads them, even where no system logger
+// listens and logger would drop them.
+struct WrapperCase {
+    const char* name;
+    bool logNamed; // COLOURPAGER_LOG names the log
+};
+
+void PrintTo(const WrapperCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class InetdWrapper : public testing::TestWithParam<WrapperCase> {};
+
+TEST_P(InetdWrapper, KeepsNoticesWhereNoSystemLoggerListens)
+{
+    if (!CanStandInForTheSystemLog())
+        GTEST_SKIP() << "needs root and unshare for a machine without a system log";
+    Scratch folder;
+    const std::string missing = folder.Path() + "/missing.txt";
+    const std::string log = GetParam().logNamed ? folder.Path() + "/sessions.log"
+                                                : folder.Path() + "/colourpager-root.log";
+    std::vector<std::string> environment{"COLOURPAGER=" COLOURPAGER_BINARY, "TMPDIR=" + folder.Path()};
+    if (GetParam().logNamed)
+        environment.push_back("COLOURPAGER_LOG=" + log);
+    int sockets[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets), 0);
+    const pid_t pid = StartProgram(
+        SystemLogStandIn::ProgramWithoutSystemLog({COLOURPAGER_INETD_WRAPPER, missing}),
+        ChildStart().Input(sockets[1]).Output(sockets[1]).Errors(sockets[1]).Environment(environment));
+    ::close(sockets[1]);
+    const std::string shown = ReadUntilEnd(sockets[0]);
+    ::close(sockets[0]);
+    EXPECT_EQ(WaitForExitOf(pid), 1);
+    EXPECT_EQ(shown.find("colourpager"), npos) << shown;
+    const std::string logged = ReadFile(log);
+    EXPECT_NE(logged.find("colourpager[" + std::to_string(pid) + "]: \"" + missing + "\": No such file or directory\n"),
+              npos)
+        << logged;
+    EXPECT_NE(logged.find(" ended=\"error: "), npos) << logged;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InetdWrapper,
+                         testing::Values(WrapperCase{"InItsOwnLog", false}, WrapperCase{"InTheLogNamed", true}),
+                         [](const testing::TestParamInfo<WrapperCase>& param) {
+                             return std::string{param.param.name};
+                         });
 
 } // namespace
 } // namespace e2e
