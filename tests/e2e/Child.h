@@ -64,6 +64,8 @@ struct ChildStart {
     std::vector<std::string> environment; // "NAME=value" set, "NAME" alone removed
     bool ownProcessGroup = false;         // a process group of its own, so a signal to it reaches its children
     int controllingTerminal = -1;         // a terminal made its controlling one, in a session of its own
+    std::vector<std::string> under;       // colourpager started by this command instead (unshare ...), which
+                                          // ends by running the path and arguments that follow it
 
     ChildStart& Input(int descriptor) { return input = descriptor, *this; }
     ChildStart& Output(int descriptor) { return output = descriptor, *this; }
@@ -72,6 +74,7 @@ struct ChildStart {
     ChildStart& Environment(std::vector<std::string> entries) { return environment = std::move(entries), *this; }
     ChildStart& OwnProcessGroup() { return ownProcessGroup = true, *this; }
     ChildStart& ControllingTerminal(int terminal) { return controllingTerminal = terminal, *this; }
+    ChildStart& Under(std::vector<std::string> command) { return under = std::move(command), *this; }
 };
 
 // Starts colourpager with the arguments; the child's process id.
