@@ -62,6 +62,10 @@ public:
     // Bytes of the connection's own protocol waiting to be sent, taken once.
     virtual std::string TakeProtocolBytes() { return {}; }
 
+    // What the connection has found that the sysop should hear of (input
+    // that looks like another kind of connection), taken once.
+    virtual std::optional<std::string> TakeNotice() { return std::nullopt; }
+
     // The caller's screen rows when the connection knows them (a terminal's
     // window, a telnet client's report).
     virtual std::optional<int> Rows() const { return std::nullopt; }

@@ -5,6 +5,20 @@
 
 namespace colourpager {
 
+namespace {
+
+constexpr uint8_t Iac = 0xff;
+
+// The commands a telnet peer sends unasked: a subnegotiation's start (a
+// window-size report) and the four of option negotiation.
+bool IsTelnetCommand(uint8_t byte)
+{
+    constexpr uint8_t Subnegotiation = 0xfa, Will = 0xfb, Dont = 0xfe;
+    return byte == Subnegotiation || (byte >= Will && byte <= Dont);
+}
+
+} // namespace
+
 RawSocketConnection::RawSocketConnection(int socket) : socket_(socket), writer_(socket)
 {
 }
@@ -14,12 +28,36 @@ RawSocketConnection::RawSocketConnection(int socket) : socket_(socket), writer_(
 ReadResult RawSocketConnection::Read(uint8_t* keys, size_t room)
 {
     const ssize_t count = ::recv(socket_, keys, room, MSG_DONTWAIT);
-    if (count > 0)
+    if (count > 0) {
+        LookForTelnet(keys, static_cast<size_t>(count));
         return {
             .outcome = ReadOutcome::Received, .keys = static_cast<size_t>(count), .bytes = static_cast<size_t>(count)};
+    }
     if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
         return {.outcome = ReadOutcome::Nothing};
     return {.outcome = ReadOutcome::Ended};
+}
+
+// IAC IAC is a 0xFF passed on escaped, and an IAC before any other byte (a
+// code page 437 character) is no sign of telnet either.
+void RawSocketConnection::LookForTelnet(const uint8_t* bytes, size_t count)
+{
+    for (size_t at = 0; at < count && !telnetSeen_; ++at) {
+        if (afterIac_) {
+            afterIac_ = false;
+            telnetSeen_ = IsTelnetCommand(bytes[at]);
+        } else {
+            afterIac_ = bytes[at] == Iac;
+        }
+    }
+}
+
+std::optional<std::string> RawSocketConnection::TakeNotice()
+{
+    if (!telnetSeen_ || telnetNoticed_)
+        return std::nullopt;
+    telnetNoticed_ = true;
+    return "the connection carries telnet commands (IAC): if the BBS passes telnet through, use --socket-data telnet";
 }
 
 } // namespace colourpager

@@ -1,7 +1,9 @@
 // The caller on a socket that carries plain bytes: a BBS that bridges the
 // caller itself strips telnet's commands from what the caller sends and
 // escapes 0xFF in what it passes on, so the door sends every byte as itself
-// and reads every byte as a key.
+// and reads every byte as a key. A BBS that passes telnet through instead
+// shows itself by the commands that come; they stay keys, but the sysop is
+// told once which option reads them.
 #pragma once
 
 #include <optional>
@@ -22,10 +24,18 @@ public:
     WriteOutcome Write(std::string_view bytes) override { return writer_.Write(bytes); }
     bool MeansCallerGone(int error) const override { return SocketErrorMeansCallerGone(error); }
     std::string_view OutputName() const override { return "the caller's connection"; }
+    std::optional<std::string> TakeNotice() override;
 
 private:
+    // Looks for a telnet command (IAC and a command byte) in what was read,
+    // one that began in the read before it too.
+    void LookForTelnet(const uint8_t* bytes, size_t count);
+
     int socket_;
     NonBlockingWriter writer_;
+    bool afterIac_ = false;      // the last byte read was an IAC that no byte has followed yet
+    bool telnetSeen_ = false;    // a telnet command has come
+    bool telnetNoticed_ = false; // and the sysop's notice of it has been taken
 };
 
 } // namespace colourpager

@@ -1,11 +1,18 @@
 #include "runner/connection/TcpConnect.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <netdb.h>
+#include <optional>
+#include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include "runner/signals/Signals.h"
 #include "runner/wait/WaitPoint.h"
@@ -26,10 +33,11 @@ struct Attempt {
     static Attempt Stopped() { return {-1, {}, true}; }
 };
 
-// Waits until the connect under way on the socket has an outcome, at the
-// wait point: no session runs yet, so a suspension stops the process at
-// once, and a continuation or a window change needs nothing done.
-Attempt AwaitConnected(int socket, Clock::time_point end, std::chrono::seconds limit)
+// Waits at the wait point until the request's descriptor is ready; nothing
+// then, else how the attempt ends: stopped, out of time, or the wait
+// failed. No session runs yet, so a suspension stops the process at once,
+// and a continuation or a window change needs nothing done.
+std::optional<Attempt> AwaitReady(WaitRequest request, Clock::time_point end, std::chrono::seconds limit)
 {
     for (;;) {
         if (StopSignal() != 0)
@@ -41,19 +49,115 @@ Attempt AwaitConnected(int socket, Clock::time_point end, std::chrono::seconds l
         const Clock::duration left = end - Clock::now();
         if (left <= Clock::duration::zero())
             return Attempt::Failed("no answer within " + std::to_string(limit.count()) + " seconds");
-        const Wake wake = WaitFor({.input = -1, .output = socket, .timeout = left});
+        request.timeout = left;
+        const Wake wake = WaitFor(request);
         if (wake == Wake::Failed)
             return Attempt::Failed(std::strerror(errno));
-        if (wake != Wake::Output)
-            continue;
-        int error = 0;
-        socklen_t length = sizeof error;
-        if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
-            error = errno;
-        if (error != 0)
-            return Attempt::Failed(std::strerror(error));
-        return Attempt::Connected(socket);
+        if (wake == Wake::Input || wake == Wake::Output)
+            return std::nullopt;
     }
+}
+
+// Blocks every signal on the calling thread while it lives, so that a
+// thread started meanwhile takes none: each is the main thread's to note,
+// and one handled on another thread would not end the main thread's wait.
+class SignalsBlocked {
+public:
+    SignalsBlocked()
+    {
+        sigset_t all;
+        ::sigfillset(&all);
+        ::pthread_sigmask(SIG_SETMASK, &all, &usual_);
+    }
+    ~SignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &usual_, nullptr); }
+    SignalsBlocked(const SignalsBlocked&) = delete;
+    SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+private:
+    sigset_t usual_;
+};
+
+// One lookup of a name, shared by the door and the thread that looks it up:
+// the thread writes the outcome, then tells through done. A door that gives
+// up leaves the thread to finish on its own; whichever lets go last frees it.
+struct NameLookup {
+    NameLookup(std::string hostName, std::string portNumber)
+        : host(std::move(hostName)),
+          service(std::move(portNumber)),
+          done(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    {
+    }
+    ~NameLookup()
+    {
+        if (found != nullptr)
+            ::freeaddrinfo(found);
+        if (done >= 0)
+            ::close(done);
+    }
+    NameLookup(const NameLookup&) = delete;
+    NameLookup& operator=(const NameLookup&) = delete;
+
+    void Run()
+    {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_flags = AI_NUMERICSERV;
+        result = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
+        error = errno;
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t told = ::write(done, &one, sizeof one);
+    }
+
+    const std::string host;
+    const std::string service;
+    const int done; // an eventfd, readable once the lookup has ended
+    int result = 0; // getaddrinfo's
+    int error = 0;  // errno after it, for EAI_SYSTEM
+    addrinfo* found = nullptr;
+};
+
+// The host's addresses, or how the attempt ends. getaddrinfo can be neither
+// bounded in time nor interrupted (a name server that does not answer holds
+// it for many seconds), so it runs on a thread of its own while the door
+// waits at the wait point, where the limit and a stop signal hold.
+std::variant<Addresses, Attempt> LookUp(const std::string& host, uint16_t port, Clock::time_point end,
+                                        std::chrono::seconds limit)
+{
+    const auto lookup = std::make_shared<NameLookup>(host, std::to_string(port));
+    if (lookup->done < 0)
+        return Attempt::Failed(std::strerror(errno));
+    std::thread looker;
+    try {
+        const SignalsBlocked blocked;
+        looker = std::thread([lookup] { lookup->Run(); });
+    } catch (const std::system_error& problem) {
+        return Attempt::Failed(problem.what());
+    }
+    if (auto ended = AwaitReady({.input = lookup->done, .output = -1, .timeout = std::nullopt}, end, limit)) {
+        // The process ends soon after; the thread holds what it writes to.
+        looker.detach();
+        return std::move(*ended);
+    }
+    looker.join();
+    if (lookup->result != 0)
+        return Attempt::Failed(lookup->result == EAI_SYSTEM ? std::strerror(lookup->error)
+                                                            : ::gai_strerror(lookup->result));
+    return Addresses{std::exchange(lookup->found, nullptr), &::freeaddrinfo};
+}
+
+// Waits until the connect under way on the socket has an outcome.
+Attempt AwaitConnected(int socket, Clock::time_point end, std::chrono::seconds limit)
+{
+    if (auto ended = AwaitReady({.input = -1, .output = socket, .timeout = std::nullopt}, end, limit))
+        return std::move(*ended);
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        error = errno;
+    if (error != 0)
+        return Attempt::Failed(std::strerror(error));
+    return Attempt::Connected(socket);
 }
 
 Attempt ConnectToAddress(const addrinfo& address, Clock::time_point end, std::chrono::seconds limit)
@@ -74,30 +178,31 @@ Attempt ConnectToAddress(const addrinfo& address, Clock::time_point end, std::ch
     return attempt;
 }
 
+std::string ReasonFor(const Attempt& attempt)
+{
+    return attempt.stopped ? "stopped" : attempt.reason;
+}
+
 } // namespace
 
 std::variant<int, std::string> ConnectTcp(const std::string& host, uint16_t port, std::chrono::seconds limit)
 {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    const int lookup = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
-    if (lookup != 0)
-        return std::string{lookup == EAI_SYSTEM ? std::strerror(errno) : ::gai_strerror(lookup)};
-    const Addresses addresses{found, &::freeaddrinfo};
-
-    // One limit for all the host's addresses together, so a name with many
-    // that do not answer still ends in time; the last one's reason is told.
+    // One limit for the lookup and all the host's addresses together, so a
+    // name server that does not answer, or a name with many addresses that
+    // do not, still ends in time; the last address's reason is told.
     const Clock::time_point end = Clock::now() + limit;
+    auto lookedUp = LookUp(host, port, end, limit);
+    if (const auto* ended = std::get_if<Attempt>(&lookedUp))
+        return ReasonFor(*ended);
+    const Addresses addresses = std::get<Addresses>(std::move(lookedUp));
+
     std::string reason = "no address";
     for (const addrinfo* address = addresses.get(); address != nullptr; address = address->ai_next) {
         Attempt attempt = ConnectToAddress(*address, end, limit);
         if (attempt.socket >= 0)
             return attempt.socket;
         if (attempt.stopped)
-            return std::string{"stopped"};
+            return ReasonFor(attempt);
         reason = std::move(attempt.reason);
         if (Clock::now() >= end)
             break;

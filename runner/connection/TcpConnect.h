@@ -13,8 +13,9 @@ namespace colourpager {
 // A connected, non-blocking, close-on-exec TCP socket to host:port (the
 // first of the host's addresses that takes the connection), or why there is
 // none: the system's words for a refused or failed connection or a name
-// that cannot be found, or that no address answered within the limit. A
-// stop signal ends the attempt at once (StopSignal then says which).
+// that cannot be found, or that no answer came within the limit, which the
+// name's lookup and the connection share. A stop signal ends the attempt at
+// once, in the lookup too (StopSignal then says which).
 std::variant<int, std::string> ConnectTcp(const std::string& host, uint16_t port, std::chrono::seconds limit);
 
 } // namespace colourpager

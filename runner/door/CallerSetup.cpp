@@ -21,7 +21,8 @@ namespace {
 constexpr std::chrono::seconds DoorIdleTimeout{300};
 
 // A BBS that passed its door port listens on it before it starts the door:
-// a connection that takes longer than this is not coming.
+// a connection that takes longer than this, its name's lookup included, is
+// not coming.
 constexpr std::chrono::seconds ConnectTimeout{5};
 
 // The socket a door's caller is on must be a connected stream: on a

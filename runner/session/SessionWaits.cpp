@@ -158,6 +158,8 @@ void Session::TakeInput()
 {
     if (keys_.ReadAvailable())
         deadlines_.KeysCameAt(Clock::now());
+    if (auto notice = connection_->TakeNotice())
+        notes_.push_back(std::move(*notice));
     TakeAnswers();
     SendProtocolBytes();
     if (connection_->TakeRowsChange())

@@ -115,7 +115,8 @@ pid_t StartProgram(const std::vector<std::string>& arguments, const ChildStart& 
 
 pid_t StartColourPager(const std::vector<std::string>& arguments, const ChildStart& start)
 {
-    std::vector<std::string> texts{COLOURPAGER_BINARY};
+    std::vector<std::string> texts = start.under;
+    texts.push_back(COLOURPAGER_BINARY);
     texts.insert(texts.end(), arguments.begin(), arguments.end());
     return StartProgram(texts, start);
 }

@@ -66,6 +66,8 @@ struct ChildStart {
     int controllingTerminal = -1;         // a terminal made its controlling one, in a session of its own
     bool otherProgram = false;            // the arguments start with a program to run instead of
                                           // colourpager (PipedChild), as StartProgram takes them
+    std::vector<std::string> under;       // colourpager started by this command instead (unshare ...), which
+                                          // ends by running the path and arguments that follow it
 
     ChildStart& Input(int descriptor) { return input = descriptor, *this; }
     ChildStart& Output(int descriptor) { return output = descriptor, *this; }
@@ -75,6 +77,7 @@ struct ChildStart {
     ChildStart& OwnProcessGroup() { return ownProcessGroup = true, *this; }
     ChildStart& ControllingTerminal(int terminal) { return controllingTerminal = terminal, *this; }
     ChildStart& OtherProgram() { return otherProgram = true, *this; }
+    ChildStart& Under(std::vector<std::string> command) { return under = std::move(command), *this; }
 };
 
 // Starts colourpager with the arguments; the child's process id.

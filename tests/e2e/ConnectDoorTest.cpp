@@ -232,6 +232,18 @@ INSTANTIATE_TEST_SUITE_P(
             "colourpager: caller: 30 rows (the terminal's answer), ANSI (the default), charset cp437 (the "
             "terminal's answer)\n",
             SawRawData},
+        // A BBS that passes telnet through while the door reads plain data:
+        // the commands stay keys (110 columns read as n), and the sysop is
+        // told once what to use.
+        ConnectCase{"TelnetPassedThroughIsToldOnce",
+                    {},
+                    "",
+                    {Sending(FirstPageRaw, Command(Will, Naws) + WindowSize(110, 30))},
+                    End::DoorEnds,
+                    0,
+                    "colourpager: the connection carries telnet commands (IAC): if the BBS passes telnet through, "
+                    "use --socket-data telnet\n",
+                    SawTheFirstPageOnly},
         ConnectCase{"IdleTimeoutEndsTheSession",
                     {"--idle-timeout", "1"},
                     "",
