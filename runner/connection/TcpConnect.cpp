@@ -14,7 +14,6 @@
 #include <unistd.h>
 #include <utility>
 
-#include "runner/signals/Signals.h"
 #include "runner/wait/WaitPoint.h"
 
 namespace colourpager {
@@ -33,29 +32,22 @@ struct Attempt {
     static Attempt Stopped() { return {-1, {}, true}; }
 };
 
-// Waits at the wait point until the request's descriptor is ready; nothing
-// then, else how the attempt ends: stopped, out of time, or the wait
-// failed. No session runs yet, so a suspension stops the process at once,
-// and a continuation or a window change needs nothing done.
-std::optional<Attempt> AwaitReady(WaitRequest request, Clock::time_point end, std::chrono::seconds limit)
+// Waits until the descriptor to watch is ready; nothing then, else how the
+// attempt ends: stopped, out of time, or the wait failed. No session runs yet.
+std::optional<Attempt> AwaitReady(int input, int output, Clock::time_point end, std::chrono::seconds limit)
 {
-    for (;;) {
-        if (StopSignal() != 0)
-            return Attempt::Stopped();
-        if (TakeSuspendRequest())
-            SuspendProcess();
-        TakeContinuation();
-        TakeWindowChange();
-        const Clock::duration left = end - Clock::now();
-        if (left <= Clock::duration::zero())
-            return Attempt::Failed("no answer within " + std::to_string(limit.count()) + " seconds");
-        request.timeout = left;
-        const Wake wake = WaitFor(request);
-        if (wake == Wake::Failed)
-            return Attempt::Failed(std::strerror(errno));
-        if (wake == Wake::Input || wake == Wake::Output)
-            return std::nullopt;
+    switch (WaitOutsideSession(input, output, end)) {
+    case Wake::Signal:
+        return Attempt::Stopped();
+    case Wake::Timeout:
+        return Attempt::Failed("no answer within " + std::to_string(limit.count()) + " seconds");
+    case Wake::Failed:
+        return Attempt::Failed(std::strerror(errno));
+    case Wake::Input:
+    case Wake::Output:
+        break;
     }
+    return std::nullopt;
 }
 
 // Blocks every signal on the calling thread while it lives, so that a
@@ -134,7 +126,7 @@ std::variant<Addresses, Attempt> LookUp(const std::string& host, uint16_t port, 
     } catch (const std::system_error& problem) {
         return Attempt::Failed(problem.what());
     }
-    if (auto ended = AwaitReady({.input = lookup->done, .output = -1, .timeout = std::nullopt}, end, limit)) {
+    if (auto ended = AwaitReady(lookup->done, -1, end, limit)) {
         // The process ends soon after; the thread holds what it writes to.
         looker.detach();
         return std::move(*ended);
@@ -149,7 +141,7 @@ std::variant<Addresses, Attempt> LookUp(const std::string& host, uint16_t port, 
 // Waits until the connect under way on the socket has an outcome.
 Attempt AwaitConnected(int socket, Clock::time_point end, std::chrono::seconds limit)
 {
-    if (auto ended = AwaitReady({.input = -1, .output = socket, .timeout = std::nullopt}, end, limit))
+    if (auto ended = AwaitReady(-1, socket, end, limit))
         return std::move(*ended);
     int error = 0;
     socklen_t length = sizeof error;
