@@ -20,9 +20,10 @@ bool IsPlainCharacter(char c)
            c == '-' || c == '/' || c == ':' || c == '+' || c == ',';
 }
 
+// A lone "-" is the mark of a value not known: a value that is "-" is quoted.
 std::string LogValue(std::string_view text)
 {
-    bool plain = !text.empty();
+    bool plain = !text.empty() && text != "-";
     for (const char c : text)
         plain = plain && IsPlainCharacter(c);
     return plain ? std::string{text} : Quoted(text);

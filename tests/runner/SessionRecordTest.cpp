@@ -172,6 +172,14 @@ TEST(SessionLineLimit, NeverCutsInTheMiddleOfACharacter)
     }
 }
 
+// A caller whose name is "-" is not a caller not known.
+TEST(SessionLine, QuotesAValueThatReadsAsNotKnown)
+{
+    SessionRecord record = ARecord();
+    record.caller = "-";
+    EXPECT_NE(SessionLine(record).find(" caller=\"-\" "), std::string::npos) << SessionLine(record);
+}
+
 TEST(IsoTime, HasTheOffsetInItsExtendedForm)
 {
     const std::string time = colourpager::IsoTime(std::chrono::system_clock::from_time_t(86'400 * 365));
