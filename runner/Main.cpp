@@ -13,6 +13,7 @@
 #include "runner/door/CallerSetup.h"
 #include "runner/log/SysopLog.h"
 #include "runner/session/Session.h"
+#include "runner/session/SessionEnd.h"
 #include "runner/signals/Signals.h"
 #include "runner/text/Quoted.h"
 #include "runner/text/TextFile.h"
@@ -62,19 +63,19 @@ SysopLog OpenSysopLog(const Options& options)
     return log;
 }
 
-// The line of a run that ended before its session began.
-void RecordEarlyEnd(SysopLog& log, const Options& options, std::chrono::system_clock::time_point began,
-                    Clock::time_point startedAt, std::string error)
+// The line of a run that ended before its session began: the caller's node
+// and name in it once the drop file has told them.
+void RecordEarlyEnd(SysopLog& log, const Options& options, const CallerProfile* caller,
+                    std::chrono::system_clock::time_point began, Clock::time_point startedAt, const SessionEnd& end)
 {
     SessionRecord record;
     record.began = began;
     record.file = options.file;
-    if (const int signal = StopSignal(); signal != 0) {
-        EndBySignal(record, signal);
-    } else {
-        record.ending = Ending::Error;
-        record.error = std::move(error);
+    if (caller != nullptr) {
+        record.node = caller->node;
+        record.caller = caller->callerName;
     }
+    RecordEnding(record, end);
     record.lasted = Clock::now() - startedAt;
     log.Record(record);
 }
@@ -100,12 +101,17 @@ int RunColourPager(int argc, char** argv)
         return commandLine.exitStatus;
     const Options& options = *commandLine.options;
     SysopLog log = OpenSysopLog(options);
-    // A problem that ends the run before the session: named, and logged.
+    // A problem that ends the run before the session, or a stop signal that
+    // ends a wait for a named pipe: named, and logged.
+    const CallerProfile* knownCaller = nullptr;
     const auto endEarly = [&](int status, std::string problem) {
-        if (StopSignal() == 0)
+        const int signal = StopSignal();
+        if (signal == 0)
             log.Notice(SysopLog::Severity::Problem, problem);
-        RecordEarlyEnd(log, options, began, startedAt, std::move(problem));
-        return StopSignal() != 0 ? ExitStatusAfter(StopSignal()) : status;
+        const SessionEnd end = signal != 0 ? SessionEnd::BySignal(signal)
+                                           : SessionEnd::Failure(std::move(problem), status, false);
+        RecordEarlyEnd(log, options, knownCaller, began, startedAt, end);
+        return StopSignal() != 0 ? ExitStatusAfter(StopSignal()) : end.status;
     };
     // The module is handed SPEED as it stands; the sysop hears when it
     // does not read the number written.
@@ -130,6 +136,13 @@ int RunColourPager(int argc, char** argv)
             return endEarly(ExitUsage, error);
     }
 
+    // The drop file first, so that whatever ends the run early is logged
+    // with the caller it names. So does a drop file on a named pipe.
+    auto described = DescribeCaller(options);
+    if (const auto* problem = std::get_if<std::string>(&described))
+        return endEarly(ExitUsage, *problem);
+    knownCaller = &std::get<CallerDescription>(described).profile;
+
     // Opened before the terminal is touched, so that a file that cannot be
     // opened leaves nothing at all on standard output. A named pipe's open
     // waits for its writer; a stop signal ends that wait.
@@ -138,8 +151,9 @@ int RunColourPager(int argc, char** argv)
     if (StopSignal() != 0 || !file)
         return endEarly(ExitFileProblem, Quoted(options.file) + ": " + error);
 
-    auto caller = SetUpCaller(options);
-    // So does a drop file on a named pipe.
+    const CallerProfile profile = *knownCaller;
+    auto caller = ConnectCaller(options, std::move(std::get<CallerDescription>(described)));
+    knownCaller = &profile;
     if (const auto* problem = std::get_if<std::string>(&caller))
         return endEarly(ExitUsage, *problem);
     CallerSetup& setup = std::get<CallerSetup>(caller);

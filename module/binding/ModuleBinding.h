@@ -53,6 +53,18 @@ inline constexpr int16_t ConfigValueLimit = 5;
 // user record does not select its ANSI display.
 inline constexpr int16_t PlainDisplayMenuFunction = 39;
 
+// Whether a key the caller answers a page's More prompt with stops the
+// display there: the module closes its file straight after it.
+inline constexpr bool StopsTheDisplay(uint8_t key)
+{
+    return key == 'n' || key == 'N';
+}
+
+// The key that answers every prompt of the module's and lets it go on (Enter):
+// a host that must end a session in mid-display answers each poll with it,
+// and each read of the file with its end, until the module returns.
+inline constexpr uint8_t AnswersEveryPrompt = 13;
+
 // The widest display line; longer lines of the file go on in the next one.
 inline constexpr int16_t DisplayLineLimit = 80;
 

@@ -2,6 +2,7 @@
 
 #include "module/binding/HostServices.h"
 #include "module/binding/HostVariables.h"
+#include "module/binding/ModuleBinding.h"
 #include "module/prompts/PromptLoop.h"
 #include "module/prompts/data/MoreFrames.h"
 #include "module/term/Terminal.h"
@@ -10,14 +11,13 @@ int16_t MorePrompt(int16_t speedFactor)
 {
     int16_t frameNumber = 1;
     const auto answerTo = [](uint8_t key) -> int16_t {
+        if (StopsTheDisplay(key))
+            return MoreStop;
         switch (key) {
         case KeyEnter:
         case 'y':
         case 'Y':
             return MoreGoOn;
-        case 'n':
-        case 'N':
-            return MoreStop;
         default:
             return PromptKeepsWaiting;
         }

@@ -2,6 +2,7 @@
 
 #include "module/binding/HostServices.h"
 #include "module/binding/HostVariables.h"
+#include "module/binding/ModuleBinding.h"
 #include "module/prompts/PromptLoop.h"
 #include "module/prompts/data/PressEnterFrames.h"
 #include "module/term/Terminal.h"
@@ -51,6 +52,7 @@ void PressEnterPrompt(int16_t speedFactor)
 
     GotoXY(1, PressEnterRow());
     int16_t frameNumber = 1;
+    static_assert(AnswersEveryPrompt == KeyEnter, "a host walks a prompt out with Enter");
     const auto answerTo = [](uint8_t key) -> int16_t { return key == KeyEnter ? 0 : PromptKeepsWaiting; };
     const auto drawNextFrame = [&frameNumber, &style, frameCount] {
         frameNumber = static_cast<int16_t>(frameNumber + 1);

@@ -141,17 +141,17 @@ std::variant<std::optional<int>, std::string> ChooseCallerSocket(const Options& 
 
 } // namespace
 
-std::variant<CallerSetup, std::string> SetUpCaller(const Options& options)
+std::variant<CallerDescription, std::string> DescribeCaller(const Options& options)
 {
-    CallerSetup setup;
-    CallerProfile& profile = setup.profile;
+    CallerDescription described;
+    CallerProfile& profile = described.profile;
     profile.door = options.DoorMode();
     profile.ansi = !options.noAnsi;
     const bool ansiGiven = options.ansi || options.noAnsi;
     if (ansiGiven)
         profile.ansiFrom = Told::CommandLine;
 
-    std::optional<DropFile> dropFile;
+    std::optional<DropFile>& dropFile = described.dropFile;
     if (options.dropFile) {
         DropFileReading reading = LoadDropFile(*options.dropFile);
         if (const auto* problem = std::get_if<DropFileProblem>(&reading))
@@ -171,6 +171,16 @@ std::variant<CallerSetup, std::string> SetUpCaller(const Options& options)
     profile.idleTimeout = options.idleTimeoutSeconds ? std::chrono::seconds{*options.idleTimeoutSeconds}
                           : profile.door             ? DoorIdleTimeout
                                                      : std::chrono::seconds{0};
+    return described;
+}
+
+std::variant<CallerSetup, std::string> ConnectCaller(const Options& options, CallerDescription described)
+{
+    CallerSetup setup;
+    setup.profile = std::move(described.profile);
+    CallerProfile& profile = setup.profile;
+    const std::optional<DropFile>& dropFile = described.dropFile;
+    const bool ansiGiven = options.ansi || options.noAnsi;
 
     // A connection opened here, to a BBS that bridges the caller, carries
     // what the BBS passes on: plain bytes, unless --socket-data says telnet.

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
 #include "runner/cli/Options.h"
 #include "runner/connection/Connection.h"
+#include "runner/door/DropFile.h"
 #include "runner/session/CallerProfile.h"
 
 namespace colourpager {
@@ -18,11 +20,23 @@ struct CallerSetup {
     Charset charset = Charset::Cp437;
 };
 
-// The caller's connection and profile; or the one-line problem (a drop file
-// that cannot be read or makes no sense, a --socket or a drop file's handle
-// that is no caller's connection, a door whose standard input has no caller
-// behind it, a --connect that finds no BBS to connect to), which ends the run with the usage status before anything is
-// sent.
-std::variant<CallerSetup, std::string> SetUpCaller(const Options& options);
+// The caller as the command line and the drop file tell of them, before
+// anything is connected.
+struct CallerDescription {
+    CallerProfile profile;
+    std::optional<DropFile> dropFile;
+};
+
+// The caller's profile, the drop file read; or the one-line problem (a drop
+// file that cannot be read or makes no sense), which ends the run with the
+// usage status before anything is sent.
+std::variant<CallerDescription, std::string> DescribeCaller(const Options& options);
+
+// The caller's connection, with the profile completed (what the terminal is
+// to be asked, the charset); or the one-line problem (a --socket or a drop
+// file's handle that is no caller's connection, a door whose standard input
+// has no caller behind it, a --connect that finds no BBS to connect to),
+// which ends the run with the usage status before anything is sent.
+std::variant<CallerSetup, std::string> ConnectCaller(const Options& options, CallerDescription described);
 
 } // namespace colourpager

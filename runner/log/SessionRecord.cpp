@@ -79,12 +79,6 @@ std::string IsoTime(std::chrono::system_clock::time_point time)
     return iso;
 }
 
-void EndBySignal(SessionRecord& record, int signal)
-{
-    record.ending = signal == SIGHUP ? Ending::HungUp : Ending::Signal;
-    record.signal = signal;
-}
-
 std::string EndingText(const SessionRecord& record)
 {
     switch (record.ending) {

@@ -39,10 +39,6 @@ struct SessionRecord {
     std::string detail; // anything else worth knowing, one line; may be empty
 };
 
-// The ending a stop signal gives: a hang-up for SIGHUP (the line dropped),
-// else the signal itself.
-void EndBySignal(SessionRecord& record, int signal);
-
 // The session's log line, without a line end, from when it began: every
 // field key=value, a value bare when it is one plain word and quoted with
 // its odd bytes escaped otherwise, so that no caller's name or file name can

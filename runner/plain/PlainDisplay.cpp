@@ -63,7 +63,8 @@ PlainShown ShowPlainly(TextFile& file, PlainDisplayMode mode, PlainDisplayHost& 
         pager.Count(byte);
         if (++sinceSignalLook == PlainDisplayPiece) {
             sinceSignalLook = 0;
-            host.LookAtSignalsAndLimits();
+            if (!host.GoesOn())
+                return shown;
         }
     }
     if (mode.finalPause && host.CallerStays())

@@ -29,8 +29,9 @@ public:
     virtual int CurrentScreenLength() = 0;
 
     // Acts on what the signals noted and on the time limits, every so many
-    // bytes of a long file.
-    virtual void LookAtSignalsAndLimits() = 0;
+    // bytes of a long file; false when the session has ended, and the
+    // display with it.
+    virtual bool GoesOn() = 0;
 
     // Before the pause after the last line: acts on the signals' notes and
     // the time limits, and looks, without waiting, at what the caller sent.
@@ -67,8 +68,8 @@ struct PlainShown {
     bool operator==(const PlainShown&) const = default;
 };
 
-// Shows the file from where it stands to its end, or until the caller
-// answers n at a pause: a pause before every byte that would go past a page,
+// Shows the file from where it stands to its end, until the caller
+// answers n at a pause, or until the session ends: a pause before every byte that would go past a page,
 // none when the screen length is 0. A caller without ANSI gets none of the
 // file's own escape sequences, which their terminal would show as litter.
 // The final pause, when the mode asks for it and the whole file was shown,

@@ -3,7 +3,6 @@
 #include "runner/session/Session.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -24,7 +23,7 @@ constexpr std::chrono::milliseconds WaitSlice{4};
 
 // Puts the caller's terminal back in its usual colour, at the left of a line
 // of its own, so the shell's prompt (or the BBS's menu) comes up as it should.
-constexpr std::string_view SessionEnd = "\033[0m\r\n";
+constexpr std::string_view ClosingReset = "\033[0m\r\n";
 
 // How long the line telling the caller why the session ends may wait for room.
 constexpr std::chrono::seconds ClosingLineGrace{1};
@@ -61,7 +60,7 @@ Session::Session(const Options& options, std::optional<ConfigFile> config, Chars
 
 Session::~Session()
 {
-    Finish(ExitNormal);
+    Finish();
 }
 
 int Session::Run()
@@ -88,38 +87,50 @@ int Session::Run()
         vector.push_back(text.data());
     vector.push_back(nullptr);
 
-    ModuleStartUp();
-    ModuleMain(static_cast<int16_t>(texts.size() - 1), vector.data());
-    ModuleExit();
-    moduleReturned_ = true;
-    return Finish(ExitNormal);
+    if (!end_) {
+        ModuleStartUp();
+        ModuleMain(static_cast<int16_t>(texts.size() - 1), vector.data());
+        ModuleExit();
+    }
+    // What the module sent last reaches the caller before the file counts as
+    // read to its end: a caller gone by then has hung up.
+    if (!end_)
+        FlushOutput();
+    EndSession(SessionEnd::ReadToEnd());
+    return Finish();
 }
 
-int Session::Finish(int status)
+void Session::EndSession(SessionEnd end)
+{
+    if (end_)
+        return;
+    end_ = std::move(end);
+    if (!end_->callerReachable || end_->IsTimeLimit())
+        output_.Discard();
+}
+
+int Session::Finish()
 {
     if (finished_)
         return finalStatus_;
-    finishing_ = true;
+    EndSession(SessionEnd::ReadToEnd());
     // A stop cuts the page short: what the caller has not taken yet is
     // dropped, and the closing reset goes out only if it can at once.
     const bool stopped = StopSignal() != 0;
-    const bool timeUp = !closingLine_.empty();
-    if (stopped || timeUp)
+    if (stopped)
         output_.Discard();
     else
         FlushOutput();
     // A door's caller goes back to the BBS, a local user to the shell: either
     // way the terminal is left in its usual colour at the start of a line. A
     // caller without the colour display never gets an escape sequence.
-    const bool closes = (caller_.door || connection_->OutputIsTerminal()) && !fileNotOpened_ && !callerGone_ &&
-                        !outputFailed_;
-    if (closes) {
-        output_.SendRaw(caller_.ansi ? SessionEnd : SessionEnd.substr(SessionEnd.find('\r')));
-        if (timeUp)
-            output_.SendRaw(closingLine_ + "\r\n");
+    if ((caller_.door || connection_->OutputIsTerminal()) && end_->callerReachable) {
+        output_.SendRaw(caller_.ansi ? ClosingReset : ClosingReset.substr(ClosingReset.find('\r')));
+        if (!end_->callerLine.empty())
+            output_.SendRaw(end_->callerLine + "\r\n");
         if (stopped)
             FlushWithoutWaiting();
-        else if (timeUp)
+        else if (end_->IsTimeLimit())
             FlushWithin(ClosingLineGrace);
         else
             FlushOutput();
@@ -132,10 +143,11 @@ int Session::Finish(int status)
     for (const auto& problem : problems_)
         log_.Notice(SysopLog::Severity::Problem, problem);
     log_.Record(Record());
+    int status = end_->status;
     if (!problems_.empty() && status == ExitNormal)
         status = ExitFileProblem;
-    // A stop that came while the log took the session's line ends the run as
-    // a stop all the same.
+    // A stop that came while the session ended (or while the log took its
+    // line) ends the run as a stop all the same.
     if (const int signal = StopSignal(); signal != 0)
         status = ExitStatusAfter(signal);
     finished_ = true;
@@ -153,50 +165,18 @@ SessionRecord Session::Record() const
     record.charset = charset_ == Charset::Utf8 ? "utf8" : "cp437";
     record.rows = ScreenLength();
     record.ansi = caller_.ansi;
-    // The first reason that holds, from what cut the session short to the
-    // module's own end.
-    if (const int signal = StopSignal(); signal != 0) {
-        EndBySignal(record, signal);
-    } else if (timeLimitEnded_) {
-        record.ending = *timeLimitEnded_;
-    } else if (!problems_.empty()) {
-        record.ending = Ending::Error;
-        record.error = problems_.front();
-    } else if (callerGone_ || inputEnded_) {
-        record.ending = Ending::HungUp;
-    } else if (stoppedAtPage_ > 0) {
-        record.ending = Ending::Stopped;
-        record.stoppedAtPage = stoppedAtPage_;
-    } else if (moduleReturned_) {
-        record.ending = Ending::ReadToEnd;
-    } else {
-        record.ending = Ending::Error;
-        record.error = "the session broke off";
-    }
+    RecordEnding(record, *end_);
     record.lasted = Clock::now() - startedAt_;
-    record.pages = pagesShown_;
+    record.pages = pages_.Pages();
     record.bytes = output_.BytesWritten();
     record.detail = detail_;
     return record;
 }
 
-// The module's prompts return only on a key, so a session that must end in
-// mid-prompt (the caller gone, a stop signal) cannot return to Run. It ends
-// the process here, through Finish, the same path as every other end. A
-// longjmp back to Run would skip the module's frames, which is safe only as
-// long as no object with a destructor lives in them, something the module's
-// code does not promise; throwing through them would need them built with
-// unwinding. Ending the process needs neither, and what Finish leaves
-// behind (memory, open files) the process's end releases.
-void Session::Leave(int status)
-{
-    std::exit(Finish(status));
-}
-
 void Session::HandleSignalNotes()
 {
-    if (const int signal = StopSignal(); signal != 0 && !finishing_)
-        Leave(ExitStatusAfter(signal));
+    if (const int signal = StopSignal(); signal != 0)
+        EndSession(SessionEnd::BySignal(signal));
     if (TakeSuspendRequest())
         Suspend();
     if (TakeContinuation())
@@ -268,7 +248,7 @@ void Session::ReadConfig(const char* /*configName*/, const char* key, char* buff
 
 void Session::MenuFunction(int16_t number, const char* text)
 {
-    if (number == PlainDisplayMenuFunction)
+    if (number == PlainDisplayMenuFunction && !end_)
         ShowPlainly(text);
 }
 

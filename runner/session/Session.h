@@ -26,6 +26,8 @@
 #include "runner/plain/PlainDisplay.h"
 #include "runner/probe/TerminalProbe.h"
 #include "runner/session/CallerProfile.h"
+#include "runner/session/PageCount.h"
+#include "runner/session/SessionEnd.h"
 #include "runner/text/OpenTextFiles.h"
 #include "runner/wait/WaitPoint.h"
 
@@ -44,25 +46,37 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Runs the module and ends the session; the exit status.
+    // Runs the module and ends the session; the exit status, for the
+    // process to exit with.
     int Run();
 
-    // The host operations, as the call table's adapter passes them on.
-    void Print(const char* /*format*/, std::string_view text) override { output_.Send(text); }
-    void PutChar(uint8_t byte) override { output_.SendByte(byte); }
+    // The host operations, as the call table's adapter passes them on. Once
+    // the session has an end, the module is walked out of its display: its
+    // bytes go nowhere, every poll answers its prompt and every read finds
+    // the file's end, until it returns.
+    void Print(const char* /*format*/, std::string_view text) override
+    {
+        if (!end_)
+            output_.Send(text);
+    }
+    void PutChar(uint8_t byte) override
+    {
+        if (!end_)
+            output_.SendByte(byte);
+    }
     int16_t PollKey() override;
     int16_t Random() override;
     HostFileHandle OpenFile(const char* name, const char* mode) override;
     int16_t ReadChar(HostFileHandle file) override
     {
-        NoteReadingOn();
-        TextFile* text = files_.Find(file);
+        pages_.FileRead();
+        TextFile* text = end_ ? nullptr : files_.Find(file);
         return text == nullptr ? 0 : text->ReadChar();
     }
     bool AtEnd(HostFileHandle file) override
     {
-        NoteReadingOn();
-        TextFile* text = files_.Find(file);
+        pages_.FileRead();
+        TextFile* text = end_ ? nullptr : files_.Find(file);
         return text == nullptr || text->AtEnd();
     }
     void CloseFile(HostFileHandle file) override;
@@ -75,25 +89,17 @@ private:
     // The caller's screen length when nothing tells it.
     static constexpr int16_t DefaultScreenLength = 24;
 
-    // The module reads its file again: the first page is begun, or the
-    // prompt that took the last key let the caller go on to the next page.
-    void NoteReadingOn()
-    {
-        if (pagesShown_ == 0 || lastKeyTaken_ != 0)
-            ++pagesShown_;
-        lastKeyTaken_ = 0;
-    }
+    // The session's end, where its cause happens: the first one holds, and
+    // the module is walked out of its display from here on.
+    void EndSession(SessionEnd end);
 
     // The sysop's record of the session as it ends.
     SessionRecord Record() const;
 
     // The one way out, on every path: output flushed (with the closing reset
     // where it belongs), the terminal restored, problems named on standard
-    // error. Later calls do nothing. The exit status.
-    int Finish(int status);
-
-    // Ends the process from inside the module (see Leave in Session.cpp).
-    [[noreturn]] void Leave(int status);
+    // error, the record logged. Later calls do nothing. The exit status.
+    int Finish();
 
     // Acts on what the signal handlers noted: a stop ends the session (or,
     // while it is ending, cuts its output short), a suspension hands the
@@ -103,8 +109,8 @@ private:
     void FollowWindowSize();
 
     // Writes out everything pending, waiting for room as long as it takes;
-    // a stop, a caller gone or a write error ends the session (or, while it
-    // is ending, drops what is left).
+    // a stop, a caller gone or a write error ends the session (or, once it
+    // has ended, drops what is left).
     void FlushOutput();
 
     // Writes what the output takes within the time given (none: as long as
@@ -125,8 +131,8 @@ private:
     // Ends the session if a time limit has passed.
     void CheckTimeLimits();
 
-    // Tells the caller, in one line, why the session ends, and ends it.
-    [[noreturn]] void EndForTimeLimit(std::string callerLine, std::string reason);
+    // Ends the session for a time limit, telling the caller why in one line.
+    void EndForTimeLimit(Ending ending, std::string callerLine, std::string reason);
 
     // Sends what the connection's protocol owes the caller (telnet answers).
     void SendProtocolBytes();
@@ -175,9 +181,9 @@ private:
     void SendFileByte(uint8_t byte) override;
     void SendPauseBytes(std::string_view bytes) override;
     int CurrentScreenLength() override;
-    void LookAtSignalsAndLimits() override;
+    bool GoesOn() override;
     bool CallerStays() override;
-    void PageBegins(int pages) override { pagesShown_ = pages; }
+    void PageBegins(int pages) override { pages_.PlainPageBegins(pages); }
 
     // Waits for the caller's input (or a signal) for at most the time given,
     // watching the input while the queue has room; whether keys are queued
@@ -209,22 +215,13 @@ private:
     std::vector<std::string> problems_; // named on standard error at the end; the run failed
     std::vector<std::string> notes_;    // named on standard error at the end; no failure
     Deadlines deadlines_;
-    std::string closingLine_; // why a time limit ended the session, for the caller
     SysopLog& log_;
     std::chrono::system_clock::time_point began_; // when the run started, for the log
     Clock::time_point startedAt_;                 // the same moment on the session's clock
-    int pagesShown_ = 0;                          // the page being shown counts
-    int stoppedAtPage_ = 0;                       // the caller answered n at this page's prompt
-    uint8_t lastKeyTaken_ = 0;                    // a prompt's last key, until the module reads on
-    bool moduleReturned_ = false;                 // the module ended its display itself
-    bool inputEnded_ = false;                     // the caller's input ended: they hung up
-    std::optional<Ending> timeLimitEnded_;        // a time limit ended the session: which
-    std::string detail_;                          // what the log adds to the session's line
+    PageCount pages_;
+    std::optional<SessionEnd> end_; // how the session ends, once that is known
+    std::string detail_;            // what the log adds to the session's line
     bool ansiFileShownPlainly_ = false;
-    bool fileNotOpened_ = false;
-    bool callerGone_ = false;
-    bool outputFailed_ = false;
-    bool finishing_ = false;
     bool finished_ = false;
     int finalStatus_ = ExitNormal;
 };

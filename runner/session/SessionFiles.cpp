@@ -5,24 +5,27 @@ namespace colourpager {
 
 HostFileHandle Session::OpenFile(const char* name, const char* mode)
 {
+    if (end_)
+        return nullptr;
     std::string problem;
     HostFileHandle handle = files_.Open(name, mode, problem);
     if (handle == nullptr && !problem.empty()) {
-        problems_.push_back(std::move(problem));
-        fileNotOpened_ = true;
+        problems_.push_back(problem);
+        // Nothing was shown: the caller gets no closing bytes either.
+        EndSession(SessionEnd::Failure(std::move(problem), ExitFileProblem, false));
     }
     return handle;
 }
 
 void Session::CloseFile(HostFileHandle file)
 {
-    // The module closes its file straight after the prompt that ends the
-    // display: n at a page's prompt stops it there.
-    if (lastKeyTaken_ == 'n' || lastKeyTaken_ == 'N')
-        stoppedAtPage_ = pagesShown_;
-    lastKeyTaken_ = 0;
-    if (auto problem = files_.Close(file))
-        problems_.push_back(std::move(*problem));
+    const std::optional<int> stoppedAt = pages_.FileClosed();
+    if (auto problem = files_.Close(file)) {
+        problems_.push_back(*problem);
+        EndSession(SessionEnd::Failure(std::move(*problem), ExitFileProblem, true));
+    }
+    if (stoppedAt)
+        EndSession(SessionEnd::StoppedAt(*stoppedAt));
 }
 
 // The host's plain display of the file, under the same output rules as
@@ -37,7 +40,7 @@ void Session::ShowPlainly(const char* name)
     const PlainShown shown = colourpager::ShowPlainly(
         *files_.Find(handle), {.ansi = caller_.ansi, .finalPause = caller_.ansi && !options_.noFinalPause}, *this);
     if (shown.stopped)
-        stoppedAtPage_ = shown.pages;
+        EndSession(SessionEnd::StoppedAt(shown.pages));
     CloseFile(handle);
 }
 
@@ -56,10 +59,11 @@ int Session::CurrentScreenLength()
     return ScreenLength();
 }
 
-void Session::LookAtSignalsAndLimits()
+bool Session::GoesOn()
 {
     HandleSignalNotes();
     CheckTimeLimits();
+    return !end_;
 }
 
 // A look at the wait point that does not wait: a stop signal or a time limit
@@ -67,7 +71,7 @@ void Session::LookAtSignalsAndLimits()
 bool Session::CallerStays()
 {
     AwaitInput(Clock::duration::zero());
-    return !keys_.Exhausted();
+    return !end_ && !keys_.Exhausted();
 }
 
 } // namespace colourpager

@@ -7,31 +7,31 @@
 namespace colourpager {
 
 // Waits for room as long as it takes: a stop ends the wait (through the
-// session's wait point) or, once the session is ending, drops what is left;
+// session's wait point) or, once the session has ended, drops what is left;
 // so does a time limit that passes while it ends. A caller gone or a failed
-// write ends the session, or is only noted once it is ending.
+// write ends the session.
 void Session::FlushOutput()
 {
-    const auto stopWhileEnding = [this] { return finishing_ && StopSignal() != 0; };
+    const auto stopWhileEnding = [this] { return end_ && StopSignal() != 0; };
     const auto waitForRoom = [this] {
         if (Wait({.input = -1, .output = connection_->OutputDescriptor(), .timeout = std::nullopt}) == Wake::Failed)
             return false;
-        return !(finishing_ && NearestDeadline() && Clock::now() >= *NearestDeadline());
+        return !(end_ && NearestDeadline() && Clock::now() >= *NearestDeadline());
     };
     switch (output_.Flush(stopWhileEnding, waitForRoom)) {
     case CallerOutput::Flushed::All:
     case CallerOutput::Flushed::Dropped:
         return;
     case CallerOutput::Flushed::CallerGone:
-        callerGone_ = true;
-        if (!finishing_)
-            Leave(ExitNormal);
+        EndSession(SessionEnd::HungUp());
+        end_->callerReachable = false;
+        output_.Discard();
         return;
     case CallerOutput::Flushed::Failed:
         problems_.push_back(output_.Problem());
-        outputFailed_ = true;
-        if (!finishing_)
-            Leave(ExitFileProblem);
+        EndSession(SessionEnd::Failure(output_.Problem(), ExitFileProblem, false));
+        end_->callerReachable = false;
+        output_.Discard();
         return;
     }
 }

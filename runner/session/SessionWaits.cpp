@@ -19,15 +19,16 @@ constexpr std::chrono::seconds NegotiationWait{1};
 int16_t Session::PollKey()
 {
     HandleSignalNotes();
+    if (end_)
+        return AnswersEveryPrompt;
     pace_.CountOutput(output_.ModuleBytesSent() != bytesSentAtLastPoll_);
     bytesSentAtLastPoll_ = output_.ModuleBytesSent();
     const std::optional<uint8_t> key = PollAtPace();
-    if (!key && keys_.Exhausted()) {
-        inputEnded_ = true;
-        Leave(ExitNormal);
-    }
-    if (key && *key != 0)
-        lastKeyTaken_ = *key;
+    if (!key && keys_.Exhausted())
+        EndSession(SessionEnd::HungUp());
+    if (end_)
+        return AnswersEveryPrompt;
+    pages_.KeyTaken(key.value_or(0));
     return key.value_or(0);
 }
 
@@ -60,10 +61,10 @@ Wake Session::Wait(WaitRequest request)
             request.timeout = left;
     }
     const Wake wake = WaitFor(request);
-    if (wake == Wake::Failed && !finishing_) {
+    if (wake == Wake::Failed && !end_) {
         // Nothing can be waited for: the session could only spin.
         problems_.push_back(std::string{"waiting: "} + std::strerror(errno));
-        Leave(ExitFileProblem);
+        EndSession(SessionEnd::Failure(problems_.back(), ExitFileProblem, true));
     }
     // Keys that come while the input is not watched (keys are queued, or the
     // wait is for room on the output or for a file's data) wait in the
@@ -105,12 +106,14 @@ uint8_t Session::WaitForKey()
 {
     FlushOutput();
     for (;;) {
+        // A session that has ended stops the display at its pause.
+        if (end_)
+            return 'n';
         if (keys_.HasQueued()) {
             if (const std::optional<uint8_t> key = PollAtPace())
                 return *key;
         } else if (keys_.Exhausted()) {
-            inputEnded_ = true;
-            Leave(ExitNormal);
+            EndSession(SessionEnd::HungUp());
         } else {
             AwaitInput(std::nullopt);
         }
@@ -121,6 +124,9 @@ uint8_t Session::WaitForKey()
 // client that answers both costs the first page one round trip.
 void Session::AwaitNegotiation()
 {
+    // A caller whose time ran out before the first page is asked nothing.
+    if (end_)
+        return;
     SendProtocolBytes();
     AskTerminal();
     const auto end = Clock::now() + NegotiationWait;
@@ -130,7 +136,7 @@ void Session::AwaitNegotiation()
     // The answers come behind what the client sent before them: once the
     // queue is full, or the input has ended, none can be read before the
     // first page.
-    while (!(connection_->NegotiationSettled() && (!probeOpen_ || probe_.Settled())) && keys_.HasRoom()) {
+    while (!(connection_->NegotiationSettled() && (!probeOpen_ || probe_.Settled())) && keys_.HasRoom() && !end_) {
         const auto now = Clock::now();
         if (now >= end)
             break;
@@ -143,11 +149,11 @@ void Session::AwaitNegotiation()
 bool Session::AwaitFileData(int descriptor)
 {
     // What the caller has been sent so far is shown while the file's writer pauses.
-    if (!finishing_)
+    if (!end_)
         FlushOutput();
     for (;;) {
         HandleSignalNotes();
-        if (finishing_ && StopSignal() != 0)
+        if (end_ && StopSignal() != 0)
             return false;
         if (Wait({.input = descriptor, .output = -1, .timeout = std::nullopt}) == Wake::Input)
             return true;
@@ -173,28 +179,27 @@ std::optional<Clock::time_point> Session::NearestDeadline() const
 
 void Session::CheckTimeLimits()
 {
-    if (finishing_)
+    if (end_)
         return;
     switch (deadlines_.PassedAt(Clock::now())) {
     case Deadlines::Passed::None:
         return;
     case Deadlines::Passed::TimeLeft:
-        timeLimitEnded_ = Ending::TimeUp;
-        EndForTimeLimit("Your time is up. Goodbye!", "the caller's time ran out");
+        EndForTimeLimit(Ending::TimeUp, "Your time is up. Goodbye!", "the caller's time ran out");
+        return;
     case Deadlines::Passed::Idle: {
-        timeLimitEnded_ = Ending::Idle;
         const std::string seconds = std::to_string(deadlines_.IdleTimeout().count());
-        EndForTimeLimit("No key for " + seconds + " seconds: the session ends. Goodbye!",
+        EndForTimeLimit(Ending::Idle, "No key for " + seconds + " seconds: the session ends. Goodbye!",
                         "no key from the caller for " + seconds + " seconds");
+        return;
     }
     }
 }
 
-void Session::EndForTimeLimit(std::string callerLine, std::string reason)
+void Session::EndForTimeLimit(Ending ending, std::string callerLine, std::string reason)
 {
-    closingLine_ = std::move(callerLine);
     notes_.push_back("session ended: " + std::move(reason));
-    Leave(ExitNormal);
+    EndSession(SessionEnd::TimeLimit(ending, std::move(callerLine)));
 }
 
 } // namespace colourpager

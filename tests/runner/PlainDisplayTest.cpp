@@ -63,7 +63,11 @@ public:
         return key;
     }
     int CurrentScreenLength() override { return screenLength_; }
-    void LookAtSignalsAndLimits() override { ++looks; }
+    bool GoesOn() override
+    {
+        ++looks;
+        return true;
+    }
     bool CallerStays() override { return callerStays_; }
 
     const std::string& KeysLeft() const { return keys_; }

@@ -1,0 +1,51 @@
+// How many pages the caller has been shown, and the page the display
+// stopped at, from what the module does through the host operations: its
+// first read of the file begins page 1, a key that answers a prompt and is
+// followed by another read begins the next, and a close of the file straight
+// after a key that stops the display stops it at the page shown. The host's
+// plain display, which pages itself, says its pages as it goes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "module/binding/ModuleBinding.h"
+
+namespace colourpager {
+
+class PageCount {
+public:
+    void FileRead()
+    {
+        if (pages_ == 0 || keyTaken_ != 0)
+            ++pages_;
+        keyTaken_ = 0;
+    }
+
+    // A key the module took at a prompt (NUL is no key).
+    void KeyTaken(uint8_t key)
+    {
+        if (key != 0)
+            keyTaken_ = key;
+    }
+
+    // The module closed the file: the page the display stopped at, when the
+    // key it took last stops the display.
+    std::optional<int> FileClosed()
+    {
+        const bool stopped = StopsTheDisplay(keyTaken_);
+        keyTaken_ = 0;
+        return stopped ? std::optional<int>{pages_} : std::nullopt;
+    }
+
+    void PlainPageBegins(int pages) { pages_ = pages; }
+
+    // The pages shown, the one being shown counted.
+    int Pages() const { return pages_; }
+
+private:
+    int pages_ = 0;
+    uint8_t keyTaken_ = 0; // a prompt's last key, until the module reads on
+};
+
+} // namespace colourpager
