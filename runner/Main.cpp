@@ -161,8 +161,14 @@ int RunColourPager(int argc, char** argv)
     if (options.DoorMode() &&
         StandardErrorReaches({setup.connection->InputDescriptor(), setup.connection->OutputDescriptor()}))
         log.KeepNoticesOffTheCaller();
-    Session session(options, std::move(config), setup.charset, std::move(file), std::move(setup.connection),
-                    setup.profile, log, began);
+    Session session(options,
+                    {.config = std::move(config),
+                     .charset = setup.charset,
+                     .fileOpenedAhead = std::move(file),
+                     .connection = std::move(setup.connection),
+                     .caller = setup.profile,
+                     .began = began},
+                    log);
     return session.Run();
 }
 

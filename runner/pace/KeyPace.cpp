@@ -66,7 +66,8 @@ void KeyPace::WaitOwedTime(PaceWaits& waits)
         if (keyCame && now >= unconditionalEnd)
             break;
         const auto until = keyCame ? unconditionalEnd : plannedEnd;
-        waits.WaitForKeys(until - now, keys_.WantsInput());
+        if (!waits.WaitForKeys(until - now, keys_.WantsInput()))
+            break;
     }
     pace_.Pay(waits.Now() - start, ahead);
 }

@@ -25,8 +25,9 @@ public:
 
     // Waits for at most the time given (through the session's wait point,
     // which also answers signals and time limits), watching the caller's
-    // input when asked, and takes the keys that came.
-    virtual void WaitForKeys(Clock::duration timeout, bool watchInput) = 0;
+    // input when asked, and takes the keys that came. False once the
+    // session has ended: nothing is owed to a prompt that is over.
+    virtual bool WaitForKeys(Clock::duration timeout, bool watchInput) = 0;
 };
 
 class KeyPace {

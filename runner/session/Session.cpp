@@ -38,23 +38,23 @@ uint32_t SeedOf(const Options& options)
 
 } // namespace
 
-Session::Session(const Options& options, std::optional<ConfigFile> config, Charset charset,
-                 std::unique_ptr<TextFile> fileOpenedAhead, std::unique_ptr<Connection> connection,
-                 const CallerProfile& caller, SysopLog& log, std::chrono::system_clock::time_point began)
+Session::Session(const Options& options, Start start, SysopLog& log, WaitPlace& waits)
     : options_(options),
-      caller_(caller),
-      config_(std::move(config)),
-      connection_(std::move(connection)),
-      output_(*connection_, charset, [this] { FlushOutput(); }),
-      keys_(*connection_, options.keyDelayPolls),
+      waits_(waits),
+      caller_(start.caller),
+      config_(std::move(start.config)),
+      connection_(std::move(start.connection)),
+      output_(*connection_, start.charset, [this] { FlushOutput(); }),
+      keys_(*connection_, options.keyDelayPolls, [this] { return waits_.Now(); }),
       pace_(std::chrono::microseconds{options.pollMicroseconds}, WaitSlice, keys_),
       random_(SeedOf(options)),
-      files_(options.file, std::move(fileOpenedAhead), [this](int descriptor) { return AwaitFileData(descriptor); }),
-      charset_(charset),
-      deadlines_(caller.timeLeft, caller.idleTimeout, Clock::now()),
+      files_(options.file, std::move(start.fileOpenedAhead),
+             [this](int descriptor) { return AwaitFileData(descriptor); }),
+      charset_(start.charset),
+      deadlines_(start.caller.timeLeft, start.caller.idleTimeout, waits.Now()),
       log_(log),
-      began_(began),
-      startedAt_(Clock::now())
+      began_(start.began),
+      startedAt_(waits.Now())
 {
 }
 
@@ -166,7 +166,7 @@ SessionRecord Session::Record() const
     record.rows = ScreenLength();
     record.ansi = caller_.ansi;
     RecordEnding(record, *end_);
-    record.lasted = Clock::now() - startedAt_;
+    record.lasted = waits_.Now() - startedAt_;
     record.pages = pages_.Pages();
     record.bytes = output_.BytesWritten();
     record.detail = detail_;

@@ -29,19 +29,27 @@
 #include "runner/session/PageCount.h"
 #include "runner/session/SessionEnd.h"
 #include "runner/text/OpenTextFiles.h"
+#include "runner/wait/WaitPlace.h"
 #include "runner/wait/WaitPoint.h"
 
 namespace colourpager {
 
 class Session final : public ModuleHost, private PaceWaits, private PlainDisplayHost {
 public:
-    // Takes over the caller's connection until the session ends. The file
-    // to show, opened already, serves the module's first open of it. The
-    // log takes the session's notices and, at the end, its line; began is
-    // when the run started.
-    Session(const Options& options, std::optional<ConfigFile> config, Charset charset,
-            std::unique_ptr<TextFile> fileOpenedAhead, std::unique_ptr<Connection> connection,
-            const CallerProfile& caller, SysopLog& log, std::chrono::system_clock::time_point began);
+    // What a session starts from: the caller as Main set them up.
+    struct Start {
+        std::optional<ConfigFile> config;
+        Charset charset = Charset::Cp437;
+        std::unique_ptr<TextFile> fileOpenedAhead; // serves the module's first open of the file
+        std::unique_ptr<Connection> connection;
+        CallerProfile caller;
+        std::chrono::system_clock::time_point began; // when the run started
+    };
+
+    // Takes over the caller's connection until the session ends. The log
+    // takes the session's notices and, at the end, its line; the session
+    // reads the time and waits at the wait place.
+    Session(const Options& options, Start start, SysopLog& log, WaitPlace& waits = SystemWaitPlace());
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -147,9 +155,9 @@ private:
     std::optional<uint8_t> PollAtPace();
 
     // The pace's waits, at the session's wait point.
-    Clock::time_point Now() override { return Clock::now(); }
+    Clock::time_point Now() override { return waits_.Now(); }
     void FlushBeforeWait() override;
-    void WaitForKeys(Clock::duration timeout, bool watchInput) override;
+    bool WaitForKeys(Clock::duration timeout, bool watchInput) override;
 
     // Waits for the next key and takes it (the plain display's pause).
     uint8_t WaitForKey() override;
@@ -198,6 +206,7 @@ private:
     bool AwaitFileData(int descriptor);
 
     Options options_;
+    WaitPlace& waits_;
     CallerProfile caller_;
     std::optional<ConfigFile> config_;
     std::unique_ptr<Connection> connection_;

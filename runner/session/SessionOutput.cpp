@@ -16,7 +16,7 @@ void Session::FlushOutput()
     const auto waitForRoom = [this] {
         if (Wait({.input = -1, .output = connection_->OutputDescriptor(), .timeout = std::nullopt}) == Wake::Failed)
             return false;
-        return !(end_ && NearestDeadline() && Clock::now() >= *NearestDeadline());
+        return !(end_ && NearestDeadline() && waits_.Now() >= *NearestDeadline());
     };
     switch (output_.Flush(stopWhileEnding, waitForRoom)) {
     case CallerOutput::Flushed::All:

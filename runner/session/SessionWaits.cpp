@@ -44,23 +44,26 @@ void Session::FlushBeforeWait()
     FlushOutput();
 }
 
-void Session::WaitForKeys(Clock::duration timeout, bool watchInput)
+bool Session::WaitForKeys(Clock::duration timeout, bool watchInput)
 {
+    if (end_)
+        return false;
     if (Wait({.input = watchInput ? connection_->InputDescriptor() : -1,
               .output = -1,
               .timeout = UntilHeldKeysDue(timeout)}) == Wake::Input)
         TakeInput();
     keys_.ReleaseHeldWhenDue();
+    return !end_;
 }
 
 Wake Session::Wait(WaitRequest request)
 {
     if (const auto deadline = NearestDeadline()) {
-        const auto left = std::max(*deadline - Clock::now(), Clock::duration::zero());
+        const auto left = std::max(*deadline - waits_.Now(), Clock::duration::zero());
         if (!request.timeout || *request.timeout > left)
             request.timeout = left;
     }
-    const Wake wake = WaitFor(request);
+    const Wake wake = waits_.Wait(request);
     if (wake == Wake::Failed && !end_) {
         // Nothing can be waited for: the session could only spin.
         problems_.push_back(std::string{"waiting: "} + std::strerror(errno));
@@ -70,7 +73,7 @@ Wake Session::Wait(WaitRequest request)
     // wait is for room on the output or for a file's data) wait in the
     // connection; they restart the idle clock all the same.
     if (request.input != connection_->InputDescriptor() && keys_.MoreWaiting())
-        deadlines_.KeysCameAt(Clock::now());
+        deadlines_.KeysCameAt(waits_.Now());
     HandleSignalNotes();
     CheckTimeLimits();
     return wake;
@@ -93,7 +96,7 @@ std::optional<Clock::duration> Session::UntilHeldKeysDue(std::optional<Clock::du
     const auto due = keys_.HeldUntil();
     if (!due)
         return timeout;
-    const auto left = std::max(*due - Clock::now(), Clock::duration::zero());
+    const auto left = std::max(*due - waits_.Now(), Clock::duration::zero());
     return timeout ? std::min(*timeout, left) : left;
 }
 
@@ -129,7 +132,7 @@ void Session::AwaitNegotiation()
         return;
     SendProtocolBytes();
     AskTerminal();
-    const auto end = Clock::now() + NegotiationWait;
+    const auto end = waits_.Now() + NegotiationWait;
     // The caller's idle time starts with the first page: while the client is
     // asked, and the caller may not even see anything yet, it cannot end.
     deadlines_.IdleFromNoEarlierThan(end);
@@ -137,13 +140,13 @@ void Session::AwaitNegotiation()
     // queue is full, or the input has ended, none can be read before the
     // first page.
     while (!(connection_->NegotiationSettled() && (!probeOpen_ || probe_.Settled())) && keys_.HasRoom() && !end_) {
-        const auto now = Clock::now();
+        const auto now = waits_.Now();
         if (now >= end)
             break;
         AwaitInput(end - now);
     }
     SettleAnswers();
-    deadlines_.IdleFrom(Clock::now());
+    deadlines_.IdleFrom(waits_.Now());
 }
 
 bool Session::AwaitFileData(int descriptor)
@@ -163,7 +166,7 @@ bool Session::AwaitFileData(int descriptor)
 void Session::TakeInput()
 {
     if (keys_.ReadAvailable())
-        deadlines_.KeysCameAt(Clock::now());
+        deadlines_.KeysCameAt(waits_.Now());
     if (auto notice = connection_->TakeNotice())
         notes_.push_back(std::move(*notice));
     TakeAnswers();
@@ -181,7 +184,7 @@ void Session::CheckTimeLimits()
 {
     if (end_)
         return;
-    switch (deadlines_.PassedAt(Clock::now())) {
+    switch (deadlines_.PassedAt(waits_.Now())) {
     case Deadlines::Passed::None:
         return;
     case Deadlines::Passed::TimeLeft:

@@ -33,9 +33,12 @@ public:
 
     Clock::time_point Now() override { return now_; }
     void FlushBeforeWait() override { ++flushes; }
-    void WaitForKeys(Clock::duration timeout, bool watchInput) override
+    bool WaitForKeys(Clock::duration timeout, bool watchInput) override
     {
         ++waits;
+        // An ended session waits for nothing, so its clock stands still.
+        if (ended)
+            return false;
         if (watchInput)
             ++watchedWaits;
         const auto end = now_ + timeout;
@@ -48,17 +51,19 @@ public:
             if (watchInput) {
                 now_ = at;
                 keys_.ReadAvailable();
-                return;
+                return true;
             }
             break;
         }
         now_ = end;
+        return true;
     }
 
     Clock::duration Elapsed() const { return now_ - Start; }
 
     int waits = 0;
     int watchedWaits = 0;
+    bool ended = false; // the session has ended: waits say so
     int flushes = 0;
 
 private:
@@ -115,6 +120,25 @@ TEST(KeyPace, AWaitingPromptSleepsOncePerFrame)
     const auto expected = Frames * FramePolls * PerPoll;
     EXPECT_LE(pacing.session.Elapsed(), expected + Slice);
     EXPECT_GE(pacing.session.Elapsed(), expected - Slice);
+}
+
+// A session that ends in the middle of a prompt's wait (a time limit, a
+// stop signal) takes no more time there: the wait it is in ends, and each
+// later one at once, instead of spinning through the rest of the time owed.
+TEST(KeyPace, AWaitThatFindsTheSessionEndedEndsThere)
+{
+    Pacing pacing;
+    constexpr int FramePolls = 501;
+    for (int frame = 0; frame < 10; ++frame)
+        for (int poll = 0; poll < FramePolls; ++poll)
+            pacing.Poll(poll == 0);
+    pacing.session.ended = true;
+    const int waitsBefore = pacing.session.waits;
+    const auto elapsedBefore = pacing.session.Elapsed();
+    for (int poll = 0; poll < FramePolls; ++poll)
+        pacing.Poll(poll == 0);
+    EXPECT_EQ(pacing.session.Elapsed(), elapsedBefore);
+    EXPECT_LE(pacing.session.waits - waitsBefore, FramePolls);
 }
 
 TEST(KeyPace, AKeyThatComesEndsTheWaitAtOnce)
