@@ -4,6 +4,7 @@
 #include <chrono>
 #include <exception>
 #include <fcntl.h>
+#include <initializer_list>
 #include <iostream>
 #include <unistd.h>
 
@@ -38,6 +39,15 @@ void ReserveStandardDescriptors()
     }
 }
 
+// Whether a door's standard error is one of its caller's descriptors (a BBS
+// that starts stdio doors on the caller's terminal, a super-server that puts
+// the caller's socket there): then notices must not go there. Asked again as
+// each descriptor that may be the caller's becomes known.
+bool StandardErrorIsTheCallers(bool door, std::initializer_list<int> callerDescriptors)
+{
+    return door && StandardErrorReaches(callerDescriptors);
+}
+
 // Where the sysop reads of this run: the log the command line names (or the
 // system log), and standard error unless that is the caller's own screen.
 SysopLog OpenSysopLog(const Options& options)
@@ -53,10 +63,8 @@ SysopLog OpenSysopLog(const Options& options)
     }
     if (options.systemLog || !problem.empty())
         log = SysopLog::SystemLog();
-    // A stdio door's standard error may be the caller's terminal, and a
-    // super-server's the caller's socket.
-    if (options.DoorMode() &&
-        StandardErrorReaches({STDIN_FILENO, STDOUT_FILENO, options.socketDescriptor.value_or(-1)}))
+    if (StandardErrorIsTheCallers(options.DoorMode(),
+                                  {STDIN_FILENO, STDOUT_FILENO, options.socketDescriptor.value_or(-1)}))
         log.KeepNoticesOffTheCaller();
     if (!problem.empty())
         log.Notice(SysopLog::Severity::Problem, problem);
@@ -91,7 +99,7 @@ int RunColourPager(int argc, char** argv)
     // A door's own command line can be wrong too: a BBS that starts the door
     // on the caller's terminal would show the caller the problem.
     SysopLog usageLog;
-    if (NamesADoorOption(argc, argv) && StandardErrorReaches({STDIN_FILENO, STDOUT_FILENO})) {
+    if (StandardErrorIsTheCallers(NamesADoorOption(argc, argv), {STDIN_FILENO, STDOUT_FILENO})) {
         usageLog = SysopLog::SystemLog();
         usageLog.KeepNoticesOffTheCaller();
     }
@@ -158,8 +166,8 @@ int RunColourPager(int argc, char** argv)
         return endEarly(ExitUsage, *problem);
     CallerSetup& setup = std::get<CallerSetup>(caller);
     // A socket named in the drop file can be standard error too.
-    if (options.DoorMode() &&
-        StandardErrorReaches({setup.connection->InputDescriptor(), setup.connection->OutputDescriptor()}))
+    if (StandardErrorIsTheCallers(options.DoorMode(),
+                                  {setup.connection->InputDescriptor(), setup.connection->OutputDescriptor()}))
         log.KeepNoticesOffTheCaller();
     Session session(options,
                     {.config = std::move(config),

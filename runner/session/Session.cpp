@@ -163,7 +163,7 @@ SessionRecord Session::Record() const
     record.caller = caller_.callerName;
     record.file = options_.file;
     record.charset = charset_ == Charset::Utf8 ? "utf8" : "cp437";
-    record.rows = ScreenLength();
+    record.rows = screenLength_.lines;
     record.ansi = caller_.ansi;
     RecordEnding(record, *end_);
     record.lasted = waits_.Now() - startedAt_;
@@ -197,21 +197,14 @@ void Session::Suspend()
     FollowWindowSize();
 }
 
-// The screen length, first to last: the command line's, the rows the
-// terminal or the telnet client reports, the rows the terminal answered, the
-// drop file's, 24.
 void Session::FollowWindowSize()
 {
-    int lines = DefaultScreenLength;
-    if (options_.screenLength)
-        lines = *options_.screenLength;
-    else if (const auto rows = connection_->Rows())
-        lines = *rows;
-    else if (answeredRows_)
-        lines = *answeredRows_;
-    else if (caller_.pageLength)
-        lines = *caller_.pageLength;
-    StoreScreenLength(userRecord_, static_cast<int16_t>(std::clamp(lines, 0, static_cast<int>(INT16_MAX))));
+    screenLength_ = ChooseScreenLength({.commandLine = options_.screenLength,
+                                        .window = connection_->Rows(),
+                                        .answered = answeredRows_,
+                                        .dropFile = caller_.pageLength,
+                                        .asked = probe_.AsksRows()});
+    StoreScreenLength(userRecord_, screenLength_.lines);
 }
 
 void Session::InspectFile()

@@ -27,6 +27,7 @@
 #include "runner/probe/TerminalProbe.h"
 #include "runner/session/CallerProfile.h"
 #include "runner/session/PageCount.h"
+#include "runner/session/ScreenLength.h"
 #include "runner/session/SessionEnd.h"
 #include "runner/text/OpenTextFiles.h"
 #include "runner/wait/WaitPlace.h"
@@ -94,9 +95,6 @@ public:
     void MenuFunction(int16_t number, const char* text) override;
 
 private:
-    // The caller's screen length when nothing tells it.
-    static constexpr int16_t DefaultScreenLength = 24;
-
     // The session's end, where its cause happens: the first one holds, and
     // the module is walked out of its display from here on.
     void EndSession(SessionEnd end);
@@ -228,8 +226,9 @@ private:
     std::chrono::system_clock::time_point began_; // when the run started, for the log
     Clock::time_point startedAt_;                 // the same moment on the session's clock
     PageCount pages_;
-    std::optional<SessionEnd> end_; // how the session ends, once that is known
-    std::string detail_;            // what the log adds to the session's line
+    ScreenLengthChoice screenLength_; // the one the module pages by, and where it came from
+    std::optional<SessionEnd> end_;   // how the session ends, once that is known
+    std::string detail_;              // what the log adds to the session's line
     bool ansiFileShownPlainly_ = false;
     bool finished_ = false;
     int finalStatus_ = ExitNormal;

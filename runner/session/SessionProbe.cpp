@@ -77,26 +77,9 @@ void Session::SettleAnswers()
 
 std::string Session::CallerFindings() const
 {
-    std::string rows;
-    std::string rowsFrom;
-    if (options_.screenLength) {
-        rows = std::to_string(*options_.screenLength);
-        rowsFrom = "the command line";
-    } else if (const auto size = connection_->Rows()) {
-        rows = std::to_string(*size);
-        rowsFrom = "the window size";
-    } else if (answeredRows_) {
-        rows = std::to_string(*answeredRows_);
-        rowsFrom = Named(Told::Answer);
-    } else {
-        rows = std::to_string(caller_.pageLength.value_or(DefaultScreenLength));
-        rowsFrom = caller_.pageLength ? Named(Told::DropFile) : Named(Told::Default);
-        if (probe_.AsksRows())
-            rowsFrom += ", " + std::string{Named(Told::NoAnswer)};
-    }
-    return "caller: " + rows + " rows (" + rowsFrom + "), " + (caller_.ansi ? "ANSI" : "no ANSI") + " (" +
-           std::string{Named(caller_.ansiFrom)} + "), charset " + (charset_ == Charset::Utf8 ? "utf8" : "cp437") +
-           " (" + std::string{Named(caller_.charsetFrom)} + ")";
+    return "caller: " + std::to_string(screenLength_.lines) + " rows (" + screenLength_.from + "), " +
+           (caller_.ansi ? "ANSI" : "no ANSI") + " (" + std::string{Named(caller_.ansiFrom)} + "), charset " +
+           (charset_ == Charset::Utf8 ? "utf8" : "cp437") + " (" + std::string{Named(caller_.charsetFrom)} + ")";
 }
 
 } // namespace colourpager

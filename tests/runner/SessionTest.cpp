@@ -220,7 +220,8 @@ TEST_P(SessionEnds, WithItsRecordAndStatus)
         if (test.sentLast.empty())
             EXPECT_FALSE(caller.Sent().ends_with("\033[0m\r\n"));
         else
-            EXPECT_TRUE(caller.Sent().ends_with(test.sentLast)) << caller.Sent().substr(caller.Sent().size() > 60 ? caller.Sent().size() - 60 : 0);
+            EXPECT_TRUE(caller.Sent().ends_with(test.sentLast))
+                << caller.Sent().substr(caller.Sent().size() > 60 ? caller.Sent().size() - 60 : 0);
     }
     EXPECT_EQ(status, test.status);
     const std::string logged = log.Read();
@@ -246,8 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
         SessionCase{"HungUpAtAPrompt", 60, [](ScriptedCaller& caller, CallerProfile&) { caller.HangsUpAt(3s); }, 0,
                     "\"hung up\"", 1, ""},
         SessionCase{"Idle", 60,
-                    [](ScriptedCaller&, CallerProfile& profile) { profile.idleTimeout = std::chrono::seconds{30}; },
-                    0, "idle", 1, "\033[0m\r\nNo key for 30 seconds: the session ends. Goodbye!\r\n"},
+                    [](ScriptedCaller&, CallerProfile& profile) { profile.idleTimeout = std::chrono::seconds{30}; }, 0,
+                    "idle", 1, "\033[0m\r\nNo key for 30 seconds: the session ends. Goodbye!\r\n"},
         SessionCase{"TimeUp", 60,
                     [](ScriptedCaller& caller, CallerProfile& profile) {
                         profile.timeLeft = std::chrono::seconds{90};
@@ -288,7 +289,8 @@ TEST(SessionTime, PassesOnlyAsTheSessionWaits)
                     log, time);
     testing::internal::CaptureStderr();
     EXPECT_EQ(session.Run(), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "colourpager: session ended: no key from the caller for 300 seconds\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "colourpager: session ended: no key from the caller for 300 seconds\n");
     EXPECT_GE(time.Elapsed(), 300s);
     EXPECT_LT(time.Elapsed(), 302s);
     // One wait a frame of the prompt at the most, ten frames a second.
