@@ -95,6 +95,18 @@ int16_t ModuleNumber(const std::string& value)
 // gives some colours and not others paints those classes black; unless
 // Color1 and Color2 both read 0, when the module takes the defaults for all
 // seven and nothing is lost.
+// The names, as a list reads them: "A", "A and B", "A, B and C".
+std::string Listed(const std::vector<const char*>& names)
+{
+    std::string listed;
+    for (size_t index = 0; index < names.size(); ++index) {
+        if (index > 0)
+            listed += index + 1 == names.size() ? " and " : ", ";
+        listed += names[index];
+    }
+    return listed;
+}
+
 std::optional<std::string> MissingKeysProblem(const Settings& values,
                                               const std::array<int16_t, ColourKeyCount>& numbers)
 {
@@ -106,13 +118,7 @@ std::optional<std::string> MissingKeysProblem(const Settings& values,
             missing.push_back(key);
     if (missing.empty())
         return std::nullopt;
-    std::string names;
-    for (size_t index = 0; index < missing.size(); ++index) {
-        if (index > 0)
-            names += index + 1 == missing.size() ? " and " : ", ";
-        names += missing[index];
-    }
-    return names + (missing.size() == 1 ? " missing: it reads" : " missing: they read") + " as 0, black";
+    return Listed(missing) + (missing.size() == 1 ? " missing: it reads" : " missing: they read") + " as 0, black";
 }
 
 // The number the module makes of each colour key, a missing one 0.
@@ -151,6 +157,24 @@ bool IsColourNumber(const std::string& value)
         return false;
     const std::optional<int64_t> written = WrittenNumber(value);
     return written && IsPcColour(ModuleNumber(value)) && *written == ModuleNumber(value);
+}
+
+// Color1 and Color2 both missing stand for a configuration without colours:
+// the others it sets then count for nothing, which the sysop should hear.
+std::optional<std::string> FirstTwoMissingProblem(const Settings& values)
+{
+    if (values.contains(KeyName(ColourKeys[0])) || values.contains(KeyName(ColourKeys[1])))
+        return std::nullopt;
+    std::vector<const char*> given;
+    // A value that is no colour number is named on its own line already.
+    for (const char* key : ColourKeys)
+        if (const auto found = values.find(KeyName(key)); found != values.end() && IsColourNumber(found->second.value))
+            given.push_back(key);
+    if (given.empty())
+        return std::nullopt;
+    return std::string{ColourKeys[0]} + " and " + ColourKeys[1] +
+           " missing: all seven colours take their defaults, so " + Listed(given) +
+           (given.size() == 1 ? " does" : " do") + " not count";
 }
 
 // What the module makes of a colour key's value that is no colour number:
@@ -220,6 +244,8 @@ ConfigFile ConfigFile::Parse(std::string_view text, const Report& report)
     for (const auto& [valueLine, problem] : NotAColourNumberProblems(config.values_, numbers))
         report(valueLine, problem);
     if (const auto problem = MissingKeysProblem(config.values_, numbers))
+        report(0, *problem);
+    if (const auto problem = FirstTwoMissingProblem(config.values_))
         report(0, *problem);
     return config;
 }

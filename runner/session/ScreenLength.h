@@ -11,11 +11,11 @@ namespace colourpager {
 
 // What is known of the caller's rows, from the strongest source to the weakest.
 struct RowsKnown {
-    std::optional<int> commandLine;   // --screen-length
-    std::optional<int> window;        // the terminal's window or the telnet client's report
-    std::optional<int> answered;      // the caller's terminal's answer
-    std::optional<int> dropFile;      // the drop file's page length
-    bool asked = false;               // the terminal was asked its rows (and did not answer)
+    std::optional<int> commandLine; // --screen-length
+    std::optional<int> window;      // the terminal's window or the telnet client's report
+    std::optional<int> answered;    // the caller's terminal's answer
+    std::optional<int> dropFile;    // the drop file's page length
+    bool asked = false;             // the terminal was asked its rows (and did not answer)
 };
 
 struct ScreenLengthChoice {

@@ -161,7 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "0: Color1, Color3, Color4, Color5, Color6 and Color7 missing: they read as 0, black"}},
         // The module takes its defaults for all seven: nothing reads black.
         ReportCase{"NoKeyAtAllSaysNothing", "; only a comment\n", {}},
-        ReportCase{"FirstTwoMissingSaysNothing", "Color3 = 5\nColor6 = 1\n", {}},
+        // The others count for nothing then: the sysop hears so, once.
+        ReportCase{"FirstTwoMissingWhileOthersAreSet",
+                   "Color3 = 5\nColor6 = 1\n",
+                   {"0: Color1 and Color2 missing: all seven colours take their defaults, so Color3 and Color6 do "
+                    "not count"}},
+        ReportCase{"FirstTwoMissingWhileOneOtherIsSet",
+                   "Color7 = 12\n",
+                   {"0: Color1 and Color2 missing: all seven colours take their defaults, so Color7 does not count"}},
         ReportCase{"FirstTwoZeroSaysNothing", "Color1 = 0\nColor2 = 00\nColor3 = 5\n", {}},
         // Nothing reads black, but neither value is a colour number.
         ReportCase{"FirstTwoReadAsZeroByTheModuleNamesNoKeyMissing",
