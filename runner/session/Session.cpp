@@ -11,6 +11,7 @@
 #include "module/binding/ModuleBinding.h"
 #include "runner/operations/CallTable.h"
 #include "runner/signals/Signals.h"
+#include "runner/text/FileHead.h"
 #include "runner/text/Quoted.h"
 #include "runner/text/Utf8Text.h"
 
@@ -212,17 +213,20 @@ void Session::InspectFile()
     TextFile* file = files_.OpenedAhead();
     if (file == nullptr)
         return;
-    const std::string_view head = file->Head(Utf8DetectionWindow);
+    const FileHead head = LookAtHead(file->Head(Utf8DetectionWindow));
     const bool utf8 = options_.fileCharset == FileCharset::Utf8 ||
-                      (options_.fileCharset == FileCharset::Auto && IsUtf8Text(head));
+                      (options_.fileCharset == FileCharset::Auto && IsUtf8Text(head.text));
     if (utf8)
         file->ReadAsUtf8();
     // A screen drawn in ANSI already would have its sequences cut apart by
     // the module's colours: the host's display shows it as it stands.
-    if (caller_.ansi && !options_.recolour && head.find("\033[") != std::string_view::npos) {
+    if (caller_.ansi && !options_.recolour && head.ansiScreen) {
         ansiFileShownPlainly_ = true;
         detail_ = "an ANSI screen: shown as it stands";
     }
+    if (head.looksBinary)
+        notes_.push_back(Quoted(options_.file) + " may be a binary file (a NUL in its first " +
+                         std::to_string(BinaryLookWindow) + " bytes): shown all the same");
 }
 
 int16_t Session::Random()

@@ -94,6 +94,57 @@ TEST(AnsiFile, ASequenceAfterTheFirst64KBIsNotLookedFor)
     EXPECT_TRUE(run.output.starts_with("\033[2J\033[H")) << "not the module's page";
 }
 
+// Only the text before a Ctrl-Z is shown, so only it decides: a plain text
+// with a SAUCE record after its Ctrl-Z (which may hold any bytes) is the
+// module's to colour.
+TEST(AnsiFile, ASequenceAfterCtrlZIsNotLookedFor)
+{
+    TempFile text("Plain news\r\n\x1aSAUCE00\033[31mRed");
+    const PipeRun run = RunWithPipes({"--screen-length", "0", "--poll-us", "0", text.Path()}, "\r");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(run.output.starts_with("\033[2J\033[H")) << "not the module's page";
+    EXPECT_EQ(run.output.find("SAUCE"), std::string::npos);
+}
+
+// A NUL in the text's first block, as in a program's file, makes it look
+// binary to the sysop, as less judges one; it is shown all the same. A NUL
+// after a Ctrl-Z (a SAUCE record's padding) does not count.
+struct BinaryCase {
+    const char* name;
+    std::string contents;
+    bool named;
+};
+
+void PrintTo(const BinaryCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class BinaryLook : public testing::TestWithParam<BinaryCase> {};
+
+TEST_P(BinaryLook, IsNamedToTheSysop)
+{
+    TempFile text(GetParam().contents);
+    const PipeRun run = RunWithPipes({"--screen-length", "0", "--poll-us", "0", text.Path()}, "\r");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::string notice = "colourpager: \"" + text.Path() +
+                               "\" may be a binary file (a NUL in its first 4096 bytes): shown all the same\n";
+    EXPECT_EQ(run.errors, GetParam().named ? notice : "");
+    EXPECT_TRUE(run.output.starts_with("\033[2J\033[H")) << "not shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BinaryLook,
+                         testing::Values(BinaryCase{"AProgram",
+                                                    std::string("\x7f"
+                                                                "ELF\x02\x01\x01\0\0\0",
+                                                                10),
+                                                    true},
+                                         BinaryCase{"ANulLaterOn", std::string(5000, 'x') + std::string(1, '\0'),
+                                                    false},
+                                         BinaryCase{"SaucePadding", "News\r\n\x1aSAUCE" + std::string(8, '\0'), false}),
+                         [](const testing::TestParamInfo<BinaryCase>& param) { return std::string{param.param.name}; });
+
 // A key written ahead answers the final pause: the pause is plain text
 // behind a colour reset, and its erase blanks it whole.
 TEST(AnsiFile, EndsWithAPauseThatAKeyErases)
