@@ -82,6 +82,11 @@ public:
     // Whether the output is a terminal someone sits at.
     virtual bool OutputIsTerminal() const { return false; }
 
+    // Called once, after the last write: gives what was written the time it
+    // needs to reach the caller, where the process's end could cut it off.
+    // Bounded, and cut short by a stop signal.
+    virtual void AwaitDelivery() {}
+
     // The terminal's mode handed back while the process is stopped, taken
     // again after, and handed back for good at the end.
     virtual void Suspend() {}

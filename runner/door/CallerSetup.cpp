@@ -198,7 +198,8 @@ std::variant<CallerSetup, std::string> SetUpCaller(const Options& options)
                                                               "the caller's connection");
     } else {
         setup.connection = std::make_unique<LocalConnection>(STDIN_FILENO, STDOUT_FILENO,
-                                                             profile.door ? SignalKeys::AsKeys : SignalKeys::Keep);
+                                                             profile.door ? SignalKeys::AsKeys : SignalKeys::Keep,
+                                                             profile.door ? PtyReader::Bbs : PtyReader::Emulator);
     }
     // A telnet service of its own, with no BBS to say, learns from the
     // terminal's answer whether the caller has ANSI.

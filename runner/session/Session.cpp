@@ -124,6 +124,7 @@ int Session::Finish(int status)
         else
             FlushOutput();
     }
+    connection_->AwaitDelivery();
     output_.Discard();
     connection_->Restore();
     files_.CloseAll();

@@ -1,0 +1,205 @@
+// A door's last bytes at its end: the linger on a pseudo-terminal ends at a
+// stop signal; and which descriptors are a pseudo-terminal's slave, the one
+// kind whose reader cannot be seen to have read.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "runner/connection/Delivery.h"
+#include "runner/connection/Terminal.h"
+#include "runner/signals/Signals.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using colourpager::Clock;
+
+// Every wait of these tests ends at what it waits for, or fails after this long.
+constexpr auto Deadline = 10s;
+
+// A descriptor, closed with the object.
+class Descriptor {
+public:
+    explicit Descriptor(int descriptor = -1) : descriptor_(descriptor) {}
+    ~Descriptor() { Close(); }
+    Descriptor(Descriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        Close();
+        descriptor_ = std::exchange(other.descriptor_, -1);
+        return *this;
+    }
+    int Get() const { return descriptor_; }
+    void Close()
+    {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+        descriptor_ = -1;
+    }
+
+private:
+    int descriptor_;
+};
+
+// Whether the process is blocked at the wait point (the kernel's record of
+// the system call it is in).
+bool BlockedInWait(pid_t pid)
+{
+    std::ifstream record("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    return record >> number && number == SYS_ppoll;
+}
+
+bool WaitUntil(const std::function<bool()>& condition)
+{
+    const auto end = Clock::now() + Deadline;
+    while (Clock::now() < end) {
+        if (condition())
+            return true;
+        ::poll(nullptr, 0, 10);
+    }
+    return condition();
+}
+
+// Exit statuses of the child that waits.
+constexpr int ReturnedEarly = 10;
+constexpr int ReturnedAtTheEnd = 11;
+
+struct SignalCase {
+    const char* name;
+    int signal;
+    int status;
+};
+
+void PrintTo(const SignalCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class LingerSignal : public testing::TestWithParam<SignalCase> {};
+
+// A child lingers (a stop signal would end it, so it has a process of its
+// own) and is sent the signal while it waits.
+TEST_P(LingerSignal, EndsTheLingerOnlyWhenAStop)
+{
+    const auto linger = GetParam().status == ReturnedEarly ? Clock::duration{1h} : Clock::duration{300ms};
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        colourpager::InstallSignalHandlers();
+        const auto end = Clock::now() + linger;
+        colourpager::LingerUntil(end);
+        ::_exit(Clock::now() < end ? ReturnedEarly : ReturnedAtTheEnd);
+    }
+    EXPECT_TRUE(WaitUntil([pid] { return BlockedInWait(pid); }));
+    ::kill(pid, GetParam().signal);
+    int status = -1;
+    const bool ended = WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    ASSERT_TRUE(ended) << "the linger did not end";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), GetParam().status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LingerSignal,
+                         testing::Values(SignalCase{"Sigterm", SIGTERM, ReturnedEarly},
+                                         SignalCase{"Sighup", SIGHUP, ReturnedEarly},
+                                         SignalCase{"Sigtstp", SIGTSTP, ReturnedEarly},
+                                         SignalCase{"Sigwinch", SIGWINCH, ReturnedAtTheEnd},
+                                         SignalCase{"Sigcont", SIGCONT, ReturnedAtTheEnd}),
+                         [](const testing::TestParamInfo<SignalCase>& param) { return std::string{param.param.name}; });
+
+struct SlaveCase {
+    const char* name;
+    std::function<int(std::vector<Descriptor>&)> open;
+    bool slave;
+};
+
+void PrintTo(const SlaveCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+int Keep(std::vector<Descriptor>& opened, int descriptor)
+{
+    opened.emplace_back(descriptor);
+    return descriptor;
+}
+
+// The master (or slave) of a new pseudo-terminal.
+int PseudoTerminalEnd(std::vector<Descriptor>& opened, bool wantSlave)
+{
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        return -1;
+    Keep(opened, master);
+    Keep(opened, slave);
+    return wantSlave ? slave : master;
+}
+
+class PseudoTerminalSlave : public testing::TestWithParam<SlaveCase> {};
+
+TEST_P(PseudoTerminalSlave, IsToldFromOtherDescriptors)
+{
+    std::vector<Descriptor> opened;
+    const int descriptor = GetParam().open(opened);
+    ASSERT_GE(descriptor, 0);
+    EXPECT_EQ(colourpager::IsPseudoTerminalSlave(descriptor), GetParam().slave);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PseudoTerminalSlave,
+    testing::Values(SlaveCase{"Slave", [](auto& opened) { return PseudoTerminalEnd(opened, true); }, true},
+                    SlaveCase{"SlaveOpenedByName",
+                              [](auto& opened) {
+                                  const int slave = PseudoTerminalEnd(opened, true);
+                                  const std::string path = "/proc/self/fd/" + std::to_string(slave);
+                                  return Keep(opened, ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+                              },
+                              true},
+                    SlaveCase{"Master", [](auto& opened) { return PseudoTerminalEnd(opened, false); }, false},
+                    SlaveCase{"Pipe",
+                              [](auto& opened) {
+                                  int ends[2];
+                                  if (::pipe2(ends, O_CLOEXEC) != 0)
+                                      return -1;
+                                  Keep(opened, ends[0]);
+                                  return Keep(opened, ends[1]);
+                              },
+                              false},
+                    SlaveCase{"Socket",
+                              [](auto& opened) {
+                                  int ends[2];
+                                  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+                                      return -1;
+                                  Keep(opened, ends[0]);
+                                  return Keep(opened, ends[1]);
+                              },
+                              false},
+                    SlaveCase{"DevNull",
+                              [](auto& opened) { return Keep(opened, ::open("/dev/null", O_WRONLY | O_CLOEXEC)); },
+                              false},
+                    SlaveCase{"RegularFile",
+                              [](auto& opened) { return Keep(opened, ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC)); },
+                              false},
+                    SlaveCase{"Closed", [](auto&) { return 1000; }, false}),
+    [](const testing::TestParamInfo<SlaveCase>& param) { return std::string{param.param.name}; });
+
+} // namespace
