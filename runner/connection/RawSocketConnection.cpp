@@ -3,9 +3,14 @@
 #include <cerrno>
 #include <sys/socket.h>
 
+#include "runner/connection/Delivery.h"
+
 namespace colourpager {
 
-RawSocketConnection::RawSocketConnection(int socket) : socket_(socket), writer_(socket)
+RawSocketConnection::RawSocketConnection(int socket, ConnectionOrigin origin)
+    : socket_(socket),
+      origin_(origin),
+      writer_(socket)
 {
 }
 
@@ -20,6 +25,14 @@ ReadResult RawSocketConnection::Read(uint8_t* keys, size_t room)
     if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
         return {.outcome = ReadOutcome::Nothing};
     return {.outcome = ReadOutcome::Ended};
+}
+
+// A connection the door opened closes with the process; one inherited goes on
+// with whoever passed it in, and what the door wrote stays queued there.
+void RawSocketConnection::AwaitDelivery()
+{
+    if (origin_ == ConnectionOrigin::Opened)
+        DeliverOnOwnConnection(socket_, Clock::now() + OwnConnectionGrace);
 }
 
 } // namespace colourpager

@@ -13,8 +13,9 @@ namespace colourpager {
 class RawSocketConnection : public Connection {
 public:
     // The socket is not closed here: the BBS learns that the door is done
-    // when the process ends.
-    explicit RawSocketConnection(int socket);
+    // when the process ends, or, on a connection the door opened, when
+    // AwaitDelivery ends it.
+    RawSocketConnection(int socket, ConnectionOrigin origin);
 
     int InputDescriptor() const override { return socket_; }
     int OutputDescriptor() const override { return writer_.Descriptor(); }
@@ -22,9 +23,11 @@ public:
     WriteOutcome Write(std::string_view bytes) override { return writer_.Write(bytes); }
     bool MeansCallerGone(int error) const override { return SocketErrorMeansCallerGone(error); }
     std::string_view OutputName() const override { return "the caller's connection"; }
+    void AwaitDelivery() override;
 
 private:
     int socket_;
+    ConnectionOrigin origin_;
     NonBlockingWriter writer_;
 };
 

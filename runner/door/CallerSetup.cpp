@@ -173,7 +173,8 @@ std::variant<CallerSetup, std::string> SetUpCaller(const Options& options)
 
     // A connection opened here, to a BBS that bridges the caller, carries
     // what the BBS passes on: plain bytes, unless --socket-data says telnet.
-    // It is closed when the process ends, which tells the BBS the door is done.
+    // Its end goes to the BBS once the session's last bytes are out, and tells
+    // the BBS the door is done.
     std::optional<int> socket;
     SocketData socketData = options.socketData.value_or(SocketData::Telnet);
     if (options.connect) {
@@ -188,14 +189,15 @@ std::variant<CallerSetup, std::string> SetUpCaller(const Options& options)
             return *problem;
         socket = std::get<std::optional<int>>(choice);
     }
+    const ConnectionOrigin origin = options.connect ? ConnectionOrigin::Opened : ConnectionOrigin::Inherited;
     if (socket && socketData == SocketData::Raw) {
-        setup.connection = std::make_unique<RawSocketConnection>(*socket);
+        setup.connection = std::make_unique<RawSocketConnection>(*socket, origin);
     } else if (socket) {
         setup.connection = std::make_unique<TelnetConnection>(*socket, *socket, TelnetFilter::Mode::Data,
-                                                              "the caller's connection");
+                                                              "the caller's connection", origin);
     } else if (options.telnet) {
         setup.connection = std::make_unique<TelnetConnection>(STDIN_FILENO, STDOUT_FILENO, TelnetFilter::Mode::Service,
-                                                              "the caller's connection");
+                                                              "the caller's connection", ConnectionOrigin::Inherited);
     } else {
         setup.connection = std::make_unique<LocalConnection>(STDIN_FILENO, STDOUT_FILENO,
                                                              profile.door ? SignalKeys::AsKeys : SignalKeys::Keep,

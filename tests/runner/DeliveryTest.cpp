@@ -1,13 +1,19 @@
-// A door's last bytes at its end: the linger on a pseudo-terminal ends at a
-// stop signal; and which descriptors are a pseudo-terminal's slave, the one
-// kind whose reader cannot be seen to have read.
+// A door's last bytes at its end: on a TCP connection of its own, they are
+// all acknowledged before the process may close it, keys unread or not; the
+// wait for that, and the linger on a pseudo-terminal, end at a stop signal;
+// and which descriptors are a pseudo-terminal's slave, the one kind whose
+// reader cannot be seen to have read.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <netinet/in.h>
 #include <ostream>
 #include <poll.h>
 #include <pty.h>
@@ -54,6 +60,150 @@ public:
 private:
     int descriptor_;
 };
+
+// A TCP connection over loopback: the door's end, connected as --connect
+// connects, and the BBS's, accepted with a small receive buffer, so that
+// what the door sends soon waits in the door's own queue.
+struct Connection {
+    Descriptor door;
+    Descriptor bbs;
+};
+
+void Connect(Connection& connection)
+{
+    const Descriptor listener{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    const int small = 4096;
+    ASSERT_EQ(::setsockopt(listener.Get(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener.Get(), 1), 0);
+    ASSERT_EQ(::getsockname(listener.Get(), reinterpret_cast<sockaddr*>(&address), &length), 0);
+    connection.door = Descriptor{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    ASSERT_EQ(::connect(connection.door.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    connection.bbs = Descriptor{::accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC)};
+    ASSERT_GE(connection.bbs.Get(), 0);
+}
+
+// Writes to the door's end until it takes no more; how much it took.
+size_t FillDoorsQueue(int door)
+{
+    const std::string block(4096, 'x');
+    size_t sent = 0;
+    for (;;) {
+        const ssize_t count = ::send(door, block.data(), block.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (count <= 0)
+            return sent;
+        sent += static_cast<size_t>(count);
+    }
+}
+
+// Whether the descriptor has something to read within the deadline.
+bool Readable(int descriptor)
+{
+    pollfd ready{descriptor, POLLIN, 0};
+    return ::poll(&ready, 1, static_cast<int>(std::chrono::milliseconds{Deadline}.count())) == 1;
+}
+
+struct Received {
+    size_t bytes = 0;
+    bool endedCleanly = false; // the door's end came, not a reset
+};
+
+// What the BBS reads until the door's end, a reset or the deadline.
+Received ReadToTheEnd(int bbs)
+{
+    Received received;
+    char chunk[65536];
+    const auto end = Clock::now() + Deadline;
+    while (Clock::now() < end && Readable(bbs)) {
+        const ssize_t count = ::recv(bbs, chunk, sizeof chunk, 0);
+        if (count <= 0) {
+            received.endedCleanly = count == 0;
+            break;
+        }
+        received.bytes += static_cast<size_t>(count);
+    }
+    return received;
+}
+
+struct ClosingCase {
+    const char* name;
+    bool delivered; // the door waits for its bytes to be acknowledged before it closes
+    bool allArrive;
+};
+
+void PrintTo(const ClosingCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class OwnConnectionEnd : public testing::TestWithParam<ClosingCase> {};
+
+// The door's queue holds more than the BBS has taken, and a key came that
+// the door never read: a plain close resets the connection and throws the
+// queue away, which shows the case catches a door that closes too soon.
+TEST_P(OwnConnectionEnd, WithKeysUnread)
+{
+    Connection connection;
+    ASSERT_NO_FATAL_FAILURE(Connect(connection));
+    const size_t sent = FillDoorsQueue(connection.door.Get());
+    ASSERT_GT(sent, 0u);
+    ASSERT_EQ(::send(connection.bbs.Get(), "n", 1, MSG_NOSIGNAL), 1);
+    ASSERT_TRUE(Readable(connection.door.Get()));
+
+    // The BBS reads on while the door ends.
+    auto received = std::async(std::launch::async, ReadToTheEnd, connection.bbs.Get());
+    if (GetParam().delivered) {
+        EXPECT_TRUE(colourpager::DeliverOnOwnConnection(connection.door.Get(), Clock::now() + Deadline));
+    }
+    connection.door.Close();
+    const Received result = received.get();
+
+    if (GetParam().allArrive) {
+        EXPECT_EQ(result.bytes, sent);
+        EXPECT_TRUE(result.endedCleanly) << "the connection was reset";
+    } else {
+        EXPECT_LT(result.bytes, sent);
+        EXPECT_FALSE(result.endedCleanly);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OwnConnectionEnd,
+                         testing::Values(ClosingCase{"DeliveredFirst", true, true},
+                                         ClosingCase{"ClosedAtOnce", false, false}),
+                         [](const testing::TestParamInfo<ClosingCase>& param) {
+                             return std::string{param.param.name};
+                         });
+
+TEST(OwnConnectionEnd, ABbsThatNeverReadsHoldsTheEndOnlyUntilTheMomentGiven)
+{
+    Connection connection;
+    ASSERT_NO_FATAL_FAILURE(Connect(connection));
+    ASSERT_GT(FillDoorsQueue(connection.door.Get()), 0u);
+    auto delivered = std::async(std::launch::async, [&] {
+        return colourpager::DeliverOnOwnConnection(connection.door.Get(), Clock::now() + 100ms);
+    });
+    ASSERT_EQ(delivered.wait_for(Deadline), std::future_status::ready) << "the wait did not end";
+    EXPECT_FALSE(delivered.get());
+}
+
+TEST(OwnConnectionEnd, AConnectionAlreadyResetEndsAtOnce)
+{
+    Connection connection;
+    ASSERT_NO_FATAL_FAILURE(Connect(connection));
+    ASSERT_GT(FillDoorsQueue(connection.door.Get()), 0u);
+    // The BBS goes with data unread: its close resets the connection.
+    connection.bbs.Close();
+    ASSERT_TRUE(Readable(connection.door.Get()));
+    auto delivered = std::async(std::launch::async, [&] {
+        return colourpager::DeliverOnOwnConnection(connection.door.Get(), Clock::now() + 1h);
+    });
+    ASSERT_EQ(delivered.wait_for(Deadline), std::future_status::ready) << "the wait did not end";
+    EXPECT_FALSE(delivered.get());
+}
 
 // Whether the process is blocked at the wait point (the kernel's record of
 // the system call it is in).
