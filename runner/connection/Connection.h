@@ -28,6 +28,11 @@ struct ReadResult {
     size_t bytes = 0; // bytes taken from the input, the connection's own protocol too
 };
 
+// Where the caller's connection came from: inherited from whoever started the
+// process (a BBS, a super-server), which may go on using it after the door
+// exits; or opened by the door itself, and the door's alone.
+enum class ConnectionOrigin { Inherited, Opened };
+
 // Whether a failed write's error on a socket to the caller means the caller
 // (or the BBS in between) is gone: a reset, a closed or lost connection.
 bool SocketErrorMeansCallerGone(int error);
@@ -85,6 +90,11 @@ public:
 
     // Whether the output is a terminal someone sits at.
     virtual bool OutputIsTerminal() const { return false; }
+
+    // Called once, after the last write: gives what was written the time it
+    // needs to reach the caller, where the process's end could cut it off.
+    // Bounded, and cut short by a stop signal.
+    virtual void AwaitDelivery() {}
 
     // The terminal's mode handed back while the process is stopped, taken
     // again after, and handed back for good at the end.

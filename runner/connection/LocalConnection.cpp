@@ -3,15 +3,17 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include "runner/connection/Delivery.h"
 #include "runner/connection/DescriptorKind.h"
 
 namespace colourpager {
 
-LocalConnection::LocalConnection(int input, int output, SignalKeys signalKeys)
+LocalConnection::LocalConnection(int input, int output, SignalKeys signalKeys, PtyReader ptyReader)
     : input_(input),
       output_(output),
       outputIsTerminal_(IsTerminal(output)),
       outputIsSocket_(IsSocket(KindOf(output))),
+      deliveryUnseen_(ptyReader == PtyReader::Bbs && IsPseudoTerminalSlave(output)),
       rawMode_(input, signalKeys),
       writer_(output)
 {
@@ -38,6 +40,16 @@ bool LocalConnection::MeansCallerGone(int error) const
     if (error == EPIPE || error == ECONNRESET)
         return true;
     return error == EIO && (outputIsTerminal_ || outputIsSocket_);
+}
+
+// The BBS may stop reading the master when it sees the door exit, and the
+// slave's side cannot tell whether it has read: the door stays a moment
+// after its last write. A pipe or a socket keeps what was written for its
+// reader after the process ends.
+void LocalConnection::AwaitDelivery()
+{
+    if (const auto lastWrite = writer_.LastWrite(); deliveryUnseen_ && lastWrite)
+        LingerUntil(*lastWrite + PseudoTerminalGrace);
 }
 
 std::optional<int> LocalConnection::Rows() const

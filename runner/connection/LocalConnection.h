@@ -7,9 +7,15 @@
 
 namespace colourpager {
 
+// Who reads the output when it is a pseudo-terminal.
+enum class PtyReader {
+    Emulator, // a terminal emulator, reading for as long as the terminal stands
+    Bbs,      // a BBS bridging a stdio door, which may stop the moment the door exits
+};
+
 class LocalConnection : public Connection {
 public:
-    LocalConnection(int input, int output, SignalKeys signalKeys);
+    LocalConnection(int input, int output, SignalKeys signalKeys, PtyReader ptyReader);
 
     int InputDescriptor() const override { return input_; }
     int OutputDescriptor() const override { return writer_.Descriptor(); }
@@ -19,6 +25,7 @@ public:
     std::string_view OutputName() const override { return "standard output"; }
     std::optional<int> Rows() const override;
     bool OutputIsTerminal() const override { return outputIsTerminal_; }
+    void AwaitDelivery() override;
     void Suspend() override { rawMode_.Suspend(); }
     void Resume() override { rawMode_.Resume(); }
     void Restore() override { rawMode_.Restore(); }
@@ -28,6 +35,7 @@ private:
     int output_;
     bool outputIsTerminal_;
     bool outputIsSocket_;
+    bool deliveryUnseen_; // a BBS reads the output on a pseudo-terminal's master
     RawMode rawMode_;
     NonBlockingWriter writer_;
 };

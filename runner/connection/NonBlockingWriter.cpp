@@ -80,6 +80,8 @@ WriteOutcome NonBlockingWriter::Write(std::string_view bytes)
         break;
     }
     }
+    if (count > 0)
+        lastWrite_ = std::chrono::steady_clock::now();
     if (count >= 0)
         return {static_cast<size_t>(count), false, 0};
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)

@@ -2,7 +2,9 @@
 // stops reading can never hold up a session that must end.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace colourpager {
@@ -26,6 +28,9 @@ public:
     // The descriptor to watch for room.
     int Descriptor() const { return descriptor_; }
 
+    // When the output last took bytes; nothing before it has taken any.
+    std::optional<std::chrono::steady_clock::time_point> LastWrite() const { return lastWrite_; }
+
 private:
     enum class Way {
         Send,    // a socket: send with MSG_DONTWAIT, and no SIGPIPE
@@ -38,6 +43,7 @@ private:
     int descriptor_;
     int reopened_ = -1; // our own non-blocking description of the same pipe or terminal
     Way way_ = Way::Direct;
+    std::optional<std::chrono::steady_clock::time_point> lastWrite_;
 };
 
 } // namespace colourpager

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <sys/socket.h>
 
+#include "runner/connection/Delivery.h"
+
 namespace colourpager {
 
 namespace {
@@ -19,7 +21,10 @@ bool IsTelnetCommand(uint8_t byte)
 
 } // namespace
 
-RawSocketConnection::RawSocketConnection(int socket) : socket_(socket), writer_(socket)
+RawSocketConnection::RawSocketConnection(int socket, ConnectionOrigin origin)
+    : socket_(socket),
+      origin_(origin),
+      writer_(socket)
 {
 }
 
@@ -58,6 +63,14 @@ std::optional<std::string> RawSocketConnection::TakeNotice()
         return std::nullopt;
     telnetNoticed_ = true;
     return "the connection carries telnet commands (IAC): if the BBS passes telnet through, use --socket-data telnet";
+}
+
+// A connection the door opened closes with the process; one inherited goes on
+// with whoever passed it in, and what the door wrote stays queued there.
+void RawSocketConnection::AwaitDelivery()
+{
+    if (origin_ == ConnectionOrigin::Opened)
+        DeliverOnOwnConnection(socket_, Clock::now() + OwnConnectionGrace);
 }
 
 } // namespace colourpager

@@ -15,8 +15,9 @@ namespace colourpager {
 class RawSocketConnection : public Connection {
 public:
     // The socket is not closed here: the BBS learns that the door is done
-    // when the process ends.
-    explicit RawSocketConnection(int socket);
+    // when the process ends, or, on a connection the door opened, when
+    // AwaitDelivery ends it.
+    RawSocketConnection(int socket, ConnectionOrigin origin);
 
     int InputDescriptor() const override { return socket_; }
     int OutputDescriptor() const override { return writer_.Descriptor(); }
@@ -25,6 +26,7 @@ public:
     bool MeansCallerGone(int error) const override { return SocketErrorMeansCallerGone(error); }
     std::string_view OutputName() const override { return "the caller's connection"; }
     std::optional<std::string> TakeNotice() override;
+    void AwaitDelivery() override;
 
 private:
     // Looks for a telnet command (IAC and a command byte) in what was read,
@@ -32,6 +34,7 @@ private:
     void LookForTelnet(const uint8_t* bytes, size_t count);
 
     int socket_;
+    ConnectionOrigin origin_;
     NonBlockingWriter writer_;
     bool afterIac_ = false;      // the last byte read was an IAC that no byte has followed yet
     bool telnetSeen_ = false;    // a telnet command has come

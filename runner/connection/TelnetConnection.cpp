@@ -4,6 +4,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "runner/connection/Delivery.h"
+
 namespace colourpager {
 
 std::string_view TelnetDataWireForm(uint8_t byte)
@@ -11,8 +13,10 @@ std::string_view TelnetDataWireForm(uint8_t byte)
     return byte == 0xff ? std::string_view{"\xff\xff"} : std::string_view{};
 }
 
-TelnetConnection::TelnetConnection(int input, int output, TelnetFilter::Mode mode, std::string_view outputName)
+TelnetConnection::TelnetConnection(int input, int output, TelnetFilter::Mode mode, std::string_view outputName,
+                                   ConnectionOrigin origin)
     : input_(input),
+      origin_(origin),
       filter_(mode),
       writer_(output),
       outputName_(outputName)
@@ -51,6 +55,13 @@ bool TelnetConnection::TakeRowsChange()
     const bool changed = rowsChanged_;
     rowsChanged_ = false;
     return changed;
+}
+
+// As on a socket of plain data (RawSocketConnection::AwaitDelivery).
+void TelnetConnection::AwaitDelivery()
+{
+    if (origin_ == ConnectionOrigin::Opened)
+        DeliverOnOwnConnection(input_, Clock::now() + OwnConnectionGrace);
 }
 
 } // namespace colourpager

@@ -16,7 +16,8 @@ std::string_view TelnetDataWireForm(uint8_t byte);
 class TelnetConnection : public Connection {
 public:
     // input and output may be the same descriptor (a socket).
-    TelnetConnection(int input, int output, TelnetFilter::Mode mode, std::string_view outputName);
+    TelnetConnection(int input, int output, TelnetFilter::Mode mode, std::string_view outputName,
+                     ConnectionOrigin origin);
 
     int InputDescriptor() const override { return input_; }
     int OutputDescriptor() const override { return writer_.Descriptor(); }
@@ -29,9 +30,11 @@ public:
     bool TakeRowsChange() override;
     bool NegotiationSettled() const override { return filter_.NegotiationSettled(); }
     WireForm DataWireForm() const override { return &TelnetDataWireForm; }
+    void AwaitDelivery() override;
 
 private:
     int input_;
+    ConnectionOrigin origin_;
     TelnetFilter filter_;
     NonBlockingWriter writer_;
     std::string_view outputName_;

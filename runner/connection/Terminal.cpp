@@ -1,11 +1,23 @@
 #include "runner/connection/Terminal.h"
 
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "runner/signals/Signals.h"
 
 namespace colourpager {
+
+namespace {
+
+// The device numbers Linux gives pseudo-terminal slaves: /dev/pts/N, and the
+// old /dev/ttyp0 kind.
+constexpr unsigned Unix98SlaveMajor = 136;
+constexpr unsigned Unix98SlaveMajors = 8;
+constexpr unsigned OldSlaveMajor = 3;
+
+} // namespace
 
 RawMode::RawMode(int descriptor, SignalKeys signalKeys)
     : descriptor_(descriptor),
@@ -73,6 +85,16 @@ void RawMode::Restore()
 bool IsTerminal(int descriptor)
 {
     return ::isatty(descriptor) == 1;
+}
+
+bool IsPseudoTerminalSlave(int descriptor)
+{
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISCHR(status.st_mode))
+        return false;
+    const unsigned deviceMajor = major(status.st_rdev);
+    return (deviceMajor >= Unix98SlaveMajor && deviceMajor < Unix98SlaveMajor + Unix98SlaveMajors) ||
+           deviceMajor == OldSlaveMajor;
 }
 
 std::optional<int> TerminalRows(int descriptor)

@@ -52,6 +52,10 @@ private:
 
 bool IsTerminal(int descriptor);
 
+// Whether the descriptor is the slave side of a pseudo-terminal: whatever
+// reads its output is a process on the master side, not a line.
+bool IsPseudoTerminalSlave(int descriptor);
+
 // The rows of the terminal on the descriptor, if it is one that knows its size.
 std::optional<int> TerminalRows(int descriptor);
 

@@ -184,7 +184,8 @@ std::variant<CallerSetup, std::string> ConnectCaller(const Options& options, Cal
 
     // A connection opened here, to a BBS that bridges the caller, carries
     // what the BBS passes on: plain bytes, unless --socket-data says telnet.
-    // It is closed when the process ends, which tells the BBS the door is done.
+    // Its end goes to the BBS once the session's last bytes are out, and tells
+    // the BBS the door is done.
     std::optional<int> socket;
     SocketData socketData = options.socketData.value_or(SocketData::Telnet);
     if (options.connect) {
@@ -199,17 +200,19 @@ std::variant<CallerSetup, std::string> ConnectCaller(const Options& options, Cal
             return *problem;
         socket = std::get<std::optional<int>>(choice);
     }
+    const ConnectionOrigin origin = options.connect ? ConnectionOrigin::Opened : ConnectionOrigin::Inherited;
     if (socket && socketData == SocketData::Raw) {
-        setup.connection = std::make_unique<RawSocketConnection>(*socket);
+        setup.connection = std::make_unique<RawSocketConnection>(*socket, origin);
     } else if (socket) {
         setup.connection = std::make_unique<TelnetConnection>(*socket, *socket, TelnetFilter::Mode::Data,
-                                                              "the caller's connection");
+                                                              "the caller's connection", origin);
     } else if (options.telnet) {
         setup.connection = std::make_unique<TelnetConnection>(STDIN_FILENO, STDOUT_FILENO, TelnetFilter::Mode::Service,
-                                                              "the caller's connection");
+                                                              "the caller's connection", ConnectionOrigin::Inherited);
     } else {
         setup.connection = std::make_unique<LocalConnection>(STDIN_FILENO, STDOUT_FILENO,
-                                                             profile.door ? SignalKeys::AsKeys : SignalKeys::Keep);
+                                                             profile.door ? SignalKeys::AsKeys : SignalKeys::Keep,
+                                                             profile.door ? PtyReader::Bbs : PtyReader::Emulator);
     }
     // A telnet service of its own, with no BBS to say, learns from the
     // terminal's answer whether the caller has ANSI.

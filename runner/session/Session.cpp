@@ -136,6 +136,7 @@ int Session::Finish()
         else
             FlushOutput();
     }
+    connection_->AwaitDelivery();
     output_.Discard();
     connection_->Restore();
     files_.CloseAll();

@@ -277,6 +277,33 @@ std::optional<int> PtyChild::WaitForExit()
     return status_;
 }
 
+std::optional<int> PtyChild::WaitForExitStoppingAtTheEnd(std::chrono::milliseconds pause)
+{
+    // Called through syscall: glibc 2.36 declares pidfd_open without C linkage.
+    const Descriptor end{static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0))};
+    Check(end.Get() >= 0, "pidfd_open");
+    const auto deadline = Clock::now() + Deadline;
+    while (!status_ && Clock::now() < deadline) {
+        ::poll(nullptr, 0, static_cast<int>(pause.count()));
+        pollfd ready[3] = {{end.Get(), POLLIN, 0}, {master_, POLLIN, 0}, {errors_fd_, POLLIN, 0}};
+        if (::poll(ready, 3, 20) <= 0)
+            continue;
+        if (ready[0].revents != 0) {
+            StillRunning(pid_, status_);
+            break;
+        }
+        ReadAvailable(0ms);
+    }
+    // Standard error is the sysop's, not the caller's: all of it is read.
+    while (status_ && errors_fd_ >= 0) {
+        if (!ReadInto(errors_fd_, errors_)) {
+            ::close(errors_fd_);
+            errors_fd_ = -1;
+        }
+    }
+    return status_;
+}
+
 size_t PtyChild::TypeWithoutWaiting(std::string_view keys)
 {
     pollfd room{master_, POLLOUT, 0};

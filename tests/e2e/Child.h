@@ -123,6 +123,13 @@ public:
     // when the deadline passed first.
     std::optional<int> WaitForExit();
 
+    // The exit status, reading the output as a BBS's bridge does that stops
+    // the moment it sees the child end: each turn it first pauses (it copies
+    // in rounds), then waits for output or the end, and once the child has
+    // ended it reads nothing more, whatever the terminal still holds. Nothing
+    // when the deadline passed first.
+    std::optional<int> WaitForExitStoppingAtTheEnd(std::chrono::milliseconds pause);
+
     // Writes as many of the keys as the terminal takes now; how many it took.
     size_t TypeWithoutWaiting(std::string_view keys);
 

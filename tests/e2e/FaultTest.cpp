@@ -159,7 +159,11 @@ TEST_P(FullOutput, EndsWithOneAndNamesTheError)
     Spawned child = Spawn(arguments, full);
     ::close(full);
     EXPECT_EQ(WaitForExitOf(child.pid), 1);
-    EXPECT_EQ(ReadAll(child.errors), "colourpager: writing standard output: No space left on device\n");
+    // /dev/zero, all NULs, is named as a file that may be binary first.
+    const std::string binary = "colourpager: \"/dev/zero\" may be a binary file (a NUL in its first 4096 bytes): "
+                               "shown all the same\n";
+    EXPECT_EQ(ReadAll(child.errors), (std::count(arguments.begin(), arguments.end(), "/dev/zero") ? binary : "") +
+                                         "colourpager: writing standard output: No space left on device\n");
     ::close(child.input);
     ::close(child.errors);
 }

@@ -1,10 +1,13 @@
 // colourpager as a socket door over a real loopback TCP connection: the BBS
 // leaves the caller's socket open in the door and names it in DOOR32.SYS;
-// the test plays the caller's telnet client on the other end.
+// the test plays the caller's telnet client on the other end, and the BBS
+// that goes on with the caller once the door is done.
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
+#include <sys/socket.h>
 #include <vector>
 
 #include "tests/e2e/Child.h"
@@ -40,11 +43,15 @@ bool EveryIacDoubled(std::string raw)
     return raw.find('\xff') == std::string::npos;
 }
 
+// Whether the BBS keeps its own copy of the caller's socket while the door runs.
+enum class BbsCopy { Closed, Kept };
+
 class SocketDoorSession : public testing::Test {
 protected:
     // The door runs on the accepted end; the test keeps the caller's.
     // "<fd>" in the arguments stands for the socket's number.
-    void StartDoor(const std::string& text, const std::vector<std::string>& more = {})
+    void StartDoor(const std::string& text, const std::vector<std::string>& more = {},
+                   BbsCopy bbsCopy = BbsCopy::Closed)
     {
         text_.emplace(text);
         const std::string socket = std::to_string(connection_.accepted.Get());
@@ -56,7 +63,10 @@ protected:
         // Started as a BBS starts a socket door: the caller's socket
         // inherited under its own number, standard input on /dev/null.
         door_.emplace(arguments, ChildStart().Inherit(connection_.accepted.Get()));
-        // The door has its own copy: the caller sees the end when the door's goes.
+        // The door has its own copy: the caller sees the end when the door's
+        // goes, unless the BBS keeps one to go on with the caller after the door.
+        if (bbsCopy == BbsCopy::Kept)
+            bbsCopy_ = std::move(connection_.accepted);
         connection_.accepted.Close();
         caller_.emplace(std::move(connection_.caller));
     }
@@ -66,6 +76,7 @@ protected:
     std::optional<TempFile> dropFile_;
     std::optional<PipedChild> door_;
     std::optional<Caller> caller_;
+    Descriptor bbsCopy_;
 };
 
 TEST_F(SocketDoorSession, PagesForTheCallerOverTelnetData)
@@ -148,6 +159,41 @@ TEST_F(SocketDoorSession, ACallerWhoHangsUpEndsTheDoor)
     EXPECT_EQ(door_->WaitForExit(), 0);
     EXPECT_EQ(door_->Errors(), "");
 }
+
+struct KeptSocketCase {
+    const char* name;
+    std::vector<std::string> arguments;
+};
+
+// Failures name the case, not its arguments.
+void PrintTo(const KeptSocketCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class SocketKeptByTheBbs : public SocketDoorSession, public testing::WithParamInterface<KeptSocketCase> {};
+
+// The BBS goes on with its caller once the door is done: the door's end
+// leaves the connection as it was, and the BBS's next screen comes on it.
+TEST_P(SocketKeptByTheBbs, StaysTheBbssAfterTheDoor)
+{
+    StartDoor(NumberedLines(60), GetParam().arguments, BbsCopy::Kept);
+    ASSERT_TRUE(caller_->WaitFor([](const std::string& raw) { return raw.find("\033[24;33H") != std::string::npos; }));
+    caller_->Send("n");
+    EXPECT_EQ(door_->WaitForExit(), 0);
+    const std::string menu = "Main menu\r\n";
+    ASSERT_EQ(::send(bbsCopy_.Get(), menu.data(), menu.size(), MSG_NOSIGNAL), static_cast<ssize_t>(menu.size()))
+        << "the door ended the BBS's connection";
+    EXPECT_TRUE(caller_->WaitFor([&](const std::string& raw) { return raw.ends_with("\033[0m\r\n" + menu); }))
+        << RenderedText(caller_->Shown());
+    EXPECT_EQ(door_->Errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SocketKeptByTheBbs,
+    testing::Values(KeptSocketCase{"DropFileHandle", {}},
+                    KeptSocketCase{"SocketOfPlainData", {"--socket", "<fd>", "--socket-data", "raw"}}),
+    [](const testing::TestParamInfo<KeptSocketCase>& param) { return std::string{param.param.name}; });
 
 } // namespace
 } // namespace e2e

@@ -72,7 +72,7 @@ TEST_P(TelnetOnPlainData, IsToldOnceAndTheBytesStayKeys)
 {
     const TelnetSignCase& signCase = GetParam();
     SocketPair sockets;
-    RawSocketConnection connection(sockets.Door());
+    RawSocketConnection connection(sockets.Door(), colourpager::ConnectionOrigin::Inherited);
     for (size_t read = 0; read < signCase.reads.size(); ++read) {
         SCOPED_TRACE("read " + std::to_string(read));
         sockets.Send(signCase.reads[read]);
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TelnetOnPlainData, testing::ValuesIn(TelnetSignC
 TEST(TelnetOnPlainData, IsToldOnceWhenTakenLate)
 {
     SocketPair sockets;
-    RawSocketConnection connection(sockets.Door());
+    RawSocketConnection connection(sockets.Door(), colourpager::ConnectionOrigin::Inherited);
     for (const std::string bytes : {"\xff\xfb\x1f", "\xff\xfd\x01"}) {
         sockets.Send(bytes);
         ReadKeys(connection);
