@@ -28,9 +28,10 @@ struct ReadResult {
     size_t bytes = 0; // bytes taken from the input, the connection's own protocol too
 };
 
-// Where the caller's connection came from: inherited from whoever started the
-// process (a BBS, a super-server), which may go on using it after the door
-// exits; or opened by the door itself, and the door's alone.
+// Whose the caller's connection is: inherited from a BBS that started the
+// process, which may go on using it after the door exits; or the session's
+// alone, ending with it: one the door opened itself, or a telnet service's,
+// which a super-server hands over and no longer uses.
 enum class ConnectionOrigin { Inherited, Opened };
 
 // Whether a failed write's error on a socket to the caller means the caller

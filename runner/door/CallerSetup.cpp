@@ -208,7 +208,7 @@ std::variant<CallerSetup, std::string> ConnectCaller(const Options& options, Cal
                                                               "the caller's connection", origin);
     } else if (options.telnet) {
         setup.connection = std::make_unique<TelnetConnection>(STDIN_FILENO, STDOUT_FILENO, TelnetFilter::Mode::Service,
-                                                              "the caller's connection", ConnectionOrigin::Inherited);
+                                                              "the caller's connection", ConnectionOrigin::Opened);
     } else {
         setup.connection = std::make_unique<LocalConnection>(STDIN_FILENO, STDOUT_FILENO,
                                                              profile.door ? SignalKeys::AsKeys : SignalKeys::Keep,

@@ -3,7 +3,10 @@
 // keys and Enter as a client sends them, and a client that refuses it all.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ostream>
+#include <sys/socket.h>
 
 #include "tests/e2e/Child.h"
 #include "tests/e2e/Loopback.h"
@@ -118,6 +121,49 @@ TEST(TelnetService, FollowsALaterWindowSizeReport)
     })) << "the next page is not cut for 40 rows";
     EXPECT_EQ(ClientScreen(caller, 40).Row(39), NumberedLine(68));
     caller.HangUp();
+}
+
+// Under inetd the service holds the caller's connection alone: at its end
+// the connection closes, and one closed with keys still unread is reset,
+// which throws away what the caller had not been sent yet. The service ends
+// its sending behind its last byte instead: the caller reads everything,
+// then the end, with no reset.
+TEST(TelnetService, EndsItsConnectionWithoutAResetForKeysUnread)
+{
+    TempFile text(NumberedLines(3));
+    LoopbackConnection connection = ConnectOverLoopback();
+    const int accepted = connection.accepted.Get();
+    const pid_t pid = StartColourPager({"--telnet", "--ansi", "--charset", "cp437", "--poll-us", "0", text.Path()},
+                                       ChildStart().Input(accepted).Output(accepted).Errors(accepted));
+    connection.accepted.Close();
+    const int caller = connection.caller.Get();
+    // Enter answers the prompt at the end; the keys behind it, more than
+    // the service's queue holds, are never read.
+    std::string keys = "\r" + std::string(256 * 1024, 'x');
+    std::string received;
+    bool ended = false;
+    int error = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        if (!keys.empty()) {
+            const ssize_t sent = ::send(caller, keys.data(), keys.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (sent > 0)
+                keys.erase(0, static_cast<size_t>(sent));
+        }
+        char chunk[4096];
+        for (ssize_t got; (got = ::recv(caller, chunk, sizeof chunk, MSG_DONTWAIT)) != 0;) {
+            if (got < 0) {
+                if (errno != EAGAIN && errno != EWOULDBLOCK)
+                    ended = true, error = errno;
+                return ended;
+            }
+            received.append(chunk, static_cast<size_t>(got));
+        }
+        ended = true;
+        return true;
+    }));
+    EXPECT_EQ(error, 0) << std::strerror(error);
+    EXPECT_TRUE(TelnetData(received).ends_with("\033[0m\r\n")) << "no closing reset last";
+    EXPECT_EQ(WaitForExitOf(pid), 0);
 }
 
 } // namespace
