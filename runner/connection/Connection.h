@@ -76,6 +76,9 @@ public:
     // window, a telnet client's report).
     virtual std::optional<int> Rows() const { return std::nullopt; }
 
+    // The caller's screen columns, likewise.
+    virtual std::optional<int> Columns() const { return std::nullopt; }
+
     // Whether a new report of the rows came since the last call (a terminal's
     // resize comes as a signal instead).
     virtual bool TakeRowsChange() { return false; }

@@ -57,4 +57,9 @@ std::optional<int> LocalConnection::Rows() const
     return outputIsTerminal_ ? TerminalRows(output_) : std::nullopt;
 }
 
+std::optional<int> LocalConnection::Columns() const
+{
+    return outputIsTerminal_ ? TerminalColumns(output_) : std::nullopt;
+}
+
 } // namespace colourpager

@@ -24,6 +24,7 @@ public:
     bool MeansCallerGone(int error) const override;
     std::string_view OutputName() const override { return "standard output"; }
     std::optional<int> Rows() const override;
+    std::optional<int> Columns() const override;
     bool OutputIsTerminal() const override { return outputIsTerminal_; }
     void AwaitDelivery() override;
     void Suspend() override { rawMode_.Suspend(); }

@@ -40,6 +40,8 @@ ReadResult TelnetConnection::Read(uint8_t* keys, size_t room)
     std::memcpy(keys, keys_.data(), taken);
     if (const auto size = filter_.TakeWindowSize()) {
         rows_ = size->rows;
+        if (size->columns > 0)
+            columns_ = size->columns;
         rowsChanged_ = true;
     }
     return {.outcome = ReadOutcome::Received, .keys = taken, .bytes = static_cast<size_t>(count)};

@@ -27,6 +27,7 @@ public:
     std::string_view OutputName() const override { return outputName_; }
     std::string TakeProtocolBytes() override { return filter_.TakeOutgoing(); }
     std::optional<int> Rows() const override { return rows_; }
+    std::optional<int> Columns() const override { return columns_; }
     bool TakeRowsChange() override;
     bool NegotiationSettled() const override { return filter_.NegotiationSettled(); }
     WireForm DataWireForm() const override { return &TelnetDataWireForm; }
@@ -38,7 +39,8 @@ private:
     TelnetFilter filter_;
     NonBlockingWriter writer_;
     std::string_view outputName_;
-    std::optional<int> rows_; // from the client's latest size report
+    std::optional<int> rows_;    // from the client's latest size report
+    std::optional<int> columns_; // likewise
     bool rowsChanged_ = false;
     std::string keys_; // what the last read gave, reused
 };

@@ -105,4 +105,12 @@ std::optional<int> TerminalRows(int descriptor)
     return size.ws_row;
 }
 
+std::optional<int> TerminalColumns(int descriptor)
+{
+    winsize size{};
+    if (::ioctl(descriptor, TIOCGWINSZ, &size) != 0 || size.ws_col == 0)
+        return std::nullopt;
+    return size.ws_col;
+}
+
 } // namespace colourpager

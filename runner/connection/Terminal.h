@@ -59,4 +59,7 @@ bool IsPseudoTerminalSlave(int descriptor);
 // The rows of the terminal on the descriptor, if it is one that knows its size.
 std::optional<int> TerminalRows(int descriptor);
 
+// Its columns, likewise.
+std::optional<int> TerminalColumns(int descriptor);
+
 } // namespace colourpager

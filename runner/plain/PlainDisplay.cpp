@@ -45,7 +45,7 @@ PlainShown ShowPlainly(TextFile& file, PlainDisplayMode mode, PlainDisplayHost& 
 {
     PlainShown shown;
     host.PageBegins(shown.pages);
-    PlainPager pager;
+    PlainPager pager(mode.columns);
     size_t sinceSignalLook = 0;
     while (!file.AtEnd()) {
         const uint8_t byte = file.ReadChar();

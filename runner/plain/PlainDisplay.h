@@ -58,6 +58,7 @@ inline constexpr std::string_view PlainFinalPauseErase = "\r                 \r"
 struct PlainDisplayMode {
     bool ansi = false;       // the caller has ANSI: the file's own escape sequences go out
     bool finalPause = false; // the final pause after the last line (only for a caller with ANSI)
+    int columns = 80;        // of the caller's screen, which long lines wrap at
 };
 
 // What the display did, for the session's record of it.

@@ -1,6 +1,7 @@
 // Counts the screen rows the host's plain display has filled, as a terminal
-// 80 columns wide would show its bytes: a line longer than 80 characters
-// takes the rows it wraps onto, and a file's own escape sequences take none.
+// of the caller's width (80 columns at the most) would show its bytes: a
+// line longer than that takes the rows it wraps onto, and a file's own
+// escape sequences take none.
 #pragma once
 
 #include <algorithm>
@@ -10,7 +11,11 @@ namespace colourpager {
 
 class PlainPager {
 public:
-    static constexpr int Columns = 80;
+    // The widest screen the display counts for: the module's line.
+    static constexpr int WidestColumns = 80;
+
+    // Rows filled as a terminal of so many columns shows them.
+    explicit PlainPager(int columns = WidestColumns) : columns_(std::clamp(columns, 1, WidestColumns)) {}
 
     // Whether the pause must come before this byte: sent now, it would show
     // on a row below the page. A page is the rows above the bottom one, which
@@ -65,7 +70,7 @@ public:
             wrapPending_ = false;
             return;
         case '\t':
-            column_ = std::min(Columns - 1, (column_ / 8 + 1) * 8);
+            column_ = std::min(columns_ - 1, (column_ / 8 + 1) * 8);
             return;
         case '\b':
             column_ = std::max(0, column_ - 1);
@@ -86,7 +91,7 @@ public:
             wrapPending_ = false;
         }
         rowWritten_ = true;
-        if (++column_ == Columns)
+        if (++column_ == columns_)
             wrapPending_ = true;
     }
 
@@ -122,6 +127,7 @@ private:
             escape_ = Escape::None;
     }
 
+    int columns_;
     int rows_ = 0;             // rows filled on this page
     int column_ = 0;           // characters on the current row
     bool wrapPending_ = false; // the row is full: the next character starts another

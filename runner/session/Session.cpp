@@ -10,6 +10,7 @@
 #include "module/binding/HostVariables.h"
 #include "module/binding/ModuleBinding.h"
 #include "runner/operations/CallTable.h"
+#include "runner/plain/PlainPager.h"
 #include "runner/signals/Signals.h"
 #include "runner/text/FileHead.h"
 #include "runner/text/Quoted.h"
@@ -76,7 +77,14 @@ int Session::Run()
     // answered (or not) what it was asked.
     AwaitNegotiation();
     InspectFile();
-    StoreUserFlags(userRecord_, caller_.ansi && !ansiFileShownPlainly_ ? UserFlagAnsiDisplay : 0);
+    // The module's display is 80 columns wide: on a narrower screen every
+    // prompt frame would wrap and scroll the page away.
+    if (const auto columns = connection_->Columns(); columns && *columns < PlainPager::WidestColumns) {
+        narrowScreen_ = true;
+        if (caller_.ansi && !ansiFileShownPlainly_)
+            detail_ = std::to_string(*columns) + " columns: shown plainly";
+    }
+    StoreUserFlags(userRecord_, caller_.ansi && !ansiFileShownPlainly_ && !narrowScreen_ ? UserFlagAnsiDisplay : 0);
 
     // Element 0 the configuration name, 1 the file, 2 the speed when given;
     // the count is of the elements after element 0.

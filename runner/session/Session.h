@@ -230,6 +230,7 @@ private:
     std::optional<SessionEnd> end_;   // how the session ends, once that is known
     std::string detail_;              // what the log adds to the session's line
     bool ansiFileShownPlainly_ = false;
+    bool narrowScreen_ = false; // under 80 columns: the plain display, whatever the caller's ANSI
     bool finished_ = false;
     int finalStatus_ = ExitNormal;
 };

@@ -1,6 +1,8 @@
 // The files the module opens, and the host's plain display of one.
 #include "runner/session/Session.h"
 
+#include "runner/plain/PlainPager.h"
+
 namespace colourpager {
 
 HostFileHandle Session::OpenFile(const char* name, const char* mode)
@@ -38,7 +40,11 @@ void Session::ShowPlainly(const char* name)
     if (handle == nullptr)
         return;
     const PlainShown shown = colourpager::ShowPlainly(
-        *files_.Find(handle), {.ansi = caller_.ansi, .finalPause = caller_.ansi && !options_.noFinalPause}, *this);
+        *files_.Find(handle),
+        {.ansi = caller_.ansi,
+         .finalPause = caller_.ansi && !options_.noFinalPause,
+         .columns = connection_->Columns().value_or(PlainPager::WidestColumns)},
+        *this);
     if (shown.stopped)
         EndSession(SessionEnd::StoppedAt(shown.pages));
     CloseFile(handle);

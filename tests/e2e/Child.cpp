@@ -187,11 +187,11 @@ TempFile::~TempFile()
 
 PtyChild::PtyChild(const std::vector<std::string>& arguments, Feed feed, const PtySetup& setup)
     : feed_(feed),
-      screen_(setup.screenRows > 0 ? setup.screenRows : setup.rows, 80)
+      screen_(setup.screenRows > 0 ? setup.screenRows : setup.rows, setup.columns)
 {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(setup.rows);
-    size.ws_col = 80;
+    size.ws_col = static_cast<unsigned short>(setup.columns);
     // No mode given: the kernel's usual cooked mode (echo, line editing, signal keys).
     Check(::openpty(&master_, &slave_, nullptr, nullptr, &size) == 0, "openpty");
     ::tcgetattr(slave_, &modeBefore_);

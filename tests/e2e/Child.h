@@ -42,8 +42,9 @@ private:
 enum class Feed { Cp437, Utf8 };
 
 struct PtySetup {
-    int rows = 25;                        // of the window, 80 columns wide
+    int rows = 25;                        // of the window
     int screenRows = 0;                   // of the screen helper; 0: as the window
+    int columns = 80;                     // of the window and the screen helper
     std::vector<std::string> environment; // entries "NAME=value" added for the child
     std::string program;                  // run instead of colourpager (arguments then
                                           // start with its own name); empty: colourpager

@@ -123,3 +123,51 @@ TEST(PlainDisplay, AWrapPastThePageLosesNoCharacter)
 
 } // namespace
 } // namespace e2e
+
+namespace e2e {
+namespace {
+
+// A screen narrower than the module's 80 columns gets the plain display:
+// the module's prompt would wrap and scroll the page away. Its pages count
+// the rows the wrapped lines take, so the pause comes on the bottom row with
+// the page's first line still on the top one.
+struct NarrowCase {
+    const char* name;
+    int columns;
+    int rows;
+};
+
+void PrintTo(const NarrowCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class NarrowScreen : public testing::TestWithParam<NarrowCase> {};
+
+TEST_P(NarrowScreen, GetsThePlainDisplayPagedByTheWrappedRows)
+{
+    const NarrowCase& test = GetParam();
+    std::string text;
+    for (const std::string& line : LinesOf(60, 60))
+        text += line;
+    TempFile file(text);
+    PtySetup setup;
+    setup.rows = test.rows;
+    setup.columns = test.columns;
+    PtyChild child({"--charset", "cp437", "--poll-us", "50", file.Path()}, Feed::Cp437, setup);
+    ASSERT_TRUE(child.WaitFor([&](const screen::Screen& screen) {
+        return screen.RowText(test.rows).find(PausePrompt) != std::string::npos;
+    })) << child.Screen().Text();
+    EXPECT_TRUE(child.Screen().RowText(1).starts_with("L1 ")) << child.Screen().Text();
+    EXPECT_EQ(child.Output().find("MoRe"), std::string::npos);
+    child.Type("n");
+    EXPECT_EQ(child.WaitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NarrowScreen,
+                         testing::Values(NarrowCase{"FortyByTwelve", 40, 12},
+                                         NarrowCase{"SeventyNineByTwentyFour", 79, 24}),
+                         [](const testing::TestParamInfo<NarrowCase>& param) { return std::string{param.param.name}; });
+
+} // namespace
+} // namespace e2e

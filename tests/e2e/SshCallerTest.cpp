@@ -89,10 +89,7 @@ public:
     }
 
 private:
-    static void Quietly(const std::vector<std::string>& command)
-    {
-        WaitForExitOf(StartProgram(command));
-    }
+    static void Quietly(const std::vector<std::string>& command) { WaitForExitOf(StartProgram(command)); }
 
     TempFile place_;
     std::string folder_;

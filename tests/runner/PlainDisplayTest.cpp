@@ -91,9 +91,9 @@ struct PlainCase {
     PlainShown result;
 };
 
-constexpr PlainDisplayMode Ansi{.ansi = true, .finalPause = false};
-constexpr PlainDisplayMode NoAnsi{.ansi = false, .finalPause = false};
-constexpr PlainDisplayMode AnsiScreen{.ansi = true, .finalPause = true};
+constexpr PlainDisplayMode Ansi{.ansi = true, .finalPause = false, .columns = 80};
+constexpr PlainDisplayMode NoAnsi{.ansi = false, .finalPause = false, .columns = 80};
+constexpr PlainDisplayMode AnsiScreen{.ansi = true, .finalPause = true, .columns = 80};
 
 constexpr PlainShown OnePage{.pages = 1, .stopped = false};
 
