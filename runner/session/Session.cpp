@@ -27,6 +27,10 @@ constexpr std::chrono::milliseconds WaitSlice{4};
 // of its own, so the shell's prompt (or the BBS's menu) comes up as it should.
 constexpr std::string_view ClosingReset = "\033[0m\r\n";
 
+// What erases a prompt left on the bottom row: the row blanked in the usual
+// colour, the cursor at its left.
+constexpr std::string_view PromptErasure = "\033[0m\r\033[2K";
+
 // How long the line telling the caller why the session ends may wait for room.
 constexpr std::chrono::seconds ClosingLineGrace{1};
 
@@ -134,6 +138,10 @@ int Session::Finish()
     // way the terminal is left in its usual colour at the start of a line. A
     // caller without the colour display never gets an escape sequence.
     if ((caller_.door || connection_->OutputIsTerminal()) && end_->callerReachable) {
+        // A prompt left on a local terminal's bottom row would stay above the
+        // shell's prompt: it is erased first, as the plain display's is.
+        if (promptShowing_ && !caller_.door && caller_.ansi)
+            output_.SendRaw(PromptErasure);
         output_.SendRaw(caller_.ansi ? ClosingReset : ClosingReset.substr(ClosingReset.find('\r')));
         if (!end_->callerLine.empty())
             output_.SendRaw(end_->callerLine + "\r\n");
@@ -209,12 +217,17 @@ void Session::Suspend()
 
 void Session::FollowWindowSize()
 {
+    const int16_t before = screenLength_.lines;
     screenLength_ = ChooseScreenLength({.commandLine = options_.screenLength,
                                         .window = connection_->Rows(),
                                         .answered = answeredRows_,
                                         .dropFile = caller_.pageLength,
                                         .asked = probe_.AsksRows()});
     StoreScreenLength(userRecord_, screenLength_.lines);
+    // The module draws its next frame on the new bottom row; the last one
+    // would stay on the old one, frozen, until the next page.
+    if (promptShowing_ && !end_ && screenLength_.lines != before && before > 0)
+        output_.SendRaw("\033[" + std::to_string(before) + ";1H\033[2K");
 }
 
 void Session::InspectFile()

@@ -78,12 +78,14 @@ public:
     HostFileHandle OpenFile(const char* name, const char* mode) override;
     int16_t ReadChar(HostFileHandle file) override
     {
+        promptShowing_ = false;
         pages_.FileRead();
         TextFile* text = end_ ? nullptr : files_.Find(file);
         return text == nullptr ? 0 : text->ReadChar();
     }
     bool AtEnd(HostFileHandle file) override
     {
+        promptShowing_ = false;
         pages_.FileRead();
         TextFile* text = end_ ? nullptr : files_.Find(file);
         return text == nullptr || text->AtEnd();
@@ -231,6 +233,9 @@ private:
     std::string detail_;              // what the log adds to the session's line
     bool ansiFileShownPlainly_ = false;
     bool narrowScreen_ = false; // under 80 columns: the plain display, whatever the caller's ANSI
+    // A prompt of the module's is on the bottom row: the module polls for
+    // keys only in its prompts, and reads its file only once one is over.
+    bool promptShowing_ = false;
     bool finished_ = false;
     int finalStatus_ = ExitNormal;
 };

@@ -18,6 +18,7 @@ constexpr std::chrono::seconds NegotiationWait{1};
 
 int16_t Session::PollKey()
 {
+    promptShowing_ = true;
     HandleSignalNotes();
     if (end_)
         return AnswersEveryPrompt;

@@ -8,6 +8,7 @@
 #include "tests/e2e/Child.h"
 #include "tests/e2e/ScreenChecks.h"
 #include "tests/e2e/Texts.h"
+#include "tests/e2e/Tmux.h"
 
 namespace e2e {
 namespace {
@@ -81,9 +82,11 @@ TEST(PagerSession, NStopsAtTheMorePrompt)
     child.Type("n");
     EXPECT_EQ(child.WaitForExit(), 0);
     // The closing CR LF has moved everything up a row, the shell's prompt
-    // coming up below.
+    // coming up below; the prompt left on the bottom row was erased first,
+    // so none stands above the shell's.
     EXPECT_EQ(child.Screen().RowText(23), NumberedLine(24));
-    EXPECT_TRUE(ShowsMoreOnRow(child.Screen(), MoreRow - 1)) << "the last frame does not stay";
+    EXPECT_EQ(child.Screen().RowText(MoreRow - 1), "") << "the last frame stays";
+    EXPECT_EQ(child.Screen().Text().find("MoRe"), std::string::npos) << child.Screen().Text();
     EXPECT_EQ(child.Output().find("\033[25;1H"), std::string::npos) << "a Press-Enter prompt ran";
 }
 
@@ -99,8 +102,38 @@ TEST(PagerSession, ScreenLengthFollowsTheWindowSize)
     child.Resize(TallerRows, 80);
     EXPECT_TRUE(child.WaitFor([](const screen::Screen& screen) { return ShowsMoreOnRow(screen, TallerRows); }))
         << child.Screen().Text();
+    // No frozen copy of the prompt stays on the old bottom row.
+    EXPECT_EQ(child.Screen().RowText(MoreRow), "") << child.Screen().Text();
     child.Type("n");
     EXPECT_EQ(child.WaitForExit(), 0);
+}
+
+// The same in a real terminal, tmux: after a resize the prompt animates on
+// the new bottom row alone, and after n none is left above the shell.
+TEST(PagerSession, LeavesNoPromptBehindInTmux)
+{
+    ASSERT_NE(FindProgram("tmux"), "") << "tmux is missing: run scripts/install-deps";
+    TempFile text(NumberedLines(60));
+    Tmux tmux;
+    tmux.Run({"new-session", "-d", "-s", "door", "-x", "80", "-y", "25",
+              std::string{COLOURPAGER_BINARY} + " --charset utf8 --poll-us 50 " + text.Path() + " 1"});
+    tmux.Run({"set-option", "-t", "door", "remain-on-exit", "on"});
+    const auto moreOn = [](const std::vector<std::string>& rows, size_t row) {
+        return rows.size() > row && rows[row].find("MoRe") != std::string::npos;
+    };
+    ASSERT_TRUE(tmux.WaitForScreen([&](const std::vector<std::string>& rows) { return moreOn(rows, 25); }))
+        << tmux.Run({"capture-pane", "-p", "-t", "door"});
+    tmux.Run({"resize-window", "-t", "door", "-y", "40"});
+    ASSERT_TRUE(tmux.WaitForScreen([&](const std::vector<std::string>& rows) { return moreOn(rows, 40); }))
+        << tmux.Run({"capture-pane", "-p", "-t", "door"});
+    EXPECT_FALSE(moreOn(tmux.Rows(), 25)) << tmux.Run({"capture-pane", "-p", "-t", "door"});
+    tmux.Run({"send-keys", "-t", "door", "n"});
+    EXPECT_TRUE(tmux.WaitForScreen([&](const std::vector<std::string>& rows) {
+        for (const std::string& row : rows)
+            if (row.find("MoRe") != std::string::npos)
+                return false;
+        return true;
+    })) << tmux.Run({"capture-pane", "-p", "-t", "door"});
 }
 
 TEST(PagerSession, AFixedScreenLengthIgnoresTheWindow)
