@@ -17,6 +17,7 @@
 #include "runner/session/SessionEnd.h"
 #include "runner/signals/Signals.h"
 #include "runner/text/Quoted.h"
+#include "runner/text/StandardInputText.h"
 #include "runner/text/TextFile.h"
 
 namespace {
@@ -154,10 +155,27 @@ int RunColourPager(int argc, char** argv)
     // Opened before the terminal is touched, so that a file that cannot be
     // opened leaves nothing at all on standard output. A named pipe's open
     // waits for its writer; a stop signal ends that wait.
-    std::string error;
-    auto file = TextFile::Open(options.file, error, [] { return StopSignal() == 0; });
-    if (StopSignal() != 0 || !file)
-        return endEarly(ExitFileProblem, Quoted(options.file) + ": " + error);
+    std::unique_ptr<TextFile> file;
+    if (NamesStandardInput(options.file)) {
+        // A door's standard input is its caller.
+        if (options.DoorMode())
+            return endEarly(ExitUsage, "FILE " + Quoted(options.file) +
+                                           " reads the text from standard input, which in a door is the caller's: "
+                                           "name the file to show");
+        auto read = ReadStandardInputText();
+        if (StopSignal() != 0)
+            return endEarly(ExitFileProblem, Quoted(options.file) + ": stopped");
+        if (const auto* problem = std::get_if<std::string>(&read))
+            return endEarly(ExitFileProblem, Quoted(options.file) + ": " + *problem);
+        file = std::move(std::get<std::unique_ptr<TextFile>>(read));
+        if (const auto problem = TakeKeysFromTheTerminal())
+            return endEarly(ExitUsage, "FILE " + Quoted(options.file) + ": " + *problem);
+    } else {
+        std::string error;
+        file = TextFile::Open(options.file, error, [] { return StopSignal() == 0; });
+        if (StopSignal() != 0 || !file)
+            return endEarly(ExitFileProblem, Quoted(options.file) + ": " + error);
+    }
 
     const CallerProfile profile = *knownCaller;
     auto caller = ConnectCaller(options, std::move(std::get<CallerDescription>(described)));

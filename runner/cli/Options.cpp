@@ -24,7 +24,8 @@ colour of its class, page by page behind an animated More prompt, and an
 animated press-Enter prompt after the last line.
 
 The file and the speed:
-  FILE                    the text file to show
+  FILE                    the text file to show; - reads it from standard
+                          input, the keys then coming from the terminal
   SPEED                   how fast the prompts animate: a new frame every
                           SPEED x 100 + 1 key polls; 5 when missing or 0;
                           1 to 327 is the useful range. A SPEED that is not

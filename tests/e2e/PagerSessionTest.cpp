@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "tests/e2e/Child.h"
+#include "tests/e2e/DropFiles.h"
 #include "tests/e2e/ScreenChecks.h"
 #include "tests/e2e/Texts.h"
 #include "tests/e2e/Tmux.h"
@@ -134,6 +135,53 @@ TEST(PagerSession, LeavesNoPromptBehindInTmux)
                 return false;
         return true;
     })) << tmux.Run({"capture-pane", "-p", "-t", "door"});
+}
+
+// The text through a pipe, as less takes one: read from standard input, the
+// keys from the terminal, in tmux.
+class TextFromAPipe : public testing::TestWithParam<const char*> {};
+
+TEST_P(TextFromAPipe, TakesItsKeysFromTheTerminal)
+{
+    ASSERT_NE(FindProgram("tmux"), "") << "tmux is missing: run scripts/install-deps";
+    TempFile text(NumberedLines(60));
+    Tmux tmux;
+    tmux.Run({"new-session", "-d", "-s", "door", "-x", "80", "-y", "25",
+              "cat " + text.Path() + " | " + COLOURPAGER_BINARY + " --charset utf8 --poll-us 50 " + GetParam() +
+                  " 1; echo \"status $?\"; sleep 60"});
+    const auto pageShown = [&](int first) {
+        return tmux.WaitForScreen([&](const std::vector<std::string>& rows) {
+            return rows.size() > 25 &&
+                   rows[1].starts_with("L" + std::string(first < 10 ? "0" : "") + std::to_string(first) + " ") &&
+                   rows[25].find("MoRe") != std::string::npos;
+        });
+    };
+    ASSERT_TRUE(pageShown(1)) << tmux.Run({"capture-pane", "-p", "-t", "door"});
+    tmux.Run({"send-keys", "-t", "door", "y"});
+    EXPECT_TRUE(pageShown(25)) << tmux.Run({"capture-pane", "-p", "-t", "door"});
+    tmux.Run({"send-keys", "-t", "door", "n"});
+    EXPECT_TRUE(tmux.WaitForScreen([](const std::vector<std::string>& rows) {
+        for (const std::string& row : rows)
+            if (row == "status 0")
+                return true;
+        return false;
+    })) << tmux.Run({"capture-pane", "-p", "-t", "door"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextFromAPipe, testing::Values("-", "/dev/stdin"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                             return std::string{param.param} == "-" ? "Dash" : "DevStdin";
+                         });
+
+// A door's standard input is its caller: FILE - is a usage error there.
+TEST(PagerSession, ADoorCannotReadItsTextFromStandardInput)
+{
+    TempFile dropFile(AnsiCallerDoorSys, "DOOR.SYS");
+    const PipeRun run = RunWithPipes({"--dropfile", dropFile.Path(), "-"}, "text");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errors, "colourpager: FILE \"-\" reads the text from standard input, which in a door is the "
+                          "caller's: name the file to show\n");
+    EXPECT_EQ(run.output, "");
 }
 
 TEST(PagerSession, AFixedScreenLengthIgnoresTheWindow)
