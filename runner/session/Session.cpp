@@ -188,6 +188,9 @@ SessionRecord Session::Record() const
     record.pages = pages_.Pages();
     record.bytes = output_.BytesWritten();
     record.detail = detail_;
+    if (transliterated_ > 0)
+        record.detail += (record.detail.empty() ? "" : "; ") + std::to_string(transliterated_) +
+                         (transliterated_ == 1 ? " character" : " characters") + " transliterated";
     return record;
 }
 

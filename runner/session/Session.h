@@ -231,6 +231,7 @@ private:
     ScreenLengthChoice screenLength_; // the one the module pages by, and where it came from
     std::optional<SessionEnd> end_;   // how the session ends, once that is known
     std::string detail_;              // what the log adds to the session's line
+    size_t transliterated_ = 0;       // characters of the file code page 437 had no form for
     bool ansiFileShownPlainly_ = false;
     bool narrowScreen_ = false; // under 80 columns: the plain display, whatever the caller's ANSI
     // A prompt of the module's is on the bottom row: the module polls for

@@ -69,6 +69,10 @@ public:
         return static_cast<unsigned char>(*next_++);
     }
 
+    // How many characters of a UTF-8 file code page 437 had no form for,
+    // read so far: each was transliterated.
+    size_t Transliterated() const { return decoder_ ? decoder_->Transliterated() : 0; }
+
     // The reason a read failed, if one did; the text ends at the failure.
     const std::optional<std::string>& ReadError() const { return readError_; }
 

@@ -1,6 +1,7 @@
 #include "runner/text/Utf8Text.h"
 
 #include "runner/text/Cp437.h"
+#include "runner/text/Transliteration.h"
 
 namespace colourpager {
 
@@ -8,9 +9,6 @@ namespace {
 
 constexpr char32_t ByteOrderMark = 0xfeff;
 constexpr std::string_view ByteOrderMarkBytes = "\xef\xbb\xbf";
-
-// What a file's character becomes when code page 437 has no form for it.
-constexpr char Unshowable = '?';
 
 // How many bytes a character that starts with this byte has; 0 when no
 // well-formed character starts with it (a continuation byte, C0 and C1,
@@ -116,8 +114,14 @@ void Utf8ToCp437Decoder::DecodeByte(uint8_t byte, std::string& out)
 
     const char32_t codePoint = CodePoint(pending_.data(), pendingLength_);
     pendingLength_ = 0;
-    if (!(atStartOfFile_ && codePoint == ByteOrderMark))
-        out += static_cast<char>(UnicodeToCp437(codePoint).value_or(Unshowable));
+    if (!(atStartOfFile_ && codePoint == ByteOrderMark)) {
+        if (const auto cp437 = UnicodeToCp437(codePoint)) {
+            out += static_cast<char>(*cp437);
+        } else {
+            out += TransliteratedToCp437({reinterpret_cast<const char*>(pending_.data()), expectedLength_});
+            ++transliterated_;
+        }
+    }
     atStartOfFile_ = false;
 }
 

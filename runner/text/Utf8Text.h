@@ -21,11 +21,11 @@ constexpr size_t Utf8DetectionWindow = 64 * 1024;
 // Overlong forms, surrogates and code points above U+10FFFF are not UTF-8.
 bool IsUtf8Text(std::string_view head);
 
-// Turns a UTF-8 file, given in chunks of any size, into code page 437: one
-// byte per character, so the module colours, cuts and pages it as it does a
-// DOS file. A character with a code page 437 form becomes that byte (ASCII
-// as itself, the high half, and the control glyphs: U+263A gives 0x01);
-// any other character becomes '?'. A byte order mark at the start of the file
+// Turns a UTF-8 file, given in chunks of any size, into code page 437, so
+// the module colours, cuts and pages it as it does a DOS file. A character
+// with a code page 437 form becomes that byte (ASCII as itself, the high
+// half, and the control glyphs: U+263A gives 0x01); any other character is
+// transliterated (Transliteration.h), into a few bytes or '?', and counted. A byte order mark at the start of the file
 // is dropped. A byte that is not part of well-formed UTF-8 passes through as
 // it is, read as code page 437, and so do the bytes of a character the file
 // ends in the middle of.
@@ -38,6 +38,9 @@ public:
     // The input has ended: appends the bytes of a character left incomplete.
     void Finish(std::string& out);
 
+    // How many characters code page 437 had no form for.
+    size_t Transliterated() const { return transliterated_; }
+
 private:
     void DecodeByte(uint8_t byte, std::string& out);
     void PassPendingThrough(std::string& out);
@@ -48,6 +51,7 @@ private:
     size_t pendingLength_ = 0;
     size_t expectedLength_ = 0; // of the character begun
     bool atStartOfFile_ = true; // where a byte order mark is dropped
+    size_t transliterated_ = 0;
 };
 
 } // namespace colourpager

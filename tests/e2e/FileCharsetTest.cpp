@@ -52,19 +52,20 @@ const std::vector<std::string> Utf8{"--file-charset", "utf8"};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileCharsets,
-    testing::Values(CharsetCase{"PlainAscii", Auto, "Hello, caller! [1] {2} <3>", "Hello, caller! [1] {2} <3>"},
-                    CharsetCase{"Cp437HighBytes", Auto, "caf\x82 \xc4\xc4 \xb3 \xdb", "caf\x82 \xc4\xc4 \xb3 \xdb"},
-                    // The same two bytes: an e acute in UTF-8, a box piece and a sign in code page 437.
-                    CharsetCase{"Cp437BytesThatAreValidUtf8UnderAuto", Auto, "Ren\xc3\xa9", "Ren\x82"},
-                    CharsetCase{"Cp437BytesThatAreValidUtf8UnderCp437", Cp437, "Ren\xc3\xa9", "Ren\xc3\xa9"},
-                    CharsetCase{"Utf8BoxDrawing", Auto, "\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90 \xe2\x96\x88",
-                                "\xda\xc4\xbf \xdb"},
-                    CharsetCase{"Utf8OutsideCp437", Auto, "5 \xe2\x82\xac, \xf0\x9f\x98\x80!", "5 ?, ?!"},
-                    CharsetCase{"ByteOrderMarkDropped", Auto, "\xef\xbb\xbfHi there", "Hi there"},
-                    // One byte that is no UTF-8 makes the whole file code page 437 ...
-                    CharsetCase{"MixedUnderAuto", Auto, "caf\xc3\xa9 \x82", "caf\xc3\xa9 \x82"},
-                    // ... unless it is said to be UTF-8: then that byte alone stays as it is.
-                    CharsetCase{"MixedUnderUtf8", Utf8, "caf\xc3\xa9 \x82", "caf\x82 \x82"}),
+    testing::Values(
+        CharsetCase{"PlainAscii", Auto, "Hello, caller! [1] {2} <3>", "Hello, caller! [1] {2} <3>"},
+        CharsetCase{"Cp437HighBytes", Auto, "caf\x82 \xc4\xc4 \xb3 \xdb", "caf\x82 \xc4\xc4 \xb3 \xdb"},
+        // The same two bytes: an e acute in UTF-8, a box piece and a sign in code page 437.
+        CharsetCase{"Cp437BytesThatAreValidUtf8UnderAuto", Auto, "Ren\xc3\xa9", "Ren\x82"},
+        CharsetCase{"Cp437BytesThatAreValidUtf8UnderCp437", Cp437, "Ren\xc3\xa9", "Ren\xc3\xa9"},
+        CharsetCase{"Utf8BoxDrawing", Auto, "\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90 \xe2\x96\x88", "\xda\xc4\xbf \xdb"},
+        CharsetCase{"Utf8OutsideCp437", Auto,
+                    "5 \xe2\x82\xac, \xe2\x80\x94 \xe2\x80\x9cok\xe2\x80\x9d \xf0\x9f\x98\x80!", "5 EUR, -- \"ok\" ?!"},
+        CharsetCase{"ByteOrderMarkDropped", Auto, "\xef\xbb\xbfHi there", "Hi there"},
+        // One byte that is no UTF-8 makes the whole file code page 437 ...
+        CharsetCase{"MixedUnderAuto", Auto, "caf\xc3\xa9 \x82", "caf\xc3\xa9 \x82"},
+        // ... unless it is said to be UTF-8: then that byte alone stays as it is.
+        CharsetCase{"MixedUnderUtf8", Utf8, "caf\xc3\xa9 \x82", "caf\x82 \x82"}),
     [](const testing::TestParamInfo<CharsetCase>& param) { return std::string{param.param.name}; });
 
 // The control bytes a DOS screen draws (here 0x01, 0x03, 0x10 and 0x7F) reach

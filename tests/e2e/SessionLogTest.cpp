@@ -259,6 +259,19 @@ TEST(SessionLog, NamesAnAnsiScreenShownAsItStands)
     EXPECT_EQ(run.errors, "");
 }
 
+// A UTF-8 file's characters that code page 437 has no form for are
+// transliterated, and the log says how many.
+TEST(SessionLog, CountsTheCharactersTransliterated)
+{
+    TempFile text("caf\xc3\xa9 \xe2\x80\x94 \xe2\x82\xac 5 \xf0\x9f\x98\x80\n");
+    LogFile log;
+    const PipeRun run = RunWithPipes({"--log", log.Path(), "--poll-us", "0", text.Path()}, "\r");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(Field(lines.front(), "detail"), "\"3 characters transliterated\"") << lines.front();
+}
+
 // A log that cannot be written is no reason to turn the caller away: the
 // sysop is told, and the line goes to the system log.
 TEST(SessionLog, ThatCannotBeOpenedIsNamedAndTheSessionRuns)

@@ -130,11 +130,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ConversionCase{"NoBreakSpace", {"\xc2\xa0"}, "\xff"},
                     ConversionCase{"SmileyGlyph", {"\xe2\x98\xba"}, "\x01"},
                     ConversionCase{"HouseGlyph", {"\xe2\x8c\x82"}, "\x7f"},
-                    ConversionCase{"EuroHasNoForm", {"5\xe2\x82\xac"}, "5?"},
+                    // A character with no form is transliterated; '?' only where nothing fits.
+                    ConversionCase{"EuroHasNoForm", {"5\xe2\x82\xac"}, "5EUR"},
                     ConversionCase{"FourByteCharacterHasNoForm", {"\xf0\x9f\x98\x80!"}, "?!"},
+                    ConversionCase{"DashesAndQuotesHaveNoForm", {"\xe2\x80\x94\xe2\x80\x9cHi\xe2\x80\x9d"}, "--\"Hi\""},
+                    ConversionCase{"SplitEuroHasNoForm", {"5\xe2", "\x82", "\xac"}, "5EUR"},
                     // Their glyphs belong to BEL and ESC, which would beep or start a sequence.
-                    ConversionCase{"BulletHasNoForm", {"\xe2\x80\xa2 item"}, "? item"},
-                    ConversionCase{"LeftArrowHasNoForm", {"\xe2\x86\x90"}, "?"},
+                    ConversionCase{"BulletHasNoForm", {"\xe2\x80\xa2 item"}, "o item"},
+                    ConversionCase{"LeftArrowHasNoForm", {"\xe2\x86\x90"}, "<-"},
                     ConversionCase{"ByteOrderMarkDropped", {"\xef\xbb\xbfHi"}, "Hi"},
                     ConversionCase{"ByteOrderMarkSplitAndDropped", {"\xef", "\xbb", "\xbfHi"}, "Hi"},
                     ConversionCase{"LaterByteOrderMarkHasNoForm", {"A\xef\xbb\xbf"}, "A?"},
