@@ -33,8 +33,13 @@ size_t LongestLine(std::string_view bytes)
 
 } // namespace
 
-TerminalProbe::TerminalProbe(bool askRows, bool askCharset) : askRows_(askRows), askCharset_(askCharset)
+// A terminal whose rows are known still answers the size question, which
+// tells ANSI when no other question does.
+std::string TerminalProbe::Ask(Unknowns unknowns)
 {
+    askRows_ = unknowns.rows || (unknowns.ansi && !unknowns.charset);
+    askCharset_ = unknowns.charset;
+    return Questions();
 }
 
 std::string TerminalProbe::Questions() const
@@ -54,16 +59,24 @@ std::string TerminalProbe::Erasure() const
     return "\r" + std::string(LongestLine(Questions()), ' ') + "\r";
 }
 
-void TerminalProbe::Take(CursorPosition report)
+void TerminalProbe::Take(const TerminalReply& reply)
 {
-    if (Settled())
+    if (settled_ || Decided())
         return;
+    const CursorReport& report = std::get<CursorReport>(reply);
     const bool rowsAnswer = askRows_ && answers_ == 0;
     ++answers_;
     if (rowsAnswer)
         rows_ = report.row;
     else
         charset_ = report.column == OneGlyphOn ? Charset::Utf8 : Charset::Cp437;
+}
+
+std::optional<Clock::time_point> TerminalProbe::AwaitedUntil() const
+{
+    if (Decided())
+        return std::nullopt;
+    return awaitedUntil_;
 }
 
 } // namespace colourpager

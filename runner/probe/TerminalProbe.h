@@ -3,42 +3,54 @@
 // whether it shows a multi-byte UTF-8 character as one glyph or its code
 // page 437 bytes as several (the cursor's column after writing one). Any
 // answer at all says the terminal speaks ANSI. The questions go out once, at
-// the start; the answers come back as position reports, in order.
+// the start; the answers come back as the terminal's replies, which the
+// probe's parser takes out of the caller's input whenever they come.
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include "runner/input/PositionReports.h"
 #include "runner/output/Charset.h"
+#include "runner/probe/TerminalReplies.h"
 
 namespace colourpager {
 
-class TerminalProbe {
+// What nothing but the terminal can tell of the caller.
+struct Unknowns {
+    bool rows = false;    // no option, window size or pseudo-terminal tells the rows
+    bool ansi = false;    // whether the caller takes ANSI at all
+    bool charset = false; // the charset the terminal shows
+};
+
+class TerminalProbe final : private ReplyListener {
 public:
-    // askRows: the screen-size question; askCharset: the charset question
-    // (after the size question when both are asked).
-    TerminalProbe(bool askRows, bool askCharset);
+    TerminalProbe() : replies_(*this) {}
+    TerminalProbe(const TerminalProbe&) = delete;
+    TerminalProbe& operator=(const TerminalProbe&) = delete;
+
+    // Chooses the questions for what is unknown; the bytes that ask, written
+    // once before the first page (empty: nothing is asked).
+    std::string Ask(Unknowns unknowns);
+
+    // The answers are awaited until then, once the questions are out.
+    void AwaitAnswersUntil(Clock::time_point end) { awaitedUntil_ = end; }
 
     // Whether anything is asked at all.
     bool Asks() const { return askRows_ || askCharset_; }
 
     bool AsksRows() const { return askRows_; }
 
-    // The bytes that ask, written once before the first page.
-    std::string Questions() const;
+    // Whether the answers the first page needs have all come (or nothing was asked).
+    bool Decided() const { return answers_ == QuestionCount(); }
+
+    // The first page begins: what the answers told is kept as it is, and
+    // replies that come later are only taken out of the keys.
+    void Settle() { settled_ = true; }
 
     // What erases whatever the questions may have drawn: the glyph of the
     // charset question, or, on a terminal without ANSI, the questions' own
     // bytes printed as text. No escape sequence is in it.
     std::string Erasure() const;
-
-    // A position report from the terminal: the answer to the next question
-    // still open; reports beyond the questions are ignored.
-    void Take(CursorPosition report);
-
-    // Whether every question asked has its answer.
-    bool Settled() const { return answers_ == Questions(askRows_, askCharset_); }
 
     // Whether the terminal answered at all: it speaks ANSI.
     bool Answered() const { return answers_ != 0; }
@@ -49,11 +61,23 @@ public:
     // The charset the terminal showed, when asked and answered.
     std::optional<Charset> ShownCharset() const { return charset_; }
 
-private:
-    static int Questions(bool askRows, bool askCharset) { return (askRows ? 1 : 0) + (askCharset ? 1 : 0); }
+    // The parser of the replies, which the caller's input goes through.
+    ReplyFilter& Replies() { return replies_; }
 
-    bool askRows_;
-    bool askCharset_;
+private:
+    std::string Questions() const;
+    int QuestionCount() const { return (askRows_ ? 1 : 0) + (askCharset_ ? 1 : 0); }
+
+    // A reply: the answer to the next question still open; replies beyond
+    // the questions, or after the first page began, are dropped.
+    void Take(const TerminalReply& reply) override;
+    std::optional<Clock::time_point> AwaitedUntil() const override;
+
+    TerminalReplies replies_;
+    bool askRows_ = false;
+    bool askCharset_ = false;
+    std::optional<Clock::time_point> awaitedUntil_;
+    bool settled_ = false;
     int answers_ = 0;
     std::optional<int> rows_;
     std::optional<Charset> charset_;

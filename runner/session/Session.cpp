@@ -47,7 +47,7 @@ Session::Session(const Options& options, std::optional<ConfigFile> config, Chars
       config_(std::move(config)),
       connection_(std::move(connection)),
       output_(*connection_, charset, [this] { FlushOutput(); }),
-      keys_(*connection_, options.keyDelayPolls),
+      keys_(*connection_, options.keyDelayPolls, &probe_.Replies()),
       pace_(std::chrono::microseconds{options.pollMicroseconds}, WaitSlice, keys_),
       random_(SeedOf(options)),
       files_(options.file, std::move(fileOpenedAhead), [this](int descriptor) { return AwaitFileData(descriptor); }),

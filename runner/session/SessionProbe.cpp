@@ -35,29 +35,19 @@ void Session::AskTerminal()
 {
     if (!caller_.door || !(caller_.ansi || caller_.askAnsi))
         return;
-    const bool rowsUnknown = !options_.screenLength && !connection_->Rows();
-    // A terminal whose rows are known still answers the size question,
-    // which tells ANSI when no other question does.
-    const bool askRows = rowsUnknown || (caller_.askAnsi && !caller_.askCharset);
-    probe_ = TerminalProbe(askRows, caller_.askCharset);
-    if (!probe_.Asks())
+    const std::string questions = probe_.Ask({.rows = !options_.screenLength && !connection_->Rows(),
+                                              .ansi = caller_.askAnsi,
+                                              .charset = caller_.askCharset});
+    if (questions.empty())
         return;
-    output_.SendRaw(probe_.Questions());
+    output_.SendRaw(questions);
     FlushOutput();
-    probeOpen_ = true;
-}
-
-void Session::TakeAnswers()
-{
-    while (const auto report = keys_.TakeReport())
-        if (probeOpen_)
-            probe_.Take(*report);
 }
 
 void Session::SettleAnswers()
 {
-    if (probeOpen_) {
-        probeOpen_ = false;
+    if (probe_.Asks()) {
+        probe_.Settle();
         output_.SendRaw(probe_.Erasure());
         answeredRows_ = probe_.Rows();
         if (caller_.askAnsi) {

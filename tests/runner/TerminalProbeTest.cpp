@@ -13,15 +13,25 @@
 namespace {
 
 using colourpager::Charset;
-using colourpager::CursorPosition;
+using colourpager::Clock;
 using colourpager::TerminalProbe;
+using colourpager::Unknowns;
+
+// Feeds the terminal's bytes to the probe's parser at one moment; the keys among them.
+std::string Answer(TerminalProbe& probe, const std::string& bytes)
+{
+    std::vector<uint8_t> keys(bytes.size() + probe.Replies().Held());
+    const std::vector<uint8_t> in(bytes.begin(), bytes.end());
+    const size_t kept = probe.Replies().Filter(in, Clock::time_point{}, keys.data());
+    return {keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(kept)};
+}
 
 struct ProbeCase {
     const char* name;
-    bool askRows;
-    bool askCharset;
-    std::vector<CursorPosition> answers;
-    bool settled;
+    Unknowns unknowns;
+    std::string answers;
+    bool decided;
+    bool answered;
     std::optional<int> rows;
     std::optional<Charset> charset;
 };
@@ -36,25 +46,27 @@ class TerminalAnswers : public testing::TestWithParam<ProbeCase> {};
 TEST_P(TerminalAnswers, DecideRowsCharsetAndAnsi)
 {
     const ProbeCase& c = GetParam();
-    TerminalProbe probe(c.askRows, c.askCharset);
-    for (const CursorPosition& answer : c.answers)
-        probe.Take(answer);
-    EXPECT_EQ(probe.Settled(), c.settled);
-    EXPECT_EQ(probe.Answered(), !c.answers.empty());
+    TerminalProbe probe;
+    ASSERT_NE(probe.Ask(c.unknowns), "");
+    EXPECT_EQ(Answer(probe, c.answers), "");
+    EXPECT_EQ(probe.Decided(), c.decided);
+    EXPECT_EQ(probe.Answered(), c.answered);
     EXPECT_EQ(probe.Rows(), c.rows);
     EXPECT_EQ(probe.ShownCharset(), c.charset);
 }
 
+constexpr Unknowns RowsAndCharset{.rows = true, .ansi = false, .charset = true};
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, TerminalAnswers,
-    testing::Values(ProbeCase{"NoAnswer", true, true, {}, false, std::nullopt, std::nullopt},
-                    ProbeCase{"OnlyTheSize", true, true, {{40, 80}}, false, 40, std::nullopt},
-                    ProbeCase{"Utf8Terminal", true, true, {{25, 80}, {25, 2}}, true, 25, Charset::Utf8},
-                    ProbeCase{"Cp437Terminal", true, true, {{25, 80}, {25, 4}}, true, 25, Charset::Cp437},
-                    ProbeCase{
-                        "AnswersBeyondTheQuestions", true, true, {{25, 80}, {25, 2}, {1, 9}}, true, 25, Charset::Utf8},
-                    ProbeCase{"CharsetAlone", false, true, {{7, 2}}, true, std::nullopt, Charset::Utf8},
-                    ProbeCase{"SizeAlone", true, false, {{50, 132}}, true, 50, std::nullopt}),
+    testing::Values(ProbeCase{"NoAnswer", RowsAndCharset, "", false, false, std::nullopt, std::nullopt},
+                    ProbeCase{"OnlyTheSize", RowsAndCharset, "\033[40;80R", false, true, 40, std::nullopt},
+                    ProbeCase{"Utf8Terminal", RowsAndCharset, "\033[25;80R\033[25;2R", true, true, 25, Charset::Utf8},
+                    ProbeCase{"Cp437Terminal", RowsAndCharset, "\033[25;80R\033[25;4R", true, true, 25, Charset::Cp437},
+                    ProbeCase{"AnswersBeyondTheQuestions", RowsAndCharset, "\033[25;80R\033[25;2R\033[1;9R", true, true,
+                              25, Charset::Utf8},
+                    ProbeCase{"CharsetAlone", {.charset = true}, "\033[7;2R", true, true, std::nullopt, Charset::Utf8},
+                    ProbeCase{"SizeAlone", {.rows = true}, "\033[50;132R", true, true, 50, std::nullopt}),
     [](const testing::TestParamInfo<ProbeCase>& param) { return std::string{param.param.name}; });
 
 // The questions start at the left of a line and put the cursor back; the
@@ -62,13 +74,15 @@ INSTANTIATE_TEST_SUITE_P(
 // without an escape sequence of its own.
 TEST(TerminalQuestions, AreAskedFromTheLeftAndErasedWithBlanks)
 {
-    const TerminalProbe both(true, true);
-    EXPECT_EQ(both.Questions(), "\r\0337\033[999;999H\033[6n\0338\r\xe2\x94\x80\033[6n");
+    TerminalProbe both;
+    EXPECT_EQ(both.Ask(RowsAndCharset), "\r\0337\033[999;999H\033[6n\0338\r\xe2\x94\x80\033[6n");
     EXPECT_EQ(both.Erasure(), "\r" + std::string(18, ' ') + "\r");
-    EXPECT_EQ(TerminalProbe(false, true).Erasure(), "\r" + std::string(7, ' ') + "\r");
-    const TerminalProbe none(false, false);
+    TerminalProbe charsetAlone;
+    charsetAlone.Ask({.charset = true});
+    EXPECT_EQ(charsetAlone.Erasure(), "\r" + std::string(7, ' ') + "\r");
+    TerminalProbe none;
+    EXPECT_EQ(none.Ask({}), "");
     EXPECT_FALSE(none.Asks());
-    EXPECT_EQ(none.Questions(), "");
     EXPECT_EQ(none.Erasure(), "");
 }
 
