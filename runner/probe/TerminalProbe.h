@@ -4,11 +4,13 @@
 // page 437 bytes as several (the cursor's column after writing one). Any
 // answer at all says the terminal speaks ANSI. The questions go out once, at
 // the start; the answers come back as the terminal's replies, which the
-// probe's parser takes out of the caller's input whenever they come.
+// probe's parser takes out of the caller's input whenever they come, and
+// each is matched to its question by its shape and its order together.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runner/output/Charset.h"
 #include "runner/probe/TerminalReplies.h"
@@ -24,6 +26,11 @@ struct Unknowns {
 
 class TerminalProbe final : private ReplyListener {
 public:
+    // The rows an answer may give: fewer is no screen to page (a prompt
+    // after every line, or before any text), more pages nothing.
+    static constexpr int FewestRows = 5;
+    static constexpr int MostRows = 255;
+
     TerminalProbe() : replies_(*this) {}
     TerminalProbe(const TerminalProbe&) = delete;
     TerminalProbe& operator=(const TerminalProbe&) = delete;
@@ -36,12 +43,10 @@ public:
     void AwaitAnswersUntil(Clock::time_point end) { awaitedUntil_ = end; }
 
     // Whether anything is asked at all.
-    bool Asks() const { return askRows_ || askCharset_; }
-
-    bool AsksRows() const { return askRows_; }
+    bool Asks() const { return !asked_.empty(); }
 
     // Whether the answers the first page needs have all come (or nothing was asked).
-    bool Decided() const { return answers_ == QuestionCount(); }
+    bool Decided() const;
 
     // The first page begins: what the answers told is kept as it is, and
     // replies that come later are only taken out of the keys.
@@ -53,34 +58,46 @@ public:
     std::string Erasure() const;
 
     // Whether the terminal answered at all: it speaks ANSI.
-    bool Answered() const { return answers_ != 0; }
+    bool Answered() const { return findings_.answered; }
 
-    // The rows the terminal answered, when asked and answered.
-    std::optional<int> Rows() const { return rows_; }
+    // The rows the terminal answered, when asked and answered within reason.
+    std::optional<int> Rows() const { return findings_.rows; }
 
     // The charset the terminal showed, when asked and answered.
-    std::optional<Charset> ShownCharset() const { return charset_; }
+    std::optional<Charset> ShownCharset() const { return findings_.charset; }
 
     // The parser of the replies, which the caller's input goes through.
     ReplyFilter& Replies() { return replies_; }
 
-private:
-    std::string Questions() const;
-    int QuestionCount() const { return (askRows_ ? 1 : 0) + (askCharset_ ? 1 : 0); }
+    // What the answers told, as they came before the first page.
+    struct Findings {
+        bool answered = false;
+        std::optional<int> rows;
+        std::optional<Charset> charset;
+    };
 
-    // A reply: the answer to the next question still open; replies beyond
-    // the questions, or after the first page began, are dropped.
+    // The questions, in the order they are asked (a row each in TerminalProbe.cpp).
+    enum class Question { Rows, Charset };
+
+private:
+    struct Asked {
+        Question question;
+        bool answered = false;
+    };
+
+    std::string Questions() const;
+
+    // A reply: the answer to the first question still open that such a
+    // reply answers, if it has that question's shape; else it answers
+    // nothing (a key that looks like an answer, an answer twice).
     void Take(const TerminalReply& reply) override;
     std::optional<Clock::time_point> AwaitedUntil() const override;
 
     TerminalReplies replies_;
-    bool askRows_ = false;
-    bool askCharset_ = false;
+    std::vector<Asked> asked_;
     std::optional<Clock::time_point> awaitedUntil_;
     bool settled_ = false;
-    int answers_ = 0;
-    std::optional<int> rows_;
-    std::optional<Charset> charset_;
+    Findings findings_;
 };
 
 } // namespace colourpager

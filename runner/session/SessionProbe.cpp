@@ -81,7 +81,7 @@ std::string Session::CallerFindings() const
     } else {
         rows = std::to_string(caller_.pageLength.value_or(DefaultScreenLength));
         rowsFrom = caller_.pageLength ? Named(Told::DropFile) : Named(Told::Default);
-        if (probe_.AsksRows())
+        if (probe_.Asks())
             rowsFrom += ", " + std::string{Named(Told::NoAnswer)};
     }
     return "caller: " + rows + " rows (" + rowsFrom + "), " + (caller_.ansi ? "ANSI" : "no ANSI") + " (" +
