@@ -73,15 +73,19 @@ struct QuestionKind {
 
 // Asked in this order, as far as they are asked. The size question goes
 // first even when the rows are known: its answer is never a key's, so the
-// answers after it are known to come from the terminal.
+// answers after it are known to come from the terminal, and the form it
+// comes in is the form the terminal answers every position question in.
 constexpr std::array<QuestionKind, 2> Questions{{
     // From the left of the line: the cursor saved, sent as far down and
     // right as the terminal lets it go, its position asked, and put back.
-    {Question::Rows, "\r\0337\033[999;999H\033[6n\0338", ReplyKind<CursorReport>(), true, FitsRows, TakeRows},
+    // Each position is asked in DECXCPR's form first, then as CPR, which
+    // every terminal answers (tmux, and so a telnet client in it, answers
+    // only that): a terminal that knows both answers them in that order.
+    {Question::Rows, "\r\0337\033[999;999H\033[?6n\033[6n\0338", ReplyKind<CursorReport>(), true, FitsRows, TakeRows},
     // From the left of the line: a box-drawing line (U+2500) in UTF-8, three
     // bytes that a code page 437 terminal shows as three glyphs, and the
     // cursor's position asked.
-    {Question::Charset, "\r\xe2\x94\x80\033[6n", ReplyKind<CursorReport>(), true, FitsCharset, TakeCharset},
+    {Question::Charset, "\r\xe2\x94\x80\033[?6n\033[6n", ReplyKind<CursorReport>(), true, FitsCharset, TakeCharset},
 }};
 
 const QuestionKind& RowOf(Question question)
@@ -141,9 +145,18 @@ std::string TerminalProbe::Erasure() const
 
 // A terminal answers in the order it was asked, so a reply is for the first
 // question open that a reply of its kind answers; keys that look like a
-// reply come before the answers, and answers twice after them.
+// reply come before the answers, and answers twice after them. A terminal
+// that knows DECXCPR answers it before CPR, so the form of the first answer
+// is the form of every one: a plain report from it is the same answer again
+// (which it owes for each question), or a key.
 void TerminalProbe::Take(const TerminalReply& reply)
 {
+    const auto* report = std::get_if<CursorReport>(&reply);
+    if (report != nullptr && extendedReports_ && *extendedReports_ != report->extended) {
+        if (repeatsOwed_ != 0)
+            --repeatsOwed_;
+        return;
+    }
     const auto open = std::find_if(asked_.begin(), asked_.end(), [&reply](const Asked& asked) {
         return !asked.answered && RowOf(asked.question).reply == reply.index();
     });
@@ -153,15 +166,23 @@ void TerminalProbe::Take(const TerminalReply& reply)
     if (!kind.fits(reply))
         return;
     open->answered = true;
+    if (report != nullptr) {
+        extendedReports_ = report->extended;
+        if (report->extended)
+            ++repeatsOwed_;
+    }
     if (settled_)
         return;
     findings_.answered = true;
     kind.take(reply, findings_);
 }
 
+// Replies are awaited until every question has its answer and the terminal
+// has sent every reply it owes after them.
 std::optional<Clock::time_point> TerminalProbe::AwaitedUntil() const
 {
-    if (std::all_of(asked_.begin(), asked_.end(), [](const Asked& asked) { return asked.answered; }))
+    if (repeatsOwed_ == 0 &&
+        std::all_of(asked_.begin(), asked_.end(), [](const Asked& asked) { return asked.answered; }))
         return std::nullopt;
     return awaitedUntil_;
 }

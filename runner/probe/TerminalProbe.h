@@ -88,8 +88,9 @@ private:
     std::string Questions() const;
 
     // A reply: the answer to the first question still open that such a
-    // reply answers, if it has that question's shape; else it answers
-    // nothing (a key that looks like an answer, an answer twice).
+    // reply answers, if it has that question's shape and the form the
+    // terminal answers in; else it answers nothing (a key that looks like an
+    // answer, an answer twice).
     void Take(const TerminalReply& reply) override;
     std::optional<Clock::time_point> AwaitedUntil() const override;
 
@@ -97,6 +98,8 @@ private:
     std::vector<Asked> asked_;
     std::optional<Clock::time_point> awaitedUntil_;
     bool settled_ = false;
+    std::optional<bool> extendedReports_; // the form the terminal answers the position questions in
+    int repeatsOwed_ = 0;                 // plain reports still to come after answers in DECXCPR's form
     Findings findings_;
 };
 

@@ -61,21 +61,27 @@ private:
     size_t digits_ = 0; // of the number being read
 };
 
-// ESC [ row ; column R.
+// ESC [ row ; column R, or DECXCPR's ESC [? row ; column R, which some
+// terminals (xterm) send with the page after the column.
 Recognised RecogniseCursorReport(std::span<const uint8_t> bytes)
 {
     constexpr std::string_view Introducer = "\033[";
+    bool extended = false;
     Parameters parameters;
     for (size_t at = 0; at < bytes.size(); ++at) {
         const uint8_t byte = bytes[at];
         if (at < Introducer.size()) {
             if (byte != static_cast<uint8_t>(Introducer[at]))
                 return {};
+        } else if (at == Introducer.size() && byte == '?') {
+            extended = true;
         } else if (byte == 'R') {
-            if (!parameters.Ended() || parameters.Count() != 2 || at + 1 != bytes.size())
+            const size_t numbers = parameters.Count();
+            if (!parameters.Ended() || !(numbers == 2 || (extended && numbers == 3)) || at + 1 != bytes.size())
                 return {};
-            return {.match = Match::Complete, .reply = CursorReport{.row = parameters[0], .column = parameters[1]}};
-        } else if (!parameters.Take(byte, 2)) {
+            return {.match = Match::Complete,
+                    .reply = CursorReport{.row = parameters[0], .column = parameters[1], .extended = extended}};
+        } else if (!parameters.Take(byte, extended ? 3 : 2)) {
             return {};
         }
     }

@@ -20,10 +20,13 @@
 
 namespace colourpager {
 
-// ESC [ row ; column R: where the cursor is (the answer to ESC [6n), 1-based.
+// Where the cursor is, 1-based: ESC [ row ; column R, the answer to ESC [6n
+// (CPR); or ESC [? row ; column R, the answer to DECXCPR's ESC [?6n, which
+// no key sends.
 struct CursorReport {
     int row = 0;
     int column = 0;
+    bool extended = false; // in DECXCPR's form
     bool operator==(const CursorReport&) const = default;
 };
 
@@ -65,8 +68,8 @@ public:
     std::optional<Clock::time_point> HeldUntil() const override;
     size_t Release(uint8_t* keys) override;
 
-    // The longest a reply's beginning can be.
-    static constexpr size_t MostHeld = 2 + MaxDigits + 1 + MaxDigits + 1;
+    // The longest a reply can be: DECXCPR's, with a page.
+    static constexpr size_t MostHeld = 3 + 3 * MaxDigits + 2 + 1;
 
 private:
     // Decides what the held bytes are, now that one more has come: a reply

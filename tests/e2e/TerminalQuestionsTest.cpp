@@ -137,8 +137,8 @@ TEST_P(TerminalQuestions, DecideTheFirstPage)
         << "no two questions:\n"
         << RenderedText(client.Shown());
     const std::string shown = client.Shown();
-    EXPECT_NE(shown.find("\0337\033[999;999H\033[6n\0338"), std::string::npos) << "no size question";
-    EXPECT_NE(shown.find("\r\xe2\x94\x80\033[6n"), std::string::npos) << "no charset question";
+    EXPECT_NE(shown.find("\0337\033[999;999H\033[?6n\033[6n\0338"), std::string::npos) << "no size question";
+    EXPECT_NE(shown.find("\r\xe2\x94\x80\033[?6n\033[6n"), std::string::npos) << "no charset question";
     client.Send(AnswersOf(c.answers, 2));
 
     const std::string pause = c.colour ? "\033[" + std::to_string(c.rows) + ";33H" : std::string{PlainPausePrompt};

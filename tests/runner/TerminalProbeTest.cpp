@@ -157,6 +157,17 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"CtrlF3BeforeTheAnswers", RowsAndCharset, "\033[1;5R\033[1;5R\033[30;80R\033[30;2R", "", "", true,
                   true, 30, Charset::Utf8},
         ProbeCase{"ShiftF3AndNoAnswer", RowsAndCharset, "\033[1;2R", "", "", false, false, std::nullopt, std::nullopt},
+        // Terminals that know DECXCPR (libvterm; xterm, which adds the page)
+        // answer both forms of each question, that one first; one that takes
+        // it for CPR answers CPR twice.
+        ProbeCase{"ADecxcprTerminal", RowsAndCharset, "\033[?25;80R\033[25;80R\033[?25;2R\033[25;2R", "", "", true,
+                  true, 25, Charset::Utf8},
+        ProbeCase{"ADecxcprTerminalWithPages", RowsAndCharset, "\033[?25;80;1R\033[25;80R\033[?1;4;1R\033[1;4R", "", "",
+                  true, true, 25, Charset::Cp437},
+        ProbeCase{"ShiftF3BetweenTheAnswersOfADecxcprTerminal", RowsAndCharset,
+                  "\033[?30;80;1R\033[30;80R\033[1;2R\033[?30;4;1R\033[30;4R", "", "", true, true, 30, Charset::Cp437},
+        ProbeCase{"DecxcprTakenForCpr", RowsAndCharset, "\033[25;80R\033[25;80R\033[25;4R", "", "\033[25;4R", true,
+                  true, 25, Charset::Cp437},
         // Keys among the answers go on as keys, in their order.
         ProbeCase{"KeysAmongTheAnswers", RowsAndCharset, "y\033[30;80R\033\033[A\033[30;4Rn", "y\033\033[An", "", true,
                   true, 30, Charset::Cp437}),
@@ -181,8 +192,8 @@ TEST(TerminalAnswersLate, ChangeNothing)
 TEST(TerminalQuestions, AreAskedFromTheLeftAndErasedWithBlanks)
 {
     TerminalProbe both;
-    EXPECT_EQ(both.Ask(RowsAndCharset), "\r\0337\033[999;999H\033[6n\0338\r\xe2\x94\x80\033[6n");
-    EXPECT_EQ(both.Erasure(), "\r" + std::string(18, ' ') + "\r");
+    EXPECT_EQ(both.Ask(RowsAndCharset), "\r\0337\033[999;999H\033[?6n\033[6n\0338\r\xe2\x94\x80\033[?6n\033[6n");
+    EXPECT_EQ(both.Erasure(), "\r" + std::string(23, ' ') + "\r");
     TerminalProbe charsetAlone;
     EXPECT_EQ(charsetAlone.Ask({.charset = true}), both.Ask(RowsAndCharset)) << "the size is asked first";
     TerminalProbe none;

@@ -111,6 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"TooManyDigits", "\033[123456;1R", "\033[123456;1R", {}},
         ReplyCase{"TheMostDigits", "\033[99999;99999R", "", {CursorReport{99999, 99999}}},
         ReplyCase{"ANulInside", std::string{"\033[1\0;2R", 7}, std::string{"\033[1\0;2R", 7}, {}},
+        // DECXCPR's form, with the page or without.
+        ReplyCase{"AnExtendedReport", "\033[?25;80R", "", {CursorReport{25, 80, true}}},
+        ReplyCase{"AnExtendedReportWithItsPage", "y\033[?25;80;1Rn", "yn", {CursorReport{25, 80, true}}},
+        ReplyCase{"TheMostDigitsWithAPage", "\033[?99999;99999;99999R", "", {CursorReport{99999, 99999, true}}},
+        ReplyCase{"FourNumbers", "\033[?1;2;3;4R", "\033[?1;2;3;4R", {}},
+        ReplyCase{"TheMarkInsideTheNumbers", "\033[2?5;80R", "\033[2?5;80R", {}},
+        ReplyCase{"AMarkWithoutNumbers", "\033[?R", "\033[?R", {}},
         // Twenty reports in one read: none is pushed out by those after it.
         ReplyCase{"ManyReports",
                   [] {
