@@ -143,6 +143,14 @@ std::string TerminalProbe::Erasure() const
     return "\r" + std::string(LongestLine(Questions()), ' ') + "\r";
 }
 
+std::string TerminalProbe::Remarks() const
+{
+    std::string remarks;
+    for (const std::string& remark : findings_.remarks)
+        remarks += (remarks.empty() ? "" : ", ") + remark;
+    return remarks;
+}
+
 // A terminal answers in the order it was asked, so a reply is for the first
 // question open that a reply of its kind answers; keys that look like a
 // reply come before the answers, and answers twice after them. A terminal

@@ -66,6 +66,10 @@ public:
     // The charset the terminal showed, when asked and answered.
     std::optional<Charset> ShownCharset() const { return findings_.charset; }
 
+    // What else the answers told, for a door's verbose line, apart by
+    // commas; empty when nothing.
+    std::string Remarks() const;
+
     // The parser of the replies, which the caller's input goes through.
     ReplyFilter& Replies() { return replies_; }
 
@@ -74,6 +78,7 @@ public:
         bool answered = false;
         std::optional<int> rows;
         std::optional<Charset> charset;
+        std::vector<std::string> remarks; // for the verbose line, in the order the questions are asked
     };
 
     // The questions, in the order they are asked (a row each in TerminalProbe.cpp).

@@ -84,9 +84,14 @@ std::string Session::CallerFindings() const
         if (probe_.Asks())
             rowsFrom += ", " + std::string{Named(Told::NoAnswer)};
     }
-    return "caller: " + rows + " rows (" + rowsFrom + "), " + (caller_.ansi ? "ANSI" : "no ANSI") + " (" +
-           std::string{Named(caller_.ansiFrom)} + "), charset " + (charset_ == Charset::Utf8 ? "utf8" : "cp437") +
-           " (" + std::string{Named(caller_.charsetFrom)} + ")";
+    std::string findings = "caller: " + rows + " rows (" + rowsFrom + "), " + (caller_.ansi ? "ANSI" : "no ANSI") +
+                           " (" + std::string{Named(caller_.ansiFrom)} + "), charset " +
+                           (charset_ == Charset::Utf8 ? "utf8" : "cp437") + " (" +
+                           std::string{Named(caller_.charsetFrom)} + ")";
+    // Whatever else the terminal's answers told, as the probe words it.
+    if (const std::string remarks = probe_.Remarks(); !remarks.empty())
+        findings += ", " + remarks;
+    return findings;
 }
 
 } // namespace colourpager
