@@ -60,6 +60,16 @@ void TakeCharset(const TerminalReply& reply, Findings& findings)
     findings.charset = std::get<CursorReport>(reply).column <= OneWideGlyphOn ? Charset::Utf8 : Charset::Cp437;
 }
 
+bool FitsDeviceAttributes(const TerminalReply&)
+{
+    return true;
+}
+
+void TakeDeviceAttributes(const TerminalReply& reply, Findings& findings)
+{
+    findings.remarks.push_back("device attributes " + std::get<DeviceAttributes>(reply).parameters);
+}
+
 // A question: the bytes that ask it, the reply that answers it, and what an
 // answer means.
 struct QuestionKind {
@@ -75,7 +85,7 @@ struct QuestionKind {
 // first even when the rows are known: its answer is never a key's, so the
 // answers after it are known to come from the terminal, and the form it
 // comes in is the form the terminal answers every position question in.
-constexpr std::array<QuestionKind, 2> Questions{{
+constexpr std::array<QuestionKind, 3> Questions{{
     // From the left of the line: the cursor saved, sent as far down and
     // right as the terminal lets it go, its position asked, and put back.
     // Each position is asked in DECXCPR's form first, then as CPR, which
@@ -86,6 +96,11 @@ constexpr std::array<QuestionKind, 2> Questions{{
     // bytes that a code page 437 terminal shows as three glyphs, and the
     // cursor's position asked.
     {Question::Charset, "\r\xe2\x94\x80\033[?6n\033[6n", ReplyKind<CursorReport>(), true, FitsCharset, TakeCharset},
+    // What the terminal is (DA1), for the verbose line: asked last, so its
+    // answer, which may be long, delays none that the first page waits for,
+    // and ends the replies a terminal that knows it sends.
+    {Question::DeviceAttributes, "\033[c", ReplyKind<DeviceAttributes>(), false, FitsDeviceAttributes,
+     TakeDeviceAttributes},
 }};
 
 const QuestionKind& RowOf(Question question)
@@ -119,6 +134,7 @@ std::string TerminalProbe::Ask(Unknowns unknowns)
     asked_.push_back({Question::Rows});
     if (unknowns.charset)
         asked_.push_back({Question::Charset});
+    asked_.push_back({Question::DeviceAttributes});
     return Questions();
 }
 

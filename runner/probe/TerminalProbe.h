@@ -1,8 +1,9 @@
 // What the host asks the caller's terminal when nothing else tells: how many
 // rows it has (the cursor sent to the far corner, its position asked), and
 // whether it shows a multi-byte UTF-8 character as one glyph or its code
-// page 437 bytes as several (the cursor's column after writing one). Any
-// answer at all says the terminal speaks ANSI. The questions go out once, at
+// page 437 bytes as several (the cursor's column after writing one); and,
+// for the sysop, what the terminal says it is. Any answer at all says the
+// terminal speaks ANSI. The questions go out once, at
 // the start; the answers come back as the terminal's replies, which the
 // probe's parser takes out of the caller's input whenever they come, and
 // each is matched to its question by its shape and its order together.
@@ -82,7 +83,7 @@ public:
     };
 
     // The questions, in the order they are asked (a row each in TerminalProbe.cpp).
-    enum class Question { Rows, Charset };
+    enum class Question { Rows, Charset, DeviceAttributes };
 
 private:
     struct Asked {

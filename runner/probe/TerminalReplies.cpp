@@ -88,8 +88,29 @@ Recognised RecogniseCursorReport(std::span<const uint8_t> bytes)
     return {.match = Match::Partial};
 }
 
+// ESC [? then digits and ';' then c.
+Recognised RecogniseDeviceAttributes(std::span<const uint8_t> bytes)
+{
+    constexpr std::string_view Introducer = "\033[?";
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        const uint8_t byte = bytes[at];
+        if (at < Introducer.size()) {
+            if (byte != static_cast<uint8_t>(Introducer[at]))
+                return {};
+        } else if (byte == 'c' && at > Introducer.size() && at + 1 == bytes.size()) {
+            return {.match = Match::Complete,
+                    .reply = DeviceAttributes{.parameters{bytes.begin() + 2, bytes.end() - 1}}};
+        } else if (!IsDigit(byte) && byte != ';') {
+            return {};
+        }
+    }
+    if (bytes.size() == TerminalReplies::MostHeld)
+        return {};
+    return {.match = Match::Partial};
+}
+
 // Each kind of reply the host's questions may bring.
-constexpr std::array<Recogniser, 1> Recognisers = {RecogniseCursorReport};
+constexpr std::array<Recogniser, 2> Recognisers = {RecogniseCursorReport, RecogniseDeviceAttributes};
 
 } // namespace
 

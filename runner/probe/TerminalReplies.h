@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <variant>
 
 #include "runner/input/ReplyFilter.h"
@@ -30,7 +31,14 @@ struct CursorReport {
     bool operator==(const CursorReport&) const = default;
 };
 
-using TerminalReply = std::variant<CursorReport>;
+// ESC [? parameters c: what the terminal is (the answer to DA1, ESC [c), its
+// parameters as sent, "?" first: "?62;22".
+struct DeviceAttributes {
+    std::string parameters;
+    bool operator==(const DeviceAttributes&) const = default;
+};
+
+using TerminalReply = std::variant<CursorReport, DeviceAttributes>;
 
 // Who the replies are for: the questions' side.
 class ReplyListener {
@@ -68,8 +76,9 @@ public:
     std::optional<Clock::time_point> HeldUntil() const override;
     size_t Release(uint8_t* keys) override;
 
-    // The longest a reply can be: DECXCPR's, with a page.
-    static constexpr size_t MostHeld = 3 + 3 * MaxDigits + 2 + 1;
+    // The longest a reply can be: the device attributes, as long as any
+    // terminal's (xterm's are 40 bytes).
+    static constexpr size_t MostHeld = 64;
 
 private:
     // Decides what the held bytes are, now that one more has come: a reply

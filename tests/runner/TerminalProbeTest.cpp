@@ -1,5 +1,6 @@
 // The questions to the caller's terminal and what its answers decide: the
-// rows, the charset by where one glyph left the cursor, ANSI by any answer;
+// rows, the charset by where one glyph left the cursor, ANSI by any answer,
+// the device attributes named;
 // each answer matched to its question by its shape and its order, whatever
 // the pieces it comes in and however slowly; and the erasure of what the
 // questions may have drawn.
@@ -65,6 +66,7 @@ struct ProbeCase {
     bool answered;
     std::optional<int> rows;
     std::optional<Charset> charset;
+    std::string remarks = ""; // what else the verbose line names
 };
 
 void PrintTo(const ProbeCase& value, std::ostream* out)
@@ -76,8 +78,9 @@ class TerminalAnswers : public testing::TestWithParam<ProbeCase> {};
 
 // The same findings, and the same keys, from the answers in one read, split
 // in two at every byte with 120 ms between the pieces, and sent at 300 bps
-// (a byte every 33 ms), all within the probe's wait. Replies beyond the
-// questions are awaited no more than a lone ESC: they come with the last.
+// (a byte every 33 ms), all within the probe's wait. Replies after every
+// question has its answer are awaited no more than a lone ESC: they come
+// with the last.
 TEST_P(TerminalAnswers, DecideRowsCharsetAndAnsiHoweverTheyCome)
 {
     const ProbeCase& c = GetParam();
@@ -93,6 +96,7 @@ TEST_P(TerminalAnswers, DecideRowsCharsetAndAnsiHoweverTheyCome)
         EXPECT_EQ(probe.Answered(), c.answered);
         EXPECT_EQ(probe.Rows(), c.rows);
         EXPECT_EQ(probe.ShownCharset(), c.charset);
+        EXPECT_EQ(probe.Remarks(), c.remarks);
     };
     {
         SCOPED_TRACE("in one read");
@@ -166,8 +170,27 @@ INSTANTIATE_TEST_SUITE_P(
                   true, true, 25, Charset::Cp437},
         ProbeCase{"ShiftF3BetweenTheAnswersOfADecxcprTerminal", RowsAndCharset,
                   "\033[?30;80;1R\033[30;80R\033[1;2R\033[?30;4;1R\033[30;4R", "", "", true, true, 30, Charset::Cp437},
-        ProbeCase{"DecxcprTakenForCpr", RowsAndCharset, "\033[25;80R\033[25;80R\033[25;4R", "", "\033[25;4R", true,
+        ProbeCase{"DecxcprTakenForCpr", RowsAndCharset, "\033[25;80R\033[25;80R\033[25;4R\033[25;4R", "", "", true,
                   true, 25, Charset::Cp437},
+        // The device attributes, asked last, named when they come; the first
+        // page does not wait for them.
+        ProbeCase{"DeviceAttributes", RowsAndCharset, "\033[30;80R\033[30;2R\033[?1;2c", "", "", true, true, 30,
+                  Charset::Utf8, "device attributes ?1;2"},
+        ProbeCase{"AnXtermsAnswers", RowsAndCharset,
+                  "\033[?30;80;1R\033[30;80R\033[?30;2;1R\033[30;2R\033[?64;1;2;6;9;15;16;17;18;21;22;28c", "", "",
+                  true, true, 30, Charset::Utf8, "device attributes ?64;1;2;6;9;15;16;17;18;21;22;28"},
+        ProbeCase{"OnlyTheDeviceAttributes", RowsAndCharset, "\033[?1;2c", "", "", false, true, std::nullopt,
+                  std::nullopt, "device attributes ?1;2"},
+        ProbeCase{"MoreAfterTheDeviceAttributes",
+                  {.ansi = true},
+                  "\033[30;80R\033[?1;2c",
+                  "",
+                  "\033[9;9R",
+                  true,
+                  true,
+                  30,
+                  std::nullopt,
+                  "device attributes ?1;2"},
         // Keys among the answers go on as keys, in their order.
         ProbeCase{"KeysAmongTheAnswers", RowsAndCharset, "y\033[30;80R\033\033[A\033[30;4Rn", "y\033\033[An", "", true,
                   true, 30, Charset::Cp437}),
@@ -192,7 +215,7 @@ TEST(TerminalAnswersLate, ChangeNothing)
 TEST(TerminalQuestions, AreAskedFromTheLeftAndErasedWithBlanks)
 {
     TerminalProbe both;
-    EXPECT_EQ(both.Ask(RowsAndCharset), "\r\0337\033[999;999H\033[?6n\033[6n\0338\r\xe2\x94\x80\033[?6n\033[6n");
+    EXPECT_EQ(both.Ask(RowsAndCharset), "\r\0337\033[999;999H\033[?6n\033[6n\0338\r\xe2\x94\x80\033[?6n\033[6n\033[c");
     EXPECT_EQ(both.Erasure(), "\r" + std::string(23, ' ') + "\r");
     TerminalProbe charsetAlone;
     EXPECT_EQ(charsetAlone.Ask({.charset = true}), both.Ask(RowsAndCharset)) << "the size is asked first";

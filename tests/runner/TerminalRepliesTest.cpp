@@ -1,4 +1,5 @@
-// The terminal's replies taken out of the caller's keys: whole, split across
+// The terminal's replies (cursor reports in both forms, device attributes)
+// taken out of the caller's keys: whole, split across
 // reads at every byte, among keys; what only looks like the start of one (a
 // lone ESC, other escape sequences, malformed reports) passed on as the keys
 // it is, at once or, when it could still become a reply, after a moment;
@@ -21,6 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 using colourpager::Clock;
 using colourpager::CursorReport;
+using colourpager::DeviceAttributes;
 using colourpager::KeyInput;
 using colourpager::ReplyListener;
 using colourpager::TerminalReplies;
@@ -118,6 +120,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"FourNumbers", "\033[?1;2;3;4R", "\033[?1;2;3;4R", {}},
         ReplyCase{"TheMarkInsideTheNumbers", "\033[2?5;80R", "\033[2?5;80R", {}},
         ReplyCase{"AMarkWithoutNumbers", "\033[?R", "\033[?R", {}},
+        // The device attributes, as short as tmux's and libvterm's or as long as xterm's.
+        ReplyCase{"DeviceAttributes", "\033[?1;2c", "", {DeviceAttributes{"?1;2"}}},
+        ReplyCase{"LongDeviceAttributes",
+                  "y\033[?64;1;2;6;9;15;16;17;18;21;22;28c\033[30;80R",
+                  "y",
+                  {DeviceAttributes{"?64;1;2;6;9;15;16;17;18;21;22;28"}, CursorReport{30, 80}}},
+        ReplyCase{"NoAttributes", "\033[?c", "\033[?c", {}},
+        ReplyCase{"AnotherFinalByte", "\033[?1;2x", "\033[?1;2x", {}},
+        ReplyCase{"AttributesTooLongForAny",
+                  "\033[?" + std::string(61, '1') + "c",
+                  "\033[?" + std::string(61, '1') + "c",
+                  {}},
         // Twenty reports in one read: none is pushed out by those after it.
         ReplyCase{"ManyReports",
                   [] {
