@@ -85,7 +85,7 @@ struct QuestionKind {
 // first even when the rows are known: its answer is never a key's, so the
 // answers after it are known to come from the terminal, and the form it
 // comes in is the form the terminal answers every position question in.
-constexpr std::array<QuestionKind, 3> Questions{{
+constexpr std::array<QuestionKind, 3> QuestionTable{{
     // From the left of the line: the cursor saved, sent as far down and
     // right as the terminal lets it go, its position asked, and put back.
     // Each position is asked in DECXCPR's form first, then as CPR, which
@@ -105,7 +105,7 @@ constexpr std::array<QuestionKind, 3> Questions{{
 
 const QuestionKind& RowOf(Question question)
 {
-    return *std::find_if(Questions.begin(), Questions.end(),
+    return *std::find_if(QuestionTable.begin(), QuestionTable.end(),
                          [question](const QuestionKind& kind) { return kind.question == question; });
 }
 
