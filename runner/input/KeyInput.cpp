@@ -4,9 +4,11 @@
 
 namespace colourpager {
 
-KeyInput::KeyInput(Connection& connection, uint32_t keyDelayPolls, std::function<Clock::time_point()> now)
+KeyInput::KeyInput(Connection& connection, uint32_t keyDelayPolls, ReplyFilter* replies,
+                   std::function<Clock::time_point()> now)
     : connection_(connection),
       keyDelayPolls_(keyDelayPolls),
+      replies_(replies),
       now_(std::move(now))
 {
 }
@@ -20,21 +22,24 @@ bool KeyInput::ReadAvailable()
     // after the last key.
     if (count_ == 0)
         first_ = 0;
-    // Bytes held back as a report's beginning go in front of what comes.
+    // Bytes held back as a reply's beginning may turn out to be keys in
+    // front of what comes: room is kept for them.
     const size_t end = first_ + count_;
-    const size_t held = reports_.Held();
-    const ReadResult read = connection_.Read(queue_.data() + end + held, QueueCapacity - end - held);
+    const ReadResult read = connection_.Read(read_.data(), QueueCapacity - end - Held());
+    const std::span<const uint8_t> bytes{read_.data(), read.keys};
     size_t keys = 0;
-    if (read.keys != 0) {
-        reports_.PutHeldBack(queue_.data() + end);
-        keys = reports_.Filter(queue_.data() + end, held + read.keys, now_());
-    }
-    if (read.outcome == ReadOutcome::Ended) {
-        // Nothing more can complete a report's beginning.
-        ended_ = true;
-        keys += reports_.ReleaseHeld(queue_.data() + end + keys);
+    if (replies_ == nullptr) {
+        std::copy(bytes.begin(), bytes.end(), queue_.begin() + static_cast<std::ptrdiff_t>(end));
+        keys = bytes.size();
+    } else if (!bytes.empty()) {
+        keys = replies_->Filter(bytes, now_(), queue_.data() + end);
     }
     count_ += keys;
+    if (read.outcome == ReadOutcome::Ended) {
+        // Nothing more can complete a reply's beginning.
+        ended_ = true;
+        keys += ReleaseHeld();
+    }
     // A read takes the oldest bytes: those beyond what waited at the last
     // look came since, and so did whatever waits now beyond what is left of
     // what waited then.
@@ -56,12 +61,20 @@ bool KeyInput::MoreWaiting()
 
 void KeyInput::ReleaseHeldWhenDue()
 {
-    const auto until = reports_.HeldUntil();
-    if (!until || now_() < *until)
-        return;
+    const auto until = HeldUntil();
+    if (until && now_() >= *until)
+        ReleaseHeld();
+}
+
+size_t KeyInput::ReleaseHeld()
+{
+    if (replies_ == nullptr)
+        return 0;
     if (count_ == 0)
         first_ = 0;
-    count_ += reports_.ReleaseHeld(queue_.data() + first_ + count_);
+    const size_t released = replies_->Release(queue_.data() + first_ + count_);
+    count_ += released;
+    return released;
 }
 
 std::optional<uint8_t> KeyInput::Poll()

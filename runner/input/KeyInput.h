@@ -2,8 +2,8 @@
 // point, into a queue that the key polls take from one key per poll. Keys
 // that wait to be read are still seen to have come, so a burst answered at
 // the polls' pace, over seconds, does not hold the idle clock back. The
-// terminal's position reports are taken out on the way in, whatever the
-// connection: they answer the host's questions and are no keys.
+// terminal's replies are taken out on the way in, whatever the connection:
+// they answer the host's questions and are no keys.
 #pragma once
 
 #include <array>
@@ -13,7 +13,8 @@
 #include <optional>
 
 #include "runner/connection/Connection.h"
-#include "runner/input/PositionReports.h"
+#include "runner/input/ReplyFilter.h"
+#include "runner/wait/WaitPoint.h"
 
 namespace colourpager {
 
@@ -21,9 +22,10 @@ class KeyInput {
 public:
     // keyDelayPolls: each key is held back until that many polls in a row
     // have found none (0 for a caller at a keyboard).
-    // now: the clock that tells when a report's held beginning goes on as keys.
+    // replies: what takes the terminal's replies out (none: every byte is a key).
+    // now: the clock that tells when a reply's held beginning goes on as keys.
     KeyInput(
-        Connection& connection, uint32_t keyDelayPolls,
+        Connection& connection, uint32_t keyDelayPolls, ReplyFilter* replies = nullptr,
         std::function<Clock::time_point()> now = [] { return Clock::now(); });
 
     // Reads what has arrived, up to the queue's room. Whether keys came since
@@ -40,12 +42,12 @@ public:
     // enough (a NUL is a key like any other), else nothing.
     std::optional<uint8_t> Poll();
 
-    // The next position report taken out of the input, oldest first.
-    std::optional<CursorPosition> TakeReport() { return reports_.TakeReport(); }
-
-    // When bytes that may begin a report, held back for the rest of it, go
+    // When bytes that may begin a reply, held back for the rest of it, go
     // on as keys if nothing completes them: a wait for keys ends by then.
-    std::optional<Clock::time_point> HeldUntil() const { return reports_.HeldUntil(); }
+    std::optional<Clock::time_point> HeldUntil() const
+    {
+        return replies_ == nullptr ? std::nullopt : replies_->HeldUntil();
+    }
 
     // Queues the held bytes as keys once their time has come.
     void ReleaseHeldWhenDue();
@@ -57,7 +59,7 @@ public:
     // Whether a read could take anything: the queue has room after its last
     // key and the input has not ended. Watching the input without it would
     // wake every wait at once, again and again, with nothing read.
-    bool HasRoom() const { return !ended_ && (count_ == 0 || first_ + count_ + reports_.Held() < QueueCapacity); }
+    bool HasRoom() const { return !ended_ && (count_ == 0 || first_ + count_ + Held() < QueueCapacity); }
 
     // Whether input has ended (end of file, hang-up, a read error) and every
     // key read before the end has been taken: the caller is gone.
@@ -69,15 +71,21 @@ public:
     static constexpr size_t QueueCapacity = 4096;
 
 private:
+    size_t Held() const { return replies_ == nullptr ? 0 : replies_->Held(); }
+
+    // Queues the held bytes as keys; how many.
+    size_t ReleaseHeld();
+
     Connection& connection_;
     uint32_t keyDelayPolls_;
+    ReplyFilter* replies_;
     std::function<Clock::time_point()> now_;
-    PositionReports reports_;
     uint32_t quietPolls_ = 0; // polls in a row that found no key
     std::array<uint8_t, QueueCapacity> queue_{};
-    size_t first_ = 0;       // where the next key to hand out is
-    size_t count_ = 0;       // keys queued
-    size_t waitingSeen_ = 0; // bytes waiting in the connection at the last look
+    std::array<uint8_t, QueueCapacity> read_{}; // what one read brought, replies and all
+    size_t first_ = 0;                          // where the next key to hand out is
+    size_t count_ = 0;                          // keys queued
+    size_t waitingSeen_ = 0;                    // bytes waiting in the connection at the last look
     bool ended_ = false;
 };
 

@@ -51,7 +51,7 @@ Session::Session(const Options& options, Start start, SysopLog& log, WaitPlace& 
       config_(std::move(start.config)),
       connection_(std::move(start.connection)),
       output_(*connection_, start.charset, [this] { FlushOutput(); }),
-      keys_(*connection_, options.keyDelayPolls, [this] { return waits_.Now(); }),
+      keys_(*connection_, options.keyDelayPolls, &probe_.Replies(), [this] { return waits_.Now(); }),
       pace_(std::chrono::microseconds{options.pollMicroseconds}, WaitSlice, keys_),
       random_(SeedOf(options)),
       files_(options.file, std::move(start.fileOpenedAhead),
@@ -225,7 +225,7 @@ void Session::FollowWindowSize()
                                         .window = connection_->Rows(),
                                         .answered = answeredRows_,
                                         .dropFile = caller_.pageLength,
-                                        .asked = probe_.AsksRows()});
+                                        .asked = probe_.Asks()});
     StoreScreenLength(userRecord_, screenLength_.lines);
     // The module draws its next frame on the new bottom row; the last one
     // would stay on the old one, frozen, until the next page.

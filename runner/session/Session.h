@@ -170,10 +170,6 @@ private:
     // charset, whether it speaks ANSI at all); only a door asks.
     void AskTerminal();
 
-    // Takes the terminal's answers out of what came; answers beyond the
-    // questions, or after the first page began, are only dropped.
-    void TakeAnswers();
-
     // Erases what the questions drew and acts on the answers (or their
     // absence): the screen length, ANSI and the charset the first page takes.
     void SettleAnswers();
@@ -211,15 +207,14 @@ private:
     std::optional<ConfigFile> config_;
     std::unique_ptr<Connection> connection_;
     CallerOutput output_;
+    TerminalProbe probe_;             // before keys_, whose replies it takes out
+    std::optional<int> answeredRows_; // the rows the terminal answered
     KeyInput keys_;
     KeyPace pace_;
     uint64_t bytesSentAtLastPoll_ = 0;
     std::mt19937 random_;
     uint8_t userRecord_[UserRecordSize] = {};
     OpenTextFiles files_;
-    TerminalProbe probe_{false, false};
-    bool probeOpen_ = false;            // the questions are out and the first page has not begun
-    std::optional<int> answeredRows_;   // the rows the terminal answered
     Charset charset_;                   // the charset the module's bytes go out in
     std::vector<std::string> problems_; // named on standard error at the end; the run failed
     std::vector<std::string> notes_;    // named on standard error at the end; no failure

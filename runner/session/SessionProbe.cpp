@@ -35,29 +35,19 @@ void Session::AskTerminal()
 {
     if (!caller_.door || !(caller_.ansi || caller_.askAnsi))
         return;
-    const bool rowsUnknown = !options_.screenLength && !connection_->Rows();
-    // A terminal whose rows are known still answers the size question,
-    // which tells ANSI when no other question does.
-    const bool askRows = rowsUnknown || (caller_.askAnsi && !caller_.askCharset);
-    probe_ = TerminalProbe(askRows, caller_.askCharset);
-    if (!probe_.Asks())
+    const std::string questions = probe_.Ask({.rows = !options_.screenLength && !connection_->Rows(),
+                                              .ansi = caller_.askAnsi,
+                                              .charset = caller_.askCharset});
+    if (questions.empty())
         return;
-    output_.SendRaw(probe_.Questions());
+    output_.SendRaw(questions);
     FlushOutput();
-    probeOpen_ = true;
-}
-
-void Session::TakeAnswers()
-{
-    while (const auto report = keys_.TakeReport())
-        if (probeOpen_)
-            probe_.Take(*report);
 }
 
 void Session::SettleAnswers()
 {
-    if (probeOpen_) {
-        probeOpen_ = false;
+    if (probe_.Asks()) {
+        probe_.Settle();
         output_.SendRaw(probe_.Erasure());
         answeredRows_ = probe_.Rows();
         if (caller_.askAnsi) {
@@ -77,9 +67,14 @@ void Session::SettleAnswers()
 
 std::string Session::CallerFindings() const
 {
-    return "caller: " + std::to_string(screenLength_.lines) + " rows (" + screenLength_.from + "), " +
-           (caller_.ansi ? "ANSI" : "no ANSI") + " (" + std::string{Named(caller_.ansiFrom)} + "), charset " +
-           (charset_ == Charset::Utf8 ? "utf8" : "cp437") + " (" + std::string{Named(caller_.charsetFrom)} + ")";
+    std::string findings = "caller: " + std::to_string(screenLength_.lines) + " rows (" + screenLength_.from + "), " +
+                           (caller_.ansi ? "ANSI" : "no ANSI") + " (" + std::string{Named(caller_.ansiFrom)} +
+                           "), charset " + (charset_ == Charset::Utf8 ? "utf8" : "cp437") + " (" +
+                           std::string{Named(caller_.charsetFrom)} + ")";
+    // Whatever else the terminal's answers told, as the probe words it.
+    if (const std::string remarks = probe_.Remarks(); !remarks.empty())
+        findings += ", " + remarks;
+    return findings;
 }
 
 } // namespace colourpager

@@ -134,13 +134,14 @@ void Session::AwaitNegotiation()
     SendProtocolBytes();
     AskTerminal();
     const auto end = waits_.Now() + NegotiationWait;
+    probe_.AwaitAnswersUntil(end);
     // The caller's idle time starts with the first page: while the client is
     // asked, and the caller may not even see anything yet, it cannot end.
     deadlines_.IdleFromNoEarlierThan(end);
     // The answers come behind what the client sent before them: once the
     // queue is full, or the input has ended, none can be read before the
     // first page.
-    while (!(connection_->NegotiationSettled() && (!probeOpen_ || probe_.Settled())) && keys_.HasRoom() && !end_) {
+    while (!(connection_->NegotiationSettled() && probe_.Decided()) && keys_.HasRoom() && !end_) {
         const auto now = waits_.Now();
         if (now >= end)
             break;
@@ -170,7 +171,6 @@ void Session::TakeInput()
         deadlines_.KeysCameAt(waits_.Now());
     if (auto notice = connection_->TakeNotice())
         notes_.push_back(std::move(*notice));
-    TakeAnswers();
     SendProtocolBytes();
     if (connection_->TakeRowsChange())
         FollowWindowSize();

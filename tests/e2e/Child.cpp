@@ -222,7 +222,9 @@ PtyChild::~PtyChild()
 void PtyChild::ReadAvailable(std::chrono::milliseconds timeout)
 {
     pollfd ready[2] = {{master_, POLLIN, 0}, {errors_fd_, POLLIN, 0}};
-    if (::poll(ready, 2, static_cast<int>(timeout.count())) <= 0)
+    // A time already run out (a caller counting down to a moment past) is
+    // no wait, where poll would take a negative one for no end.
+    if (::poll(ready, 2, static_cast<int>(std::max(timeout, 0ms).count())) <= 0)
         return;
     if (ready[0].revents != 0) {
         std::string bytes;
@@ -379,7 +381,9 @@ PipedChild::~PipedChild()
 void PipedChild::ReadAvailable(std::chrono::milliseconds timeout)
 {
     pollfd ready[2] = {{outputEnd_.Get(), POLLIN, 0}, {errorsEnd_.Get(), POLLIN, 0}};
-    if (::poll(ready, 2, static_cast<int>(timeout.count())) <= 0)
+    // A time already run out (a caller counting down to a moment past) is
+    // no wait, where poll would take a negative one for no end.
+    if (::poll(ready, 2, static_cast<int>(std::max(timeout, 0ms).count())) <= 0)
         return;
     if (ready[0].revents != 0 && !ReadInto(outputEnd_.Get(), output_))
         outputEnd_.Close();

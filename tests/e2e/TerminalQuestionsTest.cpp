@@ -1,13 +1,17 @@
 // What a door asks the caller's terminal when nothing else tells its rows,
 // ANSI or charset: a socket door over real loopback TCP and a telnet
 // service behind socat, each with the test as a client that answers as a
-// UTF-8 terminal, as a code page 437 terminal, or not at all; and answers
-// that come late or twice, which are never keys.
+// UTF-8 terminal, as a code page 437 terminal, or not at all; terminals that
+// answer otherwise (rows no screen has, in pieces, slowly, after keys that
+// look like answers, with their device attributes or without, libvterm
+// itself); and answers that come late or twice, which are never keys.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/Child.h"
@@ -21,6 +25,7 @@ namespace {
 using namespace telnet;
 
 constexpr std::string_view CursorQuestion = "\033[6n";
+constexpr std::string_view DeviceAttributesQuestion = "\033[c";
 constexpr std::string_view PlainPausePrompt = "-- More (Y/n) --";
 
 // The refusal of every telnet offer: the client reports no window size.
@@ -123,6 +128,32 @@ std::string AnswersOf(Answers answers, size_t questions)
     return reply;
 }
 
+// The first page, once it has come: cut for the rows, in the colour display
+// or the plain one, in the charset decided, with nothing the questions drew
+// left on it.
+void ExpectFirstPage(Caller& client, int rows, bool colour, bool utf8)
+{
+    const std::string pause = colour ? "\033[" + std::to_string(rows) + ";33H" : std::string{PlainPausePrompt};
+    ASSERT_TRUE(client.WaitFor([&](const std::string&) { return client.Shown().find(pause) != std::string::npos; }))
+        << "no pause on row " << rows << ":\n"
+        << RenderedText(client.Shown());
+    const std::string page = client.Shown();
+    EXPECT_EQ(page.find("MoRe") != std::string::npos, colour);
+    EXPECT_EQ(page.find("\xc3\xa9\xe2\x94\x80") != std::string::npos, utf8) << "not the charset decided";
+    EXPECT_EQ(page.find("\x82\xc4") != std::string::npos, !utf8) << "not the charset decided";
+
+    // What the questions drew is gone: the page's lines stand from the left.
+    screen::Screen screen(rows, 80);
+    if (utf8)
+        screen.FeedUtf8(page);
+    else
+        screen.FeedCp437(page);
+    for (int row = 1; row < rows; ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        EXPECT_EQ(screen.RowText(row), NumberedLine(row));
+    }
+}
+
 class TerminalQuestions : public testing::TestWithParam<QuestionCase> {};
 
 TEST_P(TerminalQuestions, DecideTheFirstPage)
@@ -137,29 +168,11 @@ TEST_P(TerminalQuestions, DecideTheFirstPage)
         << "no two questions:\n"
         << RenderedText(client.Shown());
     const std::string shown = client.Shown();
-    EXPECT_NE(shown.find("\0337\033[999;999H\033[6n\0338"), std::string::npos) << "no size question";
-    EXPECT_NE(shown.find("\r\xe2\x94\x80\033[6n"), std::string::npos) << "no charset question";
+    EXPECT_NE(shown.find("\0337\033[999;999H\033[?6n\033[6n\0338"), std::string::npos) << "no size question";
+    EXPECT_NE(shown.find("\r\xe2\x94\x80\033[?6n\033[6n"), std::string::npos) << "no charset question";
     client.Send(AnswersOf(c.answers, 2));
 
-    const std::string pause = c.colour ? "\033[" + std::to_string(c.rows) + ";33H" : std::string{PlainPausePrompt};
-    ASSERT_TRUE(client.WaitFor([&](const std::string&) { return client.Shown().find(pause) != std::string::npos; }))
-        << "no pause on row " << c.rows << ":\n"
-        << RenderedText(client.Shown());
-    const std::string page = client.Shown();
-    EXPECT_EQ(page.find("MoRe") != std::string::npos, c.colour);
-    EXPECT_EQ(page.find("\xc3\xa9\xe2\x94\x80") != std::string::npos, c.utf8) << "not the charset decided";
-    EXPECT_EQ(page.find("\x82\xc4") != std::string::npos, !c.utf8) << "not the charset decided";
-
-    // What the questions drew is gone: the page's lines stand from the left.
-    screen::Screen screen(c.rows, 80);
-    if (c.utf8)
-        screen.FeedUtf8(page);
-    else
-        screen.FeedCp437(page);
-    for (int row = 1; row < c.rows; ++row) {
-        SCOPED_TRACE("row " + std::to_string(row));
-        EXPECT_EQ(screen.RowText(row), NumberedLine(row));
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectFirstPage(client, c.rows, c.colour, c.utf8));
 
     client.Send("n");
     ASSERT_TRUE(client.WaitForEnd()) << "the session did not end";
@@ -185,6 +198,132 @@ INSTANTIATE_TEST_SUITE_P(
                      "30 rows (the terminal's answer), ANSI (the terminal's answer), charset cp437 (the terminal's "
                      "answer)"}),
     [](const testing::TestParamInfo<QuestionCase>& param) { return std::string{param.param.name}; });
+
+// What a terminal sends, a piece at a time, each a moment after the last.
+struct Piece {
+    std::chrono::milliseconds after;
+    std::string bytes;
+};
+
+// The text as a terminal sends it at 300 bps: a byte every 33 ms.
+std::vector<Piece> At300Bps(const std::string& text)
+{
+    std::vector<Piece> pieces;
+    for (const char byte : text)
+        pieces.push_back({33ms, std::string(1, byte)});
+    return pieces;
+}
+
+struct AnsweringCase {
+    const char* name;
+    std::vector<Piece> answers; // none: libvterm answers, as a screen of 30 rows
+    int rows;
+    bool utf8;
+    std::string found; // the verbose line's findings
+};
+
+void PrintTo(const AnsweringCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class AnsweringTerminals : public testing::TestWithParam<AnsweringCase> {};
+
+// Terminals that answer otherwise than the usual ones: rows no screen has,
+// answers in pieces or slowly, keys typed before the answers that look like
+// one, the device attributes answered or not. A socket door, with ANSI from
+// its drop file, asks them its questions.
+TEST_P(AnsweringTerminals, GetTheFirstPageTheirAnswersDecide)
+{
+    const AnsweringCase& c = GetParam();
+    TempFile text(NumberedLines(100));
+    Door door(Host::SocketDoor, {"--verbose", "--seed", "1"}, text.Path());
+    Caller& client = door.Client();
+    ASSERT_TRUE(client.WaitFor([](const std::string& raw) {
+        return raw.find(DeviceAttributesQuestion) != std::string::npos;
+    })) << "no questions:\n"
+        << RenderedText(client.Shown());
+    if (c.answers.empty()) {
+        screen::Screen terminal(30, 80);
+        terminal.FeedUtf8(client.Shown());
+        client.Send(terminal.TakeReplies());
+    }
+    // Each piece goes at its moment from the first, however late the one
+    // before it went.
+    auto due = std::chrono::steady_clock::now();
+    for (const Piece& piece : c.answers) {
+        due += piece.after;
+        std::this_thread::sleep_until(due);
+        client.Send(piece.bytes);
+    }
+
+    ASSERT_NO_FATAL_FAILURE(ExpectFirstPage(client, c.rows, true, c.utf8));
+
+    client.Send("n");
+    ASSERT_TRUE(client.WaitForEnd()) << "the session did not end";
+    const std::string errors = door.ErrorsAtTheEnd();
+    EXPECT_NE(errors.find("colourpager: caller: " + c.found + "\n"), std::string::npos) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnsweringTerminals,
+    testing::Values(
+        AnsweringCase{"NoRows",
+                      {{0ms, "\033[0;80R\033[1;2R"}},
+                      24,
+                      true,
+                      "24 rows (the default, no answer), ANSI (the drop file), charset utf8 (the terminal's answer)"},
+        AnsweringCase{"OneRow",
+                      {{0ms, "\033[1;80R\033[1;2R"}},
+                      24,
+                      true,
+                      "24 rows (the default, no answer), ANSI (the drop file), charset utf8 (the terminal's answer)"},
+        AnsweringCase{"TwoRows",
+                      {{0ms, "\033[2;80R\033[2;4R"}},
+                      24,
+                      false,
+                      "24 rows (the default, no answer), ANSI (the drop file), charset cp437 (the terminal's answer)"},
+        AnsweringCase{"RowsNoScreenHas",
+                      {{0ms, "\033[99999;80R\033[30;2R"}},
+                      24,
+                      true,
+                      "24 rows (the default, no answer), ANSI (the drop file), charset utf8 (the terminal's answer)"},
+        AnsweringCase{"AnAnswerSplitBy120ms",
+                      {{0ms, "\033[3"}, {120ms, "0;80R\033[30;2R"}},
+                      30,
+                      true,
+                      "30 rows (the terminal's answer), ANSI (the drop file), charset utf8 (the terminal's answer)"},
+        AnsweringCase{"At300Bps", At300Bps("\033[30;80R\033[30;4R"), 30, false,
+                      "30 rows (the terminal's answer), ANSI (the drop file), charset cp437 (the terminal's answer)"},
+        AnsweringCase{"ShiftF3BeforeTheAnswers",
+                      {{0ms, "\033[1;2R"}, {20ms, "\033[30;80R\033[30;4R"}},
+                      30,
+                      false,
+                      "30 rows (the terminal's answer), ANSI (the drop file), charset cp437 (the terminal's answer)"},
+        AnsweringCase{"DeviceAttributesAnswered",
+                      {{0ms, "\033[30;80R\033[30;2R\033[?1;2c"}},
+                      30,
+                      true,
+                      "30 rows (the terminal's answer), ANSI (the drop file), charset utf8 (the terminal's answer), "
+                      "device attributes ?1;2"},
+        AnsweringCase{"DeviceAttributesNotAnswered",
+                      {{0ms, "\033[30;80R\033[30;2R"}},
+                      30,
+                      true,
+                      "30 rows (the terminal's answer), ANSI (the drop file), charset utf8 (the terminal's answer)"},
+        AnsweringCase{"AnXterm",
+                      {{0ms, "\033[?30;80;1R\033[30;80R\033[?30;4;1R\033[30;4R\033[?64;1;2;6;9;15;16;17;18;21;22;28c"}},
+                      30,
+                      false,
+                      "30 rows (the terminal's answer), ANSI (the drop file), charset cp437 (the terminal's answer), "
+                      "device attributes ?64;1;2;6;9;15;16;17;18;21;22;28"},
+        AnsweringCase{"Libvterm",
+                      {},
+                      30,
+                      true,
+                      "30 rows (the terminal's answer), ANSI (the drop file), charset utf8 (the terminal's answer), "
+                      "device attributes ?1;2"}),
+    [](const testing::TestParamInfo<AnsweringCase>& param) { return std::string{param.param.name}; });
 
 struct LateAnswerCase {
     const char* name;

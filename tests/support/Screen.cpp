@@ -1,5 +1,7 @@
 #include "tests/support/Screen.h"
 
+#include <utility>
+
 extern "C" {
 #include <vterm.h>
 }
@@ -35,6 +37,12 @@ Screen::Screen(int rows, int columns)
       screen_(nullptr)
 {
     vterm_set_utf8(terminal_, 1);
+    vterm_output_set_callback(
+        terminal_,
+        [](const char* bytes, size_t length, void* replies) {
+            static_cast<std::string*>(replies)->append(bytes, length);
+        },
+        &replies_);
     screen_ = vterm_obtain_screen(terminal_);
     vterm_screen_reset(screen_, 1);
 }
@@ -47,6 +55,11 @@ Screen::~Screen()
 void Screen::FeedUtf8(std::string_view bytes)
 {
     vterm_input_write(terminal_, bytes.data(), bytes.size());
+}
+
+std::string Screen::TakeReplies()
+{
+    return std::exchange(replies_, {});
 }
 
 void Screen::FeedCp437(std::string_view bytes)

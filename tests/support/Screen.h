@@ -52,6 +52,10 @@ public:
     // Every row's text, joined with line feeds, trailing empty rows dropped.
     std::string Text() const;
 
+    // What the terminal has answered since the last call: libvterm's own
+    // replies to the questions fed to it (cursor reports, device attributes).
+    std::string TakeReplies();
+
     int CursorRow() const;
     int CursorColumn() const;
     int Rows() const { return rows_; }
@@ -62,6 +66,7 @@ private:
     int columns_;
     VTerm* terminal_;
     VTermScreen* screen_;
+    std::string replies_; // libvterm's answers, until taken
 };
 
 } // namespace screen
