@@ -17,6 +17,9 @@ ScreenLengthChoice ChooseScreenLength(const RowsKnown& known)
     } else if (known.answered) {
         lines = *known.answered;
         from = "the terminal's answer";
+    } else if (known.pseudoTerminal) {
+        lines = *known.pseudoTerminal;
+        from = "the window size";
     } else if (known.dropFile) {
         lines = *known.dropFile;
         from = "the drop file";

@@ -12,10 +12,14 @@ namespace colourpager {
 // What is known of the caller's rows, from the strongest source to the weakest.
 struct RowsKnown {
     std::optional<int> commandLine; // --screen-length
-    std::optional<int> window;      // the terminal's window or the telnet client's report
+    std::optional<int> window;      // the telnet client's report, or a local terminal's window
     std::optional<int> answered;    // the caller's terminal's answer
-    std::optional<int> dropFile;    // the drop file's page length
-    bool asked = false;             // the terminal was asked its rows (and did not answer)
+    // A door's pseudo-terminal: the BBS sized it, and may have sized it
+    // wrongly (one BBS makes every one 80 by 25), so the terminal's own
+    // answer goes first.
+    std::optional<int> pseudoTerminal;
+    std::optional<int> dropFile; // the drop file's page length
+    bool asked = false;          // the terminal was asked its rows (and did not answer)
 };
 
 struct ScreenLengthChoice {

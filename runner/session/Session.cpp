@@ -221,9 +221,12 @@ void Session::Suspend()
 void Session::FollowWindowSize()
 {
     const int16_t before = screenLength_.lines;
+    const std::optional<int> rows = connection_->Rows();
+    const bool doorsTerminal = caller_.door && connection_->OutputIsTerminal();
     screenLength_ = ChooseScreenLength({.commandLine = options_.screenLength,
-                                        .window = connection_->Rows(),
+                                        .window = doorsTerminal ? std::nullopt : rows,
                                         .answered = answeredRows_,
+                                        .pseudoTerminal = doorsTerminal ? rows : std::nullopt,
                                         .dropFile = caller_.pageLength,
                                         .asked = probe_.Asks()});
     StoreScreenLength(userRecord_, screenLength_.lines);

@@ -35,9 +35,11 @@ void Session::AskTerminal()
 {
     if (!caller_.door || !(caller_.ansi || caller_.askAnsi))
         return;
-    const std::string questions = probe_.Ask({.rows = !options_.screenLength && !connection_->Rows(),
-                                              .ansi = caller_.askAnsi,
-                                              .charset = caller_.askCharset});
+    // A door's pseudo-terminal may have been sized wrongly by its BBS: the
+    // terminal is asked all the same. A telnet client's report is its own.
+    const bool rowsReported = connection_->Rows() && !connection_->OutputIsTerminal();
+    const std::string questions = probe_.Ask(
+        {.rows = !options_.screenLength && !rowsReported, .ansi = caller_.askAnsi, .charset = caller_.askCharset});
     if (questions.empty())
         return;
     output_.SendRaw(questions);

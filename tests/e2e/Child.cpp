@@ -187,6 +187,7 @@ TempFile::~TempFile()
 
 PtyChild::PtyChild(const std::vector<std::string>& arguments, Feed feed, const PtySetup& setup)
     : feed_(feed),
+      answers_(setup.answers),
       screen_(setup.screenRows > 0 ? setup.screenRows : setup.rows, setup.columns)
 {
     winsize size{};
@@ -234,6 +235,9 @@ void PtyChild::ReadAvailable(std::chrono::milliseconds timeout)
                 screen_.FeedUtf8(bytes);
             else
                 screen_.FeedCp437(bytes);
+            // The terminal answers what it is asked, as a real one does.
+            if (const std::string replies = screen_.TakeReplies(); answers_ && !replies.empty())
+                (void)!::write(master_, replies.data(), replies.size());
         }
     }
     if (ready[1].revents != 0 && !ReadInto(errors_fd_, errors_)) {

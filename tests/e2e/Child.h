@@ -45,6 +45,7 @@ struct PtySetup {
     int rows = 25;                        // of the window
     int screenRows = 0;                   // of the screen helper; 0: as the window
     int columns = 80;                     // of the window and the screen helper
+    bool answers = true;                  // the terminal answers what it is asked, as libvterm does
     std::vector<std::string> environment; // entries "NAME=value" added for the child
     std::string program;                  // run instead of colourpager (arguments then
                                           // start with its own name); empty: colourpager
@@ -166,6 +167,7 @@ private:
     void ReadAvailable(std::chrono::milliseconds timeout);
 
     Feed feed_;
+    bool answers_;
     screen::Screen screen_;
     int master_ = -1;
     int slave_ = -1; // kept open, so the mode can be read before and after

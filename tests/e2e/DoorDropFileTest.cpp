@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "tests/e2e/Child.h"
+#include "tests/e2e/DropFiles.h"
+#include "tests/e2e/ScreenChecks.h"
 #include "tests/e2e/Texts.h"
 
 namespace e2e {
@@ -210,6 +212,53 @@ INSTANTIATE_TEST_SUITE_P(
         DoorRefusingDropFileCase{"PageLengthNotANumber", "door.sys", Joined(DoorSys("GR", "many"), "\n")},
         DoorRefusingDropFileCase{"Missing", "door32.sys", std::nullopt}),
     [](const testing::TestParamInfo<DoorRefusingDropFileCase>& param) { return std::string{param.param.name}; });
+
+} // namespace
+} // namespace e2e
+
+namespace e2e {
+namespace {
+
+// A BBS that sizes every stdio door's pseudo-terminal 80 by 25, whatever the
+// caller's window: the door asks the caller's terminal all the same, and its
+// answer wins. With no answer, the pseudo-terminal's size stands.
+struct SizedWronglyCase {
+    const char* name;
+    bool answers;
+    int moreRow;
+};
+
+void PrintTo(const SizedWronglyCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class PseudoTerminalSizedWrongly : public testing::TestWithParam<SizedWronglyCase> {};
+
+TEST_P(PseudoTerminalSizedWrongly, TheTerminalsAnswerWins)
+{
+    TempFile dropFile(AnsiCallerDoorSys, "DOOR.SYS");
+    TempFile text(NumberedLines(100));
+    PtySetup setup;
+    setup.rows = 25;
+    setup.screenRows = 40;
+    setup.answers = GetParam().answers;
+    PtyChild child({"--dropfile", dropFile.Path(), "--poll-us", "50", text.Path(), "1"}, Feed::Cp437, setup);
+    const int row = GetParam().moreRow;
+    ASSERT_TRUE(child.WaitFor([&](const screen::Screen& screen) { return ShowsMoreOnRow(screen, row); }))
+        << child.Screen().Text();
+    EXPECT_EQ(child.Screen().RowText(row - 1), NumberedLine(row - 1));
+    EXPECT_EQ(child.Screen().RowText(row + 1), "");
+    child.Type("n");
+    EXPECT_EQ(child.WaitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PseudoTerminalSizedWrongly,
+                         testing::Values(SizedWronglyCase{"TheTerminalAnswers40Rows", true, 40},
+                                         SizedWronglyCase{"TheTerminalDoesNotAnswer", false, 25}),
+                         [](const testing::TestParamInfo<SizedWronglyCase>& param) {
+                             return std::string{param.param.name};
+                         });
 
 } // namespace
 } // namespace e2e

@@ -353,7 +353,7 @@ TEST(SessionLog, KeepsNoticesOffTheCallersTerminal)
 
     const std::string logged = ReadFile(log.Path());
     for (const std::string& notice : {": \"" + config.Path() + "\":2: not a \"Key = Value\" line",
-                                      std::string{": caller: 25 rows (the window size)"},
+                                      std::string{": caller: 25 rows (the window size, no answer)"},
                                       std::string{": session ended: no key from the caller for 1 seconds\n"}})
         EXPECT_NE(logged.find(notice), std::string::npos) << notice << " not in:\n" << logged;
     const std::vector<std::string> lines = LinesOf(logged);
