@@ -38,9 +38,14 @@ check_installed_tree() {
     { [ -f "$program" ] && [ -x "$program" ]; } || fail "$program is not an executable file"
     local sections
     sections=$(readelf -S -W "$program") || fail "readelf cannot read $program"
-    if grep -q -E '\.debug_info|\.symtab' <<<"$sections"; then
-        fail "$program is not stripped: $(grep -o -E '\.debug_info|\.symtab' <<<"$sections" | sort -u | tr '\n' ' ')"
+    if grep -q -E '\.debug_info|\.symtab|\.comment' <<<"$sections"; then
+        fail "$program is not stripped: $(grep -o -E '\.debug_info|\.symtab|\.comment' <<<"$sections" | sort -u | tr '\n' ' ')"
     fi
+    # Built hardened: a position-independent program whose relocations are
+    # bound at start-up and then read-only.
+    readelf -h "$program" | grep -q 'Type: *DYN' || fail "$program is not position-independent"
+    readelf -d "$program" | grep -q -E 'FLAGS.*\<NOW\>' || fail "$program is not linked with -z now"
+    readelf -l -W "$program" | grep -q GNU_RELRO || fail "$program is not linked with -z relro"
 
     local wrapper=$tree/bin/colourpager-inetd
     [ -f "$wrapper" ] || fail "no inetd wrapper in $tree/bin"
