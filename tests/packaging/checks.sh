@@ -73,14 +73,17 @@ check_installed_tree() {
 
     # Every path to a file of colourpager's, in every installed text, is
     # under the prefix; and /usr/local is named nowhere, the program
-    # included, when the prefix is another. lintian's overrides name the
-    # package's files in lintian's way, from its root without a slash.
+    # included, when the prefix is another. Only the service's log is in
+    # the system's /var/log, where systemd makes its folder. lintian's
+    # overrides name the package's files in lintian's way, from its root
+    # without a slash.
     local path
     while IFS= read -r -d '' file; do
         [[ $file != "$tree"/share/lintian/overrides/* ]] || continue
         if [ "$(od -A n -t x1 -N 4 "$file")" != " 7f 45 4c 46" ]; then
             while IFS= read -r path; do
-                [[ $path == "$prefix"/* ]] || fail "${file#"$tree"/} names $path, outside the prefix $prefix"
+                [[ $path == "$prefix"/* || $path == /var/log/colourpager/* ]] ||
+                    fail "${file#"$tree"/} names $path, outside the prefix $prefix"
             done < <(text_of "$file" | grep -a -o -E "/[^[:space:]\"'():]*colourpager[^[:space:]\"'():]*" || true)
         fi
         if [ "$prefix" != /usr/local ] && text_of "$file" | grep -a -q /usr/local; then
