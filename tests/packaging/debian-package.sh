@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package that `cpack -G DEB` makes: its fields and dependencies,
 # its files with their modes, its changelog's entry for its version, and, installed by dpkg into a scratch root, the
-# same checks as an install tree under /usr, the installed program run, and
-# its units verified by systemd.
+# same checks as an install tree under /usr, the installed program run, its
+# units verified by systemd, and its removal leaving nothing of it.
 #
 #   debian-package.sh BUILD_DIR VERSION
 set -euo pipefail
@@ -100,4 +100,10 @@ cmp -s "$scratch/shown" "$scratch/expected" ||
 # In the root, ExecStart's /usr/bin/colourpager is the one dpkg installed.
 check_units_verify --root="$root" /usr/lib/systemd/system/colourpager.socket \
     /usr/lib/systemd/system/colourpager@.service
+# dpkg --purge takes every file and folder of the package away again.
+PATH=/usr/sbin:/sbin:$PATH dpkg --root="$root" --log="$scratch/dpkg.log" --force-not-root \
+    --purge colourpager >"$scratch/dpkg.out" 2>&1 ||
+    fail "dpkg --purge failed:"$'\n'"$(cat "$scratch/dpkg.out")"
+left=$(cd "$root" && find . -path ./var -prune -o -print | grep -v -x '\.' || true)
+[ -z "$left" ] || fail "dpkg --purge left in the root:"$'\n'"$left"
 echo "$(basename "$deb"): checked"
