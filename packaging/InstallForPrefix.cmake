@@ -1,5 +1,5 @@
 # Runs while installing, when CMAKE_INSTALL_PREFIX is the prefix the files
-# land under. The wrapper, the units and the man page are written for the
+# land under. The wrapper, the units and the man pages are written for the
 # default prefix, /usr/local; here each path under it becomes the same path
 # under the prefix installed to. Any other /usr/local in them is refused, so
 # that a path added later cannot slip into an install under another prefix.
@@ -63,10 +63,13 @@ endforeach()
 
 # Compressed, as Debian keeps its man pages; -n leaves the name and the time
 # out, so the same page gives the same bytes.
-colourpager_write_for_prefix("${COLOURPAGER_MAN_PAGE}" "${staging}/colourpager.1")
-execute_process(COMMAND gzip -9 -n -f "${staging}/colourpager.1" RESULT_VARIABLE gzip_status)
-if(NOT gzip_status EQUAL 0)
-  message(FATAL_ERROR "gzip could not compress the man page: ${gzip_status}")
-endif()
-file(INSTALL "${staging}/colourpager.1.gz" DESTINATION "${man_dir}/man1"
-     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+foreach(page IN LISTS COLOURPAGER_MAN_PAGES)
+  cmake_path(GET page FILENAME name)
+  colourpager_write_for_prefix("${page}" "${staging}/${name}")
+  execute_process(COMMAND gzip -9 -n -f "${staging}/${name}" RESULT_VARIABLE gzip_status)
+  if(NOT gzip_status EQUAL 0)
+    message(FATAL_ERROR "gzip could not compress the man page ${name}: ${gzip_status}")
+  endif()
+  file(INSTALL "${staging}/${name}.gz" DESTINATION "${man_dir}/man1"
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endforeach()

@@ -139,8 +139,10 @@ LogWriteResult AppendToFile(int descriptor, std::string_view bytes)
     if (written > 0) {
         const off_t endOfOurs = ::lseek(descriptor, 0, SEEK_CUR);
         struct stat status {};
-        if (endOfOurs >= written && ::fstat(descriptor, &status) == 0 && status.st_size == endOfOurs)
-            (void)::ftruncate(descriptor, endOfOurs - written);
+        if (endOfOurs >= written && ::fstat(descriptor, &status) == 0 && status.st_size == endOfOurs &&
+            ::ftruncate(descriptor, endOfOurs - written) != 0) {
+            // Left torn: the next line ends it before it goes in.
+        }
     }
     return {LogWrite::Failed, std::strerror(error)};
 }

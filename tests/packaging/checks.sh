@@ -38,9 +38,14 @@ check_installed_tree() {
     { [ -f "$program" ] && [ -x "$program" ]; } || fail "$program is not an executable file"
     local sections
     sections=$(readelf -S -W "$program") || fail "readelf cannot read $program"
-    if grep -q -E '\.debug_info|\.symtab' <<<"$sections"; then
-        fail "$program is not stripped: $(grep -o -E '\.debug_info|\.symtab' <<<"$sections" | sort -u | tr '\n' ' ')"
+    if grep -q -E '\.debug_info|\.symtab|\.comment' <<<"$sections"; then
+        fail "$program is not stripped: $(grep -o -E '\.debug_info|\.symtab|\.comment' <<<"$sections" | sort -u | tr '\n' ' ')"
     fi
+    # Built hardened: a position-independent program whose relocations are
+    # bound at start-up and then read-only.
+    readelf -h "$program" | grep -q 'Type: *DYN' || fail "$program is not position-independent"
+    readelf -d "$program" | grep -q -E 'FLAGS.*\<NOW\>' || fail "$program is not linked with -z now"
+    readelf -l -W "$program" | grep -q GNU_RELRO || fail "$program is not linked with -z relro"
 
     local wrapper=$tree/bin/colourpager-inetd
     [ -f "$wrapper" ] || fail "no inetd wrapper in $tree/bin"
@@ -49,7 +54,8 @@ check_installed_tree() {
     local units=$tree/lib/systemd/system
     local file
     for file in "$units/colourpager.socket" "$units/colourpager@.service" \
-        "$tree/share/man/man1/colourpager.1.gz" \
+        "$tree/share/man/man1/colourpager.1.gz" "$tree/share/man/man1/colourpager-inetd.1.gz" \
+        "$tree/share/doc/colourpager/copyright" \
         "$tree/share/colourpager/sample.txt" "$tree/share/colourpager/colourpager.ini" \
         "$tree/share/colourpager/door32.sys"; do
         [ -f "$file" ] || fail "$file is not installed"
@@ -67,12 +73,17 @@ check_installed_tree() {
 
     # Every path to a file of colourpager's, in every installed text, is
     # under the prefix; and /usr/local is named nowhere, the program
-    # included, when the prefix is another.
+    # included, when the prefix is another. Only the service's log is in
+    # the system's /var/log, where systemd makes its folder. lintian's
+    # overrides name the package's files in lintian's way, from its root
+    # without a slash.
     local path
     while IFS= read -r -d '' file; do
+        [[ $file != "$tree"/share/lintian/overrides/* ]] || continue
         if [ "$(od -A n -t x1 -N 4 "$file")" != " 7f 45 4c 46" ]; then
             while IFS= read -r path; do
-                [[ $path == "$prefix"/* ]] || fail "${file#"$tree"/} names $path, outside the prefix $prefix"
+                [[ $path == "$prefix"/* || $path == /var/log/colourpager/* ]] ||
+                    fail "${file#"$tree"/} names $path, outside the prefix $prefix"
             done < <(text_of "$file" | grep -a -o -E "/[^[:space:]\"'():]*colourpager[^[:space:]\"'():]*" || true)
         fi
         if [ "$prefix" != /usr/local ] && text_of "$file" | grep -a -q /usr/local; then
@@ -80,11 +91,13 @@ check_installed_tree() {
         fi
     done < <(find "$tree" -type f -print0)
 
-    # The page as installed is still good roff. Lines that cannot be broken
+    # The pages as installed are still good roff. Lines that cannot be broken
     # or adjusted are left out: a long prefix makes them.
-    local page=$tree/share/man/man1/colourpager.1.gz warnings
-    warnings=$(gzip -dc "$page" | groff -man -ww -Wbreak -z 2>&1) || fail "groff cannot format $page: $warnings"
-    [ -z "$warnings" ] || fail "groff warns about $page:"$'\n'"$warnings"
+    local page warnings
+    for page in "$tree"/share/man/man1/colourpager.1.gz "$tree"/share/man/man1/colourpager-inetd.1.gz; do
+        warnings=$(gzip -dc "$page" | groff -man -ww -Wbreak -z 2>&1) || fail "groff cannot format $page: $warnings"
+        [ -z "$warnings" ] || fail "groff warns about $page:"$'\n'"$warnings"
+    done
 }
 
 # check_units_verify [--root=DIR] UNIT...: systemd finds nothing wrong in the

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package that `cpack -G DEB` makes: its fields and dependencies,
-# its files with their modes, and, installed by dpkg into a scratch root, the
-# same checks as an install tree under /usr, the installed program run, and
-# its units verified by systemd.
+# its files with their modes, its changelog's entry for its version, and, installed by dpkg into a scratch root, the
+# same checks as an install tree under /usr, the installed program run, its
+# units verified by systemd, and its removal leaving nothing of it.
 #
 #   debian-package.sh BUILD_DIR VERSION
 set -euo pipefail
@@ -12,6 +12,7 @@ source "$(dirname "$0")/checks.sh"
 
 skip_without cpack cmake
 skip_without dpkg-deb dpkg
+skip_without dpkg-parsechangelog dpkg-dev
 skip_without readelf binutils
 skip_without groff groff-base
 skip_without systemd-analyze systemd
@@ -30,7 +31,7 @@ field() {
     dpkg-deb --field "$deb" "$1"
 }
 [ "$(field Package)" = colourpager ] || fail "Package: $(field Package)"
-[ "$(field Version)" = "$version" ] || fail "Version: $(field Version), not $version"
+[ "$(field Version)" = "$version-1" ] || fail "Version: $(field Version), not $version-1"
 [ "$(field Section)" = comm ] || fail "Section: $(field Section)"
 [[ $(field Maintainer) == *@* ]] || fail "Maintainer has no address: $(field Maintainer)"
 [ -n "$(field Description)" ] || fail "no Description"
@@ -57,6 +58,10 @@ expect_entry -rw-r--r-- usr/share/man/man1/colourpager.1.gz
 expect_entry -rw-r--r-- usr/share/colourpager/sample.txt
 expect_entry -rw-r--r-- usr/share/colourpager/colourpager.ini
 expect_entry -rw-r--r-- usr/share/colourpager/door32.sys
+expect_entry -rw-r--r-- usr/share/man/man1/colourpager-inetd.1.gz
+expect_entry -rw-r--r-- usr/share/doc/colourpager/copyright
+expect_entry -rw-r--r-- usr/share/doc/colourpager/changelog.Debian.gz
+expect_entry -rw-r--r-- usr/share/lintian/overrides/colourpager
 outside=$(awk '{print $NF}' <<<"$listing" | grep -v -E '^\./(usr(/.*)?)?$' || true)
 [ -z "$outside" ] || fail "the package installs outside /usr: $outside"
 ! grep -q './usr/local' <<<"$listing" || fail "the package installs under /usr/local"
@@ -75,6 +80,12 @@ status=$(dpkg-query --admindir="$root/var/lib/dpkg" --show --showformat='${Statu
 
 check_installed_tree "$root/usr" /usr
 
+# The changelog's latest entry is the package's version, so a new version
+# cannot go out without its entry.
+gzip -dc "$root/usr/share/doc/colourpager/changelog.Debian.gz" >"$scratch/changelog"
+latest=$(dpkg-parsechangelog -l "$scratch/changelog" -S Version) || fail "dpkg-parsechangelog cannot read the changelog"
+[ "$latest" = "$(field Version)" ] || fail "the changelog's latest entry is $latest, the package is $(field Version)"
+
 program=$root/usr/bin/colourpager
 answer=$("$program" --version </dev/null) || fail "the installed colourpager --version failed"
 [ "$answer" = "colourpager $version" ] || fail "the installed colourpager --version said \"$answer\""
@@ -89,4 +100,10 @@ cmp -s "$scratch/shown" "$scratch/expected" ||
 # In the root, ExecStart's /usr/bin/colourpager is the one dpkg installed.
 check_units_verify --root="$root" /usr/lib/systemd/system/colourpager.socket \
     /usr/lib/systemd/system/colourpager@.service
+# dpkg --purge takes every file and folder of the package away again.
+PATH=/usr/sbin:/sbin:$PATH dpkg --root="$root" --log="$scratch/dpkg.log" --force-not-root \
+    --purge colourpager >"$scratch/dpkg.out" 2>&1 ||
+    fail "dpkg --purge failed:"$'\n'"$(cat "$scratch/dpkg.out")"
+left=$(cd "$root" && find . -path ./var -prune -o -print | grep -v -x '\.' || true)
+[ -z "$left" ] || fail "dpkg --purge left in the root:"$'\n'"$left"
 echo "$(basename "$deb"): checked"
