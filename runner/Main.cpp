@@ -131,10 +131,12 @@ int RunColourPager(int argc, char** argv)
     }
 
     // Opened before the terminal is touched, so that a file that cannot be
-    // opened leaves nothing at all on standard output. A named pipe's open
-    // waits for its writer; a stop signal ends that wait.
+    // opened leaves nothing at all on standard output. A named pipe's
+    // writer is waited for here too; a stop signal ends that wait.
     std::string error;
-    auto file = TextFile::Open(options.file, error, [] { return StopSignal() == 0; });
+    auto file = TextFile::Open(options.file, error);
+    if (file)
+        file->AwaitWriter();
     if (StopSignal() != 0 || !file)
         return endEarly(ExitFileProblem, Quoted(options.file) + ": " + error);
 
