@@ -16,6 +16,7 @@
 #include "runner/signals/Signals.h"
 #include "runner/text/Quoted.h"
 #include "runner/text/TextFile.h"
+#include "runner/wait/WaitPoint.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ int RunColourPager(int argc, char** argv)
     ReserveStandardDescriptors();
     // Before any wait (a configuration or a file on a named pipe), so a stop
     // signal ends it.
+    BlockFollowedSignals();
     InstallSignalHandlers();
     // A door's own command line can be wrong too: a BBS that starts the door
     // on the caller's terminal would show the caller the problem.
@@ -132,11 +134,13 @@ int RunColourPager(int argc, char** argv)
 
     // Opened before the terminal is touched, so that a file that cannot be
     // opened leaves nothing at all on standard output. A named pipe's
-    // writer is waited for here too; a stop signal ends that wait.
+    // writer is waited for here too; a stop signal ends that wait. One that
+    // came earlier, blocked until a wait, is let in by a look at the wait
+    // point, so it too ends the run before the terminal is touched.
     std::string error;
     auto file = TextFile::Open(options.file, error);
-    if (file)
-        file->AwaitWriter();
+    if (file && file->AwaitWriter())
+        WaitFor({.timeout = Clock::duration::zero()});
     if (StopSignal() != 0 || !file)
         return endEarly(ExitFileProblem, Quoted(options.file) + ": " + error);
 

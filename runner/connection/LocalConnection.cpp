@@ -26,7 +26,7 @@ ReadResult LocalConnection::Read(uint8_t* keys, size_t room)
     if (count > 0)
         return {
             .outcome = ReadOutcome::Received, .keys = static_cast<size_t>(count), .bytes = static_cast<size_t>(count)};
-    if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
         return {.outcome = ReadOutcome::Nothing};
     return {.outcome = ReadOutcome::Ended};
 }

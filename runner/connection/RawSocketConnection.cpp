@@ -33,7 +33,7 @@ ReadResult RawSocketConnection::Read(uint8_t* keys, size_t room)
         return {
             .outcome = ReadOutcome::Received, .keys = static_cast<size_t>(count), .bytes = static_cast<size_t>(count)};
     }
-    if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
         return {.outcome = ReadOutcome::Nothing};
     return {.outcome = ReadOutcome::Ended};
 }

@@ -26,7 +26,7 @@ ReadResult TelnetConnection::Read(uint8_t* keys, size_t room)
 {
     char raw[4096];
     const ssize_t count = ::read(input_, raw, std::min(room, sizeof raw));
-    if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
         return {.outcome = ReadOutcome::Nothing};
     if (count <= 0)
         return {.outcome = ReadOutcome::Ended};

@@ -56,10 +56,11 @@ int Session::CurrentScreenLength()
     return ScreenLength();
 }
 
+// A look at the wait point that does not wait: only there do the signals
+// come in, and a long file may never fill the output.
 void Session::LookAtSignalsAndLimits()
 {
-    HandleSignalNotes();
-    CheckTimeLimits();
+    Wait({.input = -1, .output = -1, .timeout = Clock::duration::zero()});
 }
 
 // A look at the wait point that does not wait: a stop signal or a time limit

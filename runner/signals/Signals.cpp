@@ -110,6 +110,11 @@ bool Take(volatile std::sig_atomic_t& note)
 
 } // namespace
 
+void BlockFollowedSignals()
+{
+    ::sigprocmask(SIG_BLOCK, &FollowedSignals(), nullptr);
+}
+
 void InstallSignalHandlers()
 {
     for (const int signal : StopSignals)
@@ -160,14 +165,16 @@ const sigset_t& FollowedSignals()
     return followed;
 }
 
+// SIGCONT is let in with the stop, so that its note is there on the way back.
 void SuspendProcess()
 {
     Handle(SIGTSTP, SIG_DFL);
-    sigset_t justStop;
-    sigemptyset(&justStop);
-    sigaddset(&justStop, SIGTSTP);
+    sigset_t stopAndContinuation;
+    sigemptyset(&stopAndContinuation);
+    sigaddset(&stopAndContinuation, SIGTSTP);
+    sigaddset(&stopAndContinuation, SIGCONT);
     sigset_t usual;
-    ::sigprocmask(SIG_UNBLOCK, &justStop, &usual);
+    ::sigprocmask(SIG_UNBLOCK, &stopAndContinuation, &usual);
     ::raise(SIGTSTP);
     ::sigprocmask(SIG_SETMASK, &usual, nullptr);
     Handle(SIGTSTP, &NoteSuspend);

@@ -19,10 +19,21 @@ timespec AsTimespec(Clock::duration length)
     return timespec{static_cast<time_t>(seconds.count()), static_cast<long>(rest.count())};
 }
 
+// The mask a wait lets the followed signals in with: the usual one without them.
+sigset_t LettingFollowedIn(sigset_t mask)
+{
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (sigismember(&FollowedSignals(), signal) == 1)
+            sigdelset(&mask, signal);
+    return mask;
+}
+
 } // namespace
 
 Wake WaitFor(const WaitRequest& request)
 {
+    // Blocked already in the program; blocked here too where no one has
+    // blocked them (a test's own thread).
     sigset_t usual;
     ::sigprocmask(SIG_BLOCK, &FollowedSignals(), &usual);
     if (SignalNoted()) {
@@ -33,7 +44,8 @@ Wake WaitFor(const WaitRequest& request)
     timespec length{};
     if (request.timeout)
         length = AsTimespec(*request.timeout);
-    const int ready = ::ppoll(watched, 2, request.timeout ? &length : nullptr, &usual);
+    const sigset_t letIn = LettingFollowedIn(usual);
+    const int ready = ::ppoll(watched, 2, request.timeout ? &length : nullptr, &letIn);
     const int error = errno;
     ::sigprocmask(SIG_SETMASK, &usual, nullptr);
     if (ready < 0) {
