@@ -1,14 +1,13 @@
 #include "runner/connection/LocalConnection.h"
 
 #include <cerrno>
-#include <unistd.h>
 
 #include "runner/connection/DescriptorKind.h"
 
 namespace colourpager {
 
 LocalConnection::LocalConnection(int input, int output, SignalKeys signalKeys)
-    : input_(input),
+    : reader_(input),
       output_(output),
       outputIsTerminal_(IsTerminal(output)),
       outputIsSocket_(IsSocket(KindOf(output))),
@@ -22,13 +21,10 @@ LocalConnection::LocalConnection(int input, int output, SignalKeys signalKeys)
 // gone comes before its end.
 ReadResult LocalConnection::Read(uint8_t* keys, size_t room)
 {
-    const ssize_t count = ::read(input_, keys, room);
-    if (count > 0)
-        return {
-            .outcome = ReadOutcome::Received, .keys = static_cast<size_t>(count), .bytes = static_cast<size_t>(count)};
-    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-        return {.outcome = ReadOutcome::Nothing};
-    return {.outcome = ReadOutcome::Ended};
+    const ReadBytes read = reader_.Read(keys, room);
+    if (read.count > 0)
+        return {.outcome = ReadOutcome::Received, .keys = read.count, .bytes = read.count};
+    return {.outcome = read.ended ? ReadOutcome::Ended : ReadOutcome::Nothing};
 }
 
 // A closed pipe, a dropped connection; EIO is a hung-up line only on a

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "runner/connection/Connection.h"
+#include "runner/connection/NonBlockingReader.h"
 #include "runner/connection/Terminal.h"
 
 namespace colourpager {
@@ -11,7 +12,7 @@ class LocalConnection : public Connection {
 public:
     LocalConnection(int input, int output, SignalKeys signalKeys);
 
-    int InputDescriptor() const override { return input_; }
+    int InputDescriptor() const override { return reader_.Descriptor(); }
     int OutputDescriptor() const override { return writer_.Descriptor(); }
     ReadResult Read(uint8_t* keys, size_t room) override;
     WriteOutcome Write(std::string_view bytes) override { return writer_.Write(bytes); }
@@ -24,7 +25,7 @@ public:
     void Restore() override { rawMode_.Restore(); }
 
 private:
-    int input_;
+    NonBlockingReader reader_;
     int output_;
     bool outputIsTerminal_;
     bool outputIsSocket_;

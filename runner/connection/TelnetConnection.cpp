@@ -1,8 +1,7 @@
 #include "runner/connection/TelnetConnection.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
-#include <unistd.h>
 
 namespace colourpager {
 
@@ -12,7 +11,7 @@ std::string_view TelnetDataWireForm(uint8_t byte)
 }
 
 TelnetConnection::TelnetConnection(int input, int output, TelnetFilter::Mode mode, std::string_view outputName)
-    : input_(input),
+    : reader_(input),
       filter_(mode),
       writer_(output),
       outputName_(outputName)
@@ -24,21 +23,19 @@ TelnetConnection::TelnetConnection(int input, int output, TelnetFilter::Mode mod
 // keys of one read fit where its bytes would.
 ReadResult TelnetConnection::Read(uint8_t* keys, size_t room)
 {
-    char raw[4096];
-    const ssize_t count = ::read(input_, raw, std::min(room, sizeof raw));
-    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-        return {.outcome = ReadOutcome::Nothing};
-    if (count <= 0)
-        return {.outcome = ReadOutcome::Ended};
+    uint8_t raw[4096];
+    const ReadBytes read = reader_.Read(raw, std::min(room, sizeof raw));
+    if (read.count == 0)
+        return {.outcome = read.ended ? ReadOutcome::Ended : ReadOutcome::Nothing};
     keys_.clear();
-    filter_.Receive({raw, static_cast<size_t>(count)}, keys_);
+    filter_.Receive({reinterpret_cast<const char*>(raw), read.count}, keys_);
     const size_t taken = std::min(keys_.size(), room);
     std::memcpy(keys, keys_.data(), taken);
     if (const auto size = filter_.TakeWindowSize()) {
         rows_ = size->rows;
         rowsChanged_ = true;
     }
-    return {.outcome = ReadOutcome::Received, .keys = taken, .bytes = static_cast<size_t>(count)};
+    return {.outcome = ReadOutcome::Received, .keys = taken, .bytes = read.count};
 }
 
 bool TelnetConnection::MeansCallerGone(int error) const

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "runner/connection/Connection.h"
+#include "runner/connection/NonBlockingReader.h"
 #include "runner/telnet/TelnetFilter.h"
 
 namespace colourpager {
@@ -18,7 +19,7 @@ public:
     // input and output may be the same descriptor (a socket).
     TelnetConnection(int input, int output, TelnetFilter::Mode mode, std::string_view outputName);
 
-    int InputDescriptor() const override { return input_; }
+    int InputDescriptor() const override { return reader_.Descriptor(); }
     int OutputDescriptor() const override { return writer_.Descriptor(); }
     ReadResult Read(uint8_t* keys, size_t room) override;
     WriteOutcome Write(std::string_view bytes) override { return writer_.Write(bytes); }
@@ -31,7 +32,7 @@ public:
     WireForm DataWireForm() const override { return &TelnetDataWireForm; }
 
 private:
-    int input_;
+    NonBlockingReader reader_;
     TelnetFilter filter_;
     NonBlockingWriter writer_;
     std::string_view outputName_;
