@@ -48,6 +48,11 @@ bool SignalNoted();
 // in, atomically with its wait.
 const sigset_t& FollowedSignals();
 
+// The signal mask the wait point waits with: the one the process came
+// with, the followed signals let in. Known once, so a wait changes no mask
+// but for its own length.
+const sigset_t& WaitMask();
+
 // Stops the process as SIGTSTP's default would, once the caller has handed
 // the terminal back; returns when the process is continued, the
 // continuation noted.

@@ -19,39 +19,21 @@ timespec AsTimespec(Clock::duration length)
     return timespec{static_cast<time_t>(seconds.count()), static_cast<long>(rest.count())};
 }
 
-// The mask a wait lets the followed signals in with: the usual one without them.
-sigset_t LettingFollowedIn(sigset_t mask)
-{
-    for (int signal = 1; signal < NSIG; ++signal)
-        if (sigismember(&FollowedSignals(), signal) == 1)
-            sigdelset(&mask, signal);
-    return mask;
-}
-
 } // namespace
 
 Wake WaitFor(const WaitRequest& request)
 {
-    // Blocked already in the program; blocked here too where no one has
-    // blocked them (a test's own thread).
-    sigset_t usual;
-    ::sigprocmask(SIG_BLOCK, &FollowedSignals(), &usual);
-    if (SignalNoted()) {
-        ::sigprocmask(SIG_SETMASK, &usual, nullptr);
+    // Blocked until ppoll lets them in: one that comes after this look is
+    // held, and ends the wait as it begins.
+    if (SignalNoted())
         return Wake::Signal;
-    }
     pollfd watched[2] = {{request.input, POLLIN, 0}, {request.output, POLLOUT, 0}};
     timespec length{};
     if (request.timeout)
         length = AsTimespec(*request.timeout);
-    const sigset_t letIn = LettingFollowedIn(usual);
-    const int ready = ::ppoll(watched, 2, request.timeout ? &length : nullptr, &letIn);
-    const int error = errno;
-    ::sigprocmask(SIG_SETMASK, &usual, nullptr);
-    if (ready < 0) {
-        errno = error;
-        return error == EINTR ? Wake::Signal : Wake::Failed;
-    }
+    const int ready = ::ppoll(watched, 2, request.timeout ? &length : nullptr, &WaitMask());
+    if (ready < 0)
+        return errno == EINTR ? Wake::Signal : Wake::Failed;
     if (ready == 0)
         return Wake::Timeout;
     if (watched[0].revents != 0)
