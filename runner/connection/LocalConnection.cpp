@@ -8,7 +8,6 @@ namespace colourpager {
 
 LocalConnection::LocalConnection(int input, int output, SignalKeys signalKeys)
     : reader_(input),
-      output_(output),
       outputIsTerminal_(IsTerminal(output)),
       outputIsSocket_(IsSocket(KindOf(output))),
       rawMode_(input, signalKeys),
@@ -38,7 +37,7 @@ bool LocalConnection::MeansCallerGone(int error) const
 
 std::optional<int> LocalConnection::Rows() const
 {
-    return outputIsTerminal_ ? TerminalRows(output_) : std::nullopt;
+    return outputIsTerminal_ ? TerminalRows(writer_.Descriptor()) : std::nullopt;
 }
 
 } // namespace colourpager

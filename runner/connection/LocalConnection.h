@@ -26,7 +26,6 @@ public:
 
 private:
     NonBlockingReader reader_;
-    int output_;
     bool outputIsTerminal_;
     bool outputIsSocket_;
     RawMode rawMode_;
