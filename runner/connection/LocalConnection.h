@@ -4,7 +4,7 @@
 
 #include "runner/connection/Connection.h"
 #include "runner/connection/NonBlockingReader.h"
-#include "runner/connection/Terminal.h"
+#include "runner/connection/TerminalMode.h"
 
 namespace colourpager {
 
