@@ -19,6 +19,7 @@
 #include "runner/text/Quoted.h"
 #include "runner/text/StandardInputText.h"
 #include "runner/text/TextFile.h"
+#include "runner/wait/WaitPoint.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ int RunColourPager(int argc, char** argv)
     ReserveStandardDescriptors();
     // Before any wait (a configuration or a file on a named pipe), so a stop
     // signal ends it.
+    BlockFollowedSignals();
     InstallSignalHandlers();
     // A door's own command line can be wrong too: a BBS that starts the door
     // on the caller's terminal would show the caller the problem.
@@ -153,8 +155,10 @@ int RunColourPager(int argc, char** argv)
     knownCaller = &std::get<CallerDescription>(described).profile;
 
     // Opened before the terminal is touched, so that a file that cannot be
-    // opened leaves nothing at all on standard output. A named pipe's open
-    // waits for its writer; a stop signal ends that wait.
+    // opened leaves nothing at all on standard output. A named pipe's
+    // writer is waited for here too; a stop signal ends that wait. One that
+    // came earlier, blocked until a wait, is let in by a look at the wait
+    // point, so it too ends the run before the terminal is touched.
     std::unique_ptr<TextFile> file;
     if (NamesStandardInput(options.file)) {
         // A door's standard input is its caller.
@@ -172,7 +176,9 @@ int RunColourPager(int argc, char** argv)
             return endEarly(ExitUsage, "FILE " + Quoted(options.file) + ": " + *problem);
     } else {
         std::string error;
-        file = TextFile::Open(options.file, error, [] { return StopSignal() == 0; });
+        file = TextFile::Open(options.file, error);
+        if (file && file->AwaitWriter())
+            WaitFor({.timeout = Clock::duration::zero()});
         if (StopSignal() != 0 || !file)
             return endEarly(ExitFileProblem, Quoted(options.file) + ": " + error);
     }

@@ -1,9 +1,12 @@
 #include "module/pager/ColourPager.h"
 
+#include <iterator>
+
 #include "module/binding/HostServices.h"
 #include "module/binding/HostVariables.h"
 #include "module/prompts/MorePrompt.h"
 #include "module/prompts/PressEnterPrompt.h"
+#include "module/prompts/data/MoreFrames.h"
 #include "module/settings/Settings.h"
 #include "module/term/Terminal.h"
 
@@ -11,9 +14,10 @@ char LineBuffer[DisplayLineLimit + 1];
 
 namespace {
 
-// Blanks columns 33 to 49 of the bottom row, which hold every mark of the
-// More prompt that a caller goes on from.
-constexpr const char* MorePromptBlank = "                 ";
+// Blanks the cells of the bottom row from MorePromptColumn on that hold
+// every mark of the More prompt a caller goes on from.
+constexpr char MorePromptBlank[] = "                 ";
+static_assert(std::size(MorePromptBlank) - 1 == MoreMarksWidth);
 
 // Outside 0 to 15: makes SetColour forget its cached colour without sending anything.
 constexpr ColourIndex ForgottenColour = -1;

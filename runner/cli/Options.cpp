@@ -61,8 +61,9 @@ Display:
 
 Pacing and scripting:
   --poll-us N             how long one key poll takes on average, in
-                          microseconds, 0 to 1000000; 0 waits not at all;
-                          default 200: with SPEED 5, a new frame every 0.1 s
+                          microseconds, 0 to 1000000; 0 waits not at all,
+                          and only one poll in 64 looks for keys; default
+                          200: with SPEED 5, a new frame every 0.1 s
   --pace N                0 makes every animation six times slower, as on a
                           slow host; any other number changes nothing;
                           default 1

@@ -41,7 +41,7 @@ Incoming DropIncoming(int socket)
         return Incoming::Nothing;
     if (count == 0)
         return Incoming::Ended;
-    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Incoming::Nothing : Incoming::Broken;
+    return errno == EAGAIN || errno == EWOULDBLOCK ? Incoming::Nothing : Incoming::Broken;
 }
 
 // Bytes sent on the connection and not yet acknowledged, its end among them

@@ -1,7 +1,6 @@
 #include "runner/connection/LocalConnection.h"
 
 #include <cerrno>
-#include <unistd.h>
 
 #include "runner/connection/Delivery.h"
 #include "runner/connection/DescriptorKind.h"
@@ -9,8 +8,7 @@
 namespace colourpager {
 
 LocalConnection::LocalConnection(int input, int output, SignalKeys signalKeys, PtyReader ptyReader)
-    : input_(input),
-      output_(output),
+    : reader_(input),
       outputIsTerminal_(IsTerminal(output)),
       outputIsSocket_(IsSocket(KindOf(output))),
       deliveryUnseen_(ptyReader == PtyReader::Bbs && IsPseudoTerminalSlave(output)),
@@ -24,13 +22,10 @@ LocalConnection::LocalConnection(int input, int output, SignalKeys signalKeys, P
 // gone comes before its end.
 ReadResult LocalConnection::Read(uint8_t* keys, size_t room)
 {
-    const ssize_t count = ::read(input_, keys, room);
-    if (count > 0)
-        return {
-            .outcome = ReadOutcome::Received, .keys = static_cast<size_t>(count), .bytes = static_cast<size_t>(count)};
-    if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
-        return {.outcome = ReadOutcome::Nothing};
-    return {.outcome = ReadOutcome::Ended};
+    const ReadBytes read = reader_.Read(keys, room);
+    if (read.count > 0)
+        return {.outcome = ReadOutcome::Received, .keys = read.count, .bytes = read.count};
+    return {.outcome = read.ended ? ReadOutcome::Ended : ReadOutcome::Nothing};
 }
 
 // A closed pipe, a dropped connection; EIO is a hung-up line only on a
@@ -54,12 +49,12 @@ void LocalConnection::AwaitDelivery()
 
 std::optional<int> LocalConnection::Rows() const
 {
-    return outputIsTerminal_ ? TerminalRows(output_) : std::nullopt;
+    return outputIsTerminal_ ? TerminalRows(writer_.Descriptor()) : std::nullopt;
 }
 
 std::optional<int> LocalConnection::Columns() const
 {
-    return outputIsTerminal_ ? TerminalColumns(output_) : std::nullopt;
+    return outputIsTerminal_ ? TerminalColumns(writer_.Descriptor()) : std::nullopt;
 }
 
 } // namespace colourpager

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "runner/connection/Connection.h"
-#include "runner/connection/Terminal.h"
+#include "runner/connection/NonBlockingReader.h"
+#include "runner/connection/TerminalMode.h"
 
 namespace colourpager {
 
@@ -17,7 +18,7 @@ class LocalConnection : public Connection {
 public:
     LocalConnection(int input, int output, SignalKeys signalKeys, PtyReader ptyReader);
 
-    int InputDescriptor() const override { return input_; }
+    int InputDescriptor() const override { return reader_.Descriptor(); }
     int OutputDescriptor() const override { return writer_.Descriptor(); }
     ReadResult Read(uint8_t* keys, size_t room) override;
     WriteOutcome Write(std::string_view bytes) override { return writer_.Write(bytes); }
@@ -32,8 +33,7 @@ public:
     void Restore() override { rawMode_.Restore(); }
 
 private:
-    int input_;
-    int output_;
+    NonBlockingReader reader_;
     bool outputIsTerminal_;
     bool outputIsSocket_;
     bool deliveryUnseen_; // a BBS reads the output on a pseudo-terminal's master

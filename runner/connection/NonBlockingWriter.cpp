@@ -84,7 +84,7 @@ WriteOutcome NonBlockingWriter::Write(std::string_view bytes)
         lastWrite_ = std::chrono::steady_clock::now();
     if (count >= 0)
         return {static_cast<size_t>(count), false, 0};
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+    if (errno == EAGAIN || errno == EWOULDBLOCK)
         return {0, true, 0};
     return {0, false, errno};
 }

@@ -1,8 +1,5 @@
 #include "runner/connection/RawSocketConnection.h"
 
-#include <cerrno>
-#include <sys/socket.h>
-
 #include "runner/connection/Delivery.h"
 
 namespace colourpager {
@@ -22,25 +19,20 @@ bool IsTelnetCommand(uint8_t byte)
 } // namespace
 
 RawSocketConnection::RawSocketConnection(int socket, ConnectionOrigin origin)
-    : socket_(socket),
-      origin_(origin),
+    : origin_(origin),
+      reader_(socket),
       writer_(socket)
 {
 }
 
-// Called once the input reported something; MSG_DONTWAIT, so that an
-// inherited socket left blocking never holds the session up.
 ReadResult RawSocketConnection::Read(uint8_t* keys, size_t room)
 {
-    const ssize_t count = ::recv(socket_, keys, room, MSG_DONTWAIT);
-    if (count > 0) {
-        LookForTelnet(keys, static_cast<size_t>(count));
-        return {
-            .outcome = ReadOutcome::Received, .keys = static_cast<size_t>(count), .bytes = static_cast<size_t>(count)};
+    const ReadBytes read = reader_.Read(keys, room);
+    if (read.count > 0) {
+        LookForTelnet(keys, read.count);
+        return {.outcome = ReadOutcome::Received, .keys = read.count, .bytes = read.count};
     }
-    if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
-        return {.outcome = ReadOutcome::Nothing};
-    return {.outcome = ReadOutcome::Ended};
+    return {.outcome = read.ended ? ReadOutcome::Ended : ReadOutcome::Nothing};
 }
 
 // IAC IAC is a 0xFF passed on escaped, and an IAC before any other byte (a
@@ -70,7 +62,7 @@ std::optional<std::string> RawSocketConnection::TakeNotice()
 void RawSocketConnection::AwaitDelivery()
 {
     if (origin_ == ConnectionOrigin::Opened)
-        DeliverOnOwnConnection(socket_, Clock::now() + OwnConnectionGrace);
+        DeliverOnOwnConnection(reader_.Descriptor(), Clock::now() + OwnConnectionGrace);
 }
 
 } // namespace colourpager

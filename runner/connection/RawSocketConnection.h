@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "runner/connection/Connection.h"
+#include "runner/connection/NonBlockingReader.h"
 
 namespace colourpager {
 
@@ -19,7 +20,7 @@ public:
     // AwaitDelivery ends it.
     RawSocketConnection(int socket, ConnectionOrigin origin);
 
-    int InputDescriptor() const override { return socket_; }
+    int InputDescriptor() const override { return reader_.Descriptor(); }
     int OutputDescriptor() const override { return writer_.Descriptor(); }
     ReadResult Read(uint8_t* keys, size_t room) override;
     WriteOutcome Write(std::string_view bytes) override { return writer_.Write(bytes); }
@@ -33,8 +34,8 @@ private:
     // one that began in the read before it too.
     void LookForTelnet(const uint8_t* bytes, size_t count);
 
-    int socket_;
     ConnectionOrigin origin_;
+    NonBlockingReader reader_;
     NonBlockingWriter writer_;
     bool afterIac_ = false;      // the last byte read was an IAC that no byte has followed yet
     bool telnetSeen_ = false;    // a telnet command has come

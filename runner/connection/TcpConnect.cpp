@@ -1,12 +1,10 @@
 #include "runner/connection/TcpConnect.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <memory>
 #include <netdb.h>
 #include <optional>
-#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <system_error>
@@ -49,25 +47,6 @@ std::optional<Attempt> AwaitReady(int input, int output, Clock::time_point end, 
     }
     return std::nullopt;
 }
-
-// Blocks every signal on the calling thread while it lives, so that a
-// thread started meanwhile takes none: each is the main thread's to note,
-// and one handled on another thread would not end the main thread's wait.
-class SignalsBlocked {
-public:
-    SignalsBlocked()
-    {
-        sigset_t all;
-        ::sigfillset(&all);
-        ::pthread_sigmask(SIG_SETMASK, &all, &usual_);
-    }
-    ~SignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &usual_, nullptr); }
-    SignalsBlocked(const SignalsBlocked&) = delete;
-    SignalsBlocked& operator=(const SignalsBlocked&) = delete;
-
-private:
-    sigset_t usual_;
-};
 
 // One lookup of a name, shared by the door and the thread that looks it up:
 // the thread writes the outcome, then tells through done. A door that gives
@@ -119,9 +98,10 @@ std::variant<Addresses, Attempt> LookUp(const std::string& host, uint16_t port, 
     const auto lookup = std::make_shared<NameLookup>(host, std::to_string(port));
     if (lookup->done < 0)
         return Attempt::Failed(std::strerror(errno));
+    // The thread inherits the followed signals blocked: each comes to the
+    // main thread's wait, which one handled on the thread would not end.
     std::thread looker;
     try {
-        const SignalsBlocked blocked;
         looker = std::thread([lookup] { lookup->Run(); });
     } catch (const std::system_error& problem) {
         return Attempt::Failed(problem.what());
@@ -161,7 +141,7 @@ Attempt ConnectToAddress(const addrinfo& address, Clock::time_point end, std::ch
     Attempt attempt;
     if (::connect(socket, address.ai_addr, address.ai_addrlen) == 0)
         attempt = Attempt::Connected(socket);
-    else if (errno == EINPROGRESS || errno == EINTR)
+    else if (errno == EINPROGRESS)
         attempt = AwaitConnected(socket, end, limit);
     else
         attempt = Attempt::Failed(std::strerror(errno));

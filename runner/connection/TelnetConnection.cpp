@@ -1,8 +1,7 @@
 #include "runner/connection/TelnetConnection.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
-#include <unistd.h>
 
 #include "runner/connection/Delivery.h"
 
@@ -15,8 +14,8 @@ std::string_view TelnetDataWireForm(uint8_t byte)
 
 TelnetConnection::TelnetConnection(int input, int output, TelnetFilter::Mode mode, std::string_view outputName,
                                    ConnectionOrigin origin)
-    : input_(input),
-      origin_(origin),
+    : origin_(origin),
+      reader_(input),
       filter_(mode),
       writer_(output),
       outputName_(outputName)
@@ -28,14 +27,12 @@ TelnetConnection::TelnetConnection(int input, int output, TelnetFilter::Mode mod
 // keys of one read fit where its bytes would.
 ReadResult TelnetConnection::Read(uint8_t* keys, size_t room)
 {
-    char raw[4096];
-    const ssize_t count = ::read(input_, raw, std::min(room, sizeof raw));
-    if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
-        return {.outcome = ReadOutcome::Nothing};
-    if (count <= 0)
-        return {.outcome = ReadOutcome::Ended};
+    uint8_t raw[4096];
+    const ReadBytes read = reader_.Read(raw, std::min(room, sizeof raw));
+    if (read.count == 0)
+        return {.outcome = read.ended ? ReadOutcome::Ended : ReadOutcome::Nothing};
     keys_.clear();
-    filter_.Receive({raw, static_cast<size_t>(count)}, keys_);
+    filter_.Receive({reinterpret_cast<const char*>(raw), read.count}, keys_);
     const size_t taken = std::min(keys_.size(), room);
     std::memcpy(keys, keys_.data(), taken);
     if (const auto size = filter_.TakeWindowSize()) {
@@ -44,7 +41,7 @@ ReadResult TelnetConnection::Read(uint8_t* keys, size_t room)
             columns_ = size->columns;
         rowsChanged_ = true;
     }
-    return {.outcome = ReadOutcome::Received, .keys = taken, .bytes = static_cast<size_t>(count)};
+    return {.outcome = ReadOutcome::Received, .keys = taken, .bytes = read.count};
 }
 
 bool TelnetConnection::MeansCallerGone(int error) const
@@ -63,7 +60,7 @@ bool TelnetConnection::TakeRowsChange()
 void TelnetConnection::AwaitDelivery()
 {
     if (origin_ == ConnectionOrigin::Opened)
-        DeliverOnOwnConnection(input_, Clock::now() + OwnConnectionGrace);
+        DeliverOnOwnConnection(reader_.Descriptor(), Clock::now() + OwnConnectionGrace);
 }
 
 } // namespace colourpager

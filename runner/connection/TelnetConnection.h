@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "runner/connection/Connection.h"
+#include "runner/connection/NonBlockingReader.h"
 #include "runner/telnet/TelnetFilter.h"
 
 namespace colourpager {
@@ -19,7 +20,7 @@ public:
     TelnetConnection(int input, int output, TelnetFilter::Mode mode, std::string_view outputName,
                      ConnectionOrigin origin);
 
-    int InputDescriptor() const override { return input_; }
+    int InputDescriptor() const override { return reader_.Descriptor(); }
     int OutputDescriptor() const override { return writer_.Descriptor(); }
     ReadResult Read(uint8_t* keys, size_t room) override;
     WriteOutcome Write(std::string_view bytes) override { return writer_.Write(bytes); }
@@ -34,8 +35,8 @@ public:
     void AwaitDelivery() override;
 
 private:
-    int input_;
     ConnectionOrigin origin_;
+    NonBlockingReader reader_;
     TelnetFilter filter_;
     NonBlockingWriter writer_;
     std::string_view outputName_;

@@ -157,7 +157,7 @@ LogWriteResult AppendToStream(int descriptor, std::string_view bytes, Clock::tim
             bytes.remove_prefix(static_cast<size_t>(written));
             continue;
         }
-        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             return {LogWrite::Failed, errno == EPIPE ? "no one reads it any more" : std::strerror(errno)};
         if (auto ended = AwaitLogRoom(descriptor, end))
             return *ended;

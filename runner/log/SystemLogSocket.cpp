@@ -74,7 +74,7 @@ LogWriteResult SendToSystemLog(int priority, std::string_view text, Clock::time_
             left.remove_prefix(static_cast<size_t>(sent));
             continue;
         }
-        if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
             result = {LogWrite::Failed, std::string{SystemLogPath} + ": " + std::strerror(errno)};
             break;
         }

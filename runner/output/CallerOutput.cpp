@@ -18,19 +18,34 @@ CallerOutput::CallerOutput(Connection& connection, Charset charset, OutputBuffer
 {
 }
 
-CallerOutput::Flushed CallerOutput::Flush(const std::function<bool()>& dropsRest,
-                                          const std::function<bool()>& waitForRoom)
+FlushPolicy FlushPolicy::AsLongAsItTakes(std::function<bool()> dropsRest, RoomWait waitForRoom)
 {
+    return {std::nullopt, std::move(dropsRest), std::move(waitForRoom)};
+}
+
+FlushPolicy FlushPolicy::Within(Clock::duration grace, RoomWait waitForRoom)
+{
+    return {grace, {}, std::move(waitForRoom)};
+}
+
+FlushPolicy FlushPolicy::NotAtAll()
+{
+    return {Clock::duration::zero(), {}, {}};
+}
+
+CallerOutput::Flushed CallerOutput::Flush(const FlushPolicy& policy)
+{
+    std::optional<Clock::time_point> end;
+    if (policy.grace)
+        end = Clock::now() + *policy.grace;
     while (!buffer_.Pending().empty()) {
-        if (ended_ || dropsRest()) {
-            buffer_.Discard();
-            return Flushed::Dropped;
-        }
+        if (ended_ || (policy.dropsRest && policy.dropsRest()))
+            return Drop();
         const WriteOutcome outcome = connection_.Write(buffer_.Pending());
         if (outcome.error != 0) {
             if (connection_.MeansCallerGone(outcome.error))
-                return Fail(Flushed::CallerGone, {});
-            return Fail(Flushed::Failed, std::strerror(outcome.error));
+                return Fail(Flushed::CallerGone, {}, policy);
+            return Fail(Flushed::Failed, std::strerror(outcome.error), policy);
         }
         if (outcome.written != 0) {
             emptyWrites_ = 0;
@@ -39,41 +54,33 @@ CallerOutput::Flushed CallerOutput::Flush(const std::function<bool()>& dropsRest
             continue;
         }
         if (!outcome.full && ++emptyWrites_ >= MostEmptyWrites)
-            return Fail(Flushed::Failed, "nothing was taken");
-        if (!waitForRoom()) {
-            buffer_.Discard();
-            return Flushed::Dropped;
+            return Fail(Flushed::Failed, "nothing was taken", policy);
+        std::optional<Clock::duration> left;
+        if (end) {
+            const auto now = Clock::now();
+            if (now >= *end)
+                return Drop();
+            left = *end - now;
         }
+        if (!policy.waitForRoom(left))
+            return Drop();
     }
     return Flushed::All;
 }
 
-CallerOutput::Flushed CallerOutput::Fail(Flushed how, std::string problem)
+CallerOutput::Flushed CallerOutput::Drop()
 {
     buffer_.Discard();
-    ended_ = true;
-    problem_ = problem.empty() ? std::string{} : "writing " + std::string{connection_.OutputName()} + ": " + problem;
-    return how;
+    return Flushed::Dropped;
 }
 
-void CallerOutput::FlushWithin(Clock::duration grace, const std::function<bool()>& stopWanted)
+CallerOutput::Flushed CallerOutput::Fail(Flushed how, std::string problem, const FlushPolicy& policy)
 {
-    const auto end = Clock::now() + grace;
-    while (!ended_ && !buffer_.Pending().empty()) {
-        const WriteOutcome outcome = connection_.Write(buffer_.Pending());
-        if (outcome.error != 0 || (outcome.written == 0 && !outcome.full))
-            break;
-        if (outcome.written != 0) {
-            buffer_.Consume(outcome.written);
-            bytesWritten_ += outcome.written;
-            continue;
-        }
-        const auto now = Clock::now();
-        if (now >= end || stopWanted())
-            break;
-        WaitFor({.input = -1, .output = connection_.OutputDescriptor(), .timeout = end - now});
-    }
     buffer_.Discard();
+    problem_ = problem.empty() ? std::string{} : "writing " + std::string{connection_.OutputName()} + ": " + problem;
+    if (!policy.grace)
+        ended_ = true;
+    return how;
 }
 
 } // namespace colourpager

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,32 @@
 #include "runner/wait/WaitPoint.h"
 
 namespace colourpager {
+
+// How a flush meets an output that takes nothing for now: it waits for room
+// as long as it takes, within a grace, or not at all.
+struct FlushPolicy {
+    // Waits for room for at most the time given (none: as long as it
+    // takes); false drops the rest.
+    using RoomWait = std::function<bool(std::optional<Clock::duration> left)>;
+
+    // dropsRest is asked before every write whether the rest is to be
+    // dropped instead. A write that fails ends the output: nothing more is
+    // written.
+    static FlushPolicy AsLongAsItTakes(std::function<bool()> dropsRest, RoomWait waitForRoom);
+
+    // What the output takes within the grace; the rest is dropped. A write
+    // that fails drops the rest only, and the next flush meets the failure
+    // again and names it: a bounded flush is made while the terminal is
+    // handed back or the session ends, where no one acts on a failure.
+    static FlushPolicy Within(Clock::duration grace, RoomWait waitForRoom);
+
+    // What the output takes at once, as Within a grace of nothing.
+    static FlushPolicy NotAtAll();
+
+    std::optional<Clock::duration> grace; // none: as long as it takes
+    std::function<bool()> dropsRest;      // empty: never
+    RoomWait waitForRoom;                 // not called when the grace is nothing
+};
 
 class CallerOutput {
 public:
@@ -39,15 +66,10 @@ public:
     // The bytes the connection has taken so far, as they went on the wire.
     uint64_t BytesWritten() const { return bytesWritten_; }
 
-    // Writes out everything pending. dropsRest is asked before every write
-    // whether the rest is to be dropped instead; waitForRoom is called when
-    // the connection takes nothing for now, and returns false to drop the
-    // rest. Once a write has failed, nothing more is written.
-    Flushed Flush(const std::function<bool()>& dropsRest, const std::function<bool()>& waitForRoom);
-
-    // Writes what the connection takes within the time given, waiting for
-    // room while stopWanted() is false; the rest is dropped.
-    void FlushWithin(Clock::duration grace, const std::function<bool()>& stopWanted);
+    // Writes out everything pending, waiting for room as the policy says.
+    // Once a write has failed (in a flush that waits as long as it takes),
+    // nothing more is written.
+    Flushed Flush(const FlushPolicy& policy);
 
     // Drops what is waiting: the session is ending and the rest is not to go out.
     void Discard() { buffer_.Discard(); }
@@ -56,7 +78,8 @@ public:
     const std::string& Problem() const { return problem_; }
 
 private:
-    Flushed Fail(Flushed how, std::string problem);
+    Flushed Drop();
+    Flushed Fail(Flushed how, std::string problem, const FlushPolicy& policy);
 
     Connection& connection_;
     OutputBuffer buffer_;

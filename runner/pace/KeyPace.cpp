@@ -23,10 +23,13 @@ void KeyPace::Poll(PaceWaits& waits)
 {
     pace_.CountPoll();
     if (pace_.PerPoll() == PaceClock::Duration::zero()) {
-        // Without a pace, every poll passes the wait point without waiting:
-        // it looks for input that has come, the signals and the time limits.
-        waits.FlushBeforeWait();
-        waits.WaitForKeys(Clock::duration::zero(), keys_.HasRoom());
+        // Without a pace, the wait point is passed without waiting: a look
+        // for input that has come, the signals and the time limits.
+        if (pollsSinceLook_ == 0) {
+            waits.FlushBeforeWait();
+            waits.WaitForKeys(Clock::duration::zero(), keys_.HasRoom());
+        }
+        pollsSinceLook_ = (pollsSinceLook_ + 1) % PollsPerLookWithoutPace;
     } else if (pace_.WaitDue()) {
         WaitOwedTime(waits);
     }

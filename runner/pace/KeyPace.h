@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 
 #include "runner/input/KeyInput.h"
 #include "runner/pace/OutputCadence.h"
@@ -32,9 +33,15 @@ public:
 
 class KeyPace {
 public:
-    // perPoll: the average length of one poll (0: no pace, every poll only
-    // looks for input that has come); slice: how much time must be owed
-    // before a wait is worth a system call.
+    // Without a pace, one poll in this many passes the wait point: a prompt
+    // that spins costs no system call per poll, and a key, a signal or a
+    // time limit is still noticed within microseconds.
+    static constexpr uint32_t PollsPerLookWithoutPace = 64;
+
+    // perPoll: the average length of one poll (0: no pace, and one poll in
+    // PollsPerLookWithoutPace only looks for input that has come, the first
+    // among them); slice: how much time must be owed before a wait is worth
+    // a system call.
     KeyPace(Clock::duration perPoll, Clock::duration slice, KeyInput& keys);
 
     // Whether the module sent anything since the previous poll: the rhythm
@@ -50,6 +57,7 @@ private:
     PaceClock pace_;
     OutputCadence cadence_;
     KeyInput& keys_;
+    uint32_t pollsSinceLook_ = 0; // without a pace: the polls since one passed the wait point
 };
 
 } // namespace colourpager

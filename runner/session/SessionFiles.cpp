@@ -67,10 +67,11 @@ int Session::CurrentScreenLength()
     return ScreenLength();
 }
 
+// A look at the wait point that does not wait: only there do the signals
+// come in, and a long file may never fill the output.
 bool Session::GoesOn()
 {
-    HandleSignalNotes();
-    CheckTimeLimits();
+    Wait({.input = -1, .output = -1, .timeout = Clock::duration::zero()});
     return !end_;
 }
 

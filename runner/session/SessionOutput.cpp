@@ -13,12 +13,12 @@ namespace colourpager {
 void Session::FlushOutput()
 {
     const auto stopWhileEnding = [this] { return end_ && StopSignal() != 0; };
-    const auto waitForRoom = [this] {
-        if (Wait({.input = -1, .output = connection_->OutputDescriptor(), .timeout = std::nullopt}) == Wake::Failed)
+    const auto waitForRoom = [this](std::optional<Clock::duration> left) {
+        if (Wait({.input = -1, .output = connection_->OutputDescriptor(), .timeout = left}) == Wake::Failed)
             return false;
         return !(end_ && NearestDeadline() && waits_.Now() >= *NearestDeadline());
     };
-    switch (output_.Flush(stopWhileEnding, waitForRoom)) {
+    switch (output_.Flush(FlushPolicy::AsLongAsItTakes(stopWhileEnding, waitForRoom))) {
     case CallerOutput::Flushed::All:
     case CallerOutput::Flushed::Dropped:
         return;
@@ -38,7 +38,12 @@ void Session::FlushOutput()
 
 void Session::FlushWithin(Clock::duration grace)
 {
-    output_.FlushWithin(grace, [] { return StopSignal() != 0; });
+    output_.Flush(FlushPolicy::Within(grace, [this](std::optional<Clock::duration> left) {
+        if (StopSignal() != 0)
+            return false;
+        WaitFor({.input = -1, .output = connection_->OutputDescriptor(), .timeout = left});
+        return true;
+    }));
 }
 
 void Session::SendProtocolBytes()

@@ -13,6 +13,10 @@ volatile std::sig_atomic_t suspendAsked = 0;  // a SIGTSTP came since the last l
 volatile std::sig_atomic_t continued = 0;     // a SIGCONT came since the last look
 volatile std::sig_atomic_t windowChanged = 0; // a SIGWINCH came since the last look
 
+// The mask the wait point waits with, once known.
+sigset_t waitMask;
+bool waitMaskKnown = false;
+
 // The mode a fault puts back (tcsetattr is async-signal-safe); set while armed.
 volatile std::sig_atomic_t rescueArmed = 0;
 int rescueDescriptor = -1;
@@ -100,6 +104,15 @@ sigset_t BuildFollowedSignals()
     return set;
 }
 
+void RememberWaitMask(sigset_t mask)
+{
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (sigismember(&FollowedSignals(), signal) == 1)
+            sigdelset(&mask, signal);
+    waitMask = mask;
+    waitMaskKnown = true;
+}
+
 bool Take(volatile std::sig_atomic_t& note)
 {
     if (note == 0)
@@ -109,6 +122,23 @@ bool Take(volatile std::sig_atomic_t& note)
 }
 
 } // namespace
+
+void BlockFollowedSignals()
+{
+    sigset_t before;
+    ::sigprocmask(SIG_BLOCK, &FollowedSignals(), &before);
+    RememberWaitMask(before);
+}
+
+const sigset_t& WaitMask()
+{
+    if (!waitMaskKnown) {
+        sigset_t current;
+        ::sigprocmask(SIG_BLOCK, nullptr, &current);
+        RememberWaitMask(current);
+    }
+    return waitMask;
+}
 
 void InstallSignalHandlers()
 {
@@ -160,14 +190,16 @@ const sigset_t& FollowedSignals()
     return followed;
 }
 
+// SIGCONT is let in with the stop, so that its note is there on the way back.
 void SuspendProcess()
 {
     Handle(SIGTSTP, SIG_DFL);
-    sigset_t justStop;
-    sigemptyset(&justStop);
-    sigaddset(&justStop, SIGTSTP);
+    sigset_t stopAndContinuation;
+    sigemptyset(&stopAndContinuation);
+    sigaddset(&stopAndContinuation, SIGTSTP);
+    sigaddset(&stopAndContinuation, SIGCONT);
     sigset_t usual;
-    ::sigprocmask(SIG_UNBLOCK, &justStop, &usual);
+    ::sigprocmask(SIG_UNBLOCK, &stopAndContinuation, &usual);
     ::raise(SIGTSTP);
     ::sigprocmask(SIG_SETMASK, &usual, nullptr);
     Handle(SIGTSTP, &NoteSuspend);

@@ -1,6 +1,8 @@
 // The signals a session follows. The handlers only note what came; the
 // session notices the notes at its one wait point (and between the module's
-// calls) and acts on them on its own path.
+// calls) and acts on them on its own path. The followed signals are blocked
+// for the whole run and let in only inside the wait point's ppoll, so no
+// other call is ever cut short by one.
 #pragma once
 
 #include <csignal>
@@ -8,8 +10,14 @@
 
 namespace colourpager {
 
-// Installs the handlers, without restarting interrupted calls, so a wait or
-// a write notices at once:
+// Blocks the followed signals for the rest of the run, before the handlers
+// are installed, so that one coming early waits for the first wait point.
+// The fault signals stay unblocked. A child process would inherit the block
+// and must be started without it; the program starts none.
+void BlockFollowedSignals();
+
+// Installs the handlers, without restarting interrupted calls, so the wait
+// point's ppoll ends at once:
 // - every signal whose default is to end the process and that can be caught
 //   (SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
 //   the real-time signals, SIGABRT from another process, ...) is a stop;
@@ -36,12 +44,18 @@ bool TakeWindowChange();
 // Whether any note waits to be acted on.
 bool SignalNoted();
 
-// Every signal the handlers note, for blocking them around a look at the
-// notes that must not miss one (the wait point lets them in atomically).
+// Every signal the handlers note: blocked but while the wait point lets them
+// in, atomically with its wait.
 const sigset_t& FollowedSignals();
 
+// The signal mask the wait point waits with: the one the process came
+// with, the followed signals let in. Known once, so a wait changes no mask
+// but for its own length.
+const sigset_t& WaitMask();
+
 // Stops the process as SIGTSTP's default would, once the caller has handed
-// the terminal back; returns when the process is continued.
+// the terminal back; returns when the process is continued, the
+// continuation noted.
 void SuspendProcess();
 
 // The terminal mode that a fault must put back before the process dies,

@@ -6,24 +6,105 @@
 #include <libtelnet.h>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <new>
 
 namespace colourpager {
 
 namespace {
 
-// What a telnet service agrees to: it echoes (the caller's terminal must not,
-// or every key shows twice), suppresses go-ahead both ways (keys come one by
-// one, not a line at a time), passes 8-bit data both ways (code page 437
-// text and the caller's 0x80 and up keys), and takes window-size reports.
-// libtelnet refuses every option not here.
-constexpr telnet_telopt_t ServiceOptions[] = {
-    {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
-    {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
-    {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
-    {TELNET_TELOPT_NAWS, TELNET_WONT, TELNET_DO},
-    {-1, 0, 0},
+// Which side of the connection an option is about.
+enum class Side {
+    Ours,   // we do it: we send WILL, the client answers DO or DONT
+    Client, // the client does it: we send DO, it answers WILL or WONT
 };
+
+// What a telnet service does about an option on one side.
+enum class Stance {
+    Offered,  // offered at the start, and agreed to when the client asks
+    Accepted, // agreed to when the client asks, not offered
+};
+
+struct ServiceOption {
+    unsigned char option;
+    Side side;
+    Stance stance;
+};
+
+// What a telnet service negotiates, in the order its offers go out. Every
+// option and side not here is refused.
+constexpr ServiceOption ServiceOptions[] = {
+    // We echo: the caller's terminal must not, or every key shows twice.
+    {TELNET_TELOPT_ECHO, Side::Ours, Stance::Offered},
+    // Go-ahead suppressed both ways: keys come one by one, not a line at a time.
+    {TELNET_TELOPT_SGA, Side::Ours, Stance::Offered},
+    {TELNET_TELOPT_SGA, Side::Client, Stance::Accepted},
+    // 8-bit data both ways: code page 437 text, and the caller's 0x80 and up keys.
+    {TELNET_TELOPT_BINARY, Side::Ours, Stance::Offered},
+    {TELNET_TELOPT_BINARY, Side::Client, Stance::Offered},
+    // The client's window-size reports.
+    {TELNET_TELOPT_NAWS, Side::Client, Stance::Offered},
+};
+static_assert(std::size(ServiceOptions) <= 32, "the answered offers are one bit each of 32");
+
+constexpr bool Agrees(unsigned char option, Side side)
+{
+    for (const ServiceOption& entry : ServiceOptions)
+        if (entry.option == option && entry.side == side)
+            return true;
+    return false;
+}
+
+// Whether the entry is the first of its option's (an option has one entry per side).
+constexpr bool FirstOfItsOption(size_t entry)
+{
+    for (size_t at = 0; at < entry; ++at)
+        if (ServiceOptions[at].option == ServiceOptions[entry].option)
+            return false;
+    return true;
+}
+
+constexpr size_t OptionCount()
+{
+    size_t count = 0;
+    for (size_t at = 0; at < std::size(ServiceOptions); ++at)
+        count += FirstOfItsOption(at) ? 1 : 0;
+    return count;
+}
+
+// libtelnet's option table, made from ours: for each option, what it
+// answers a request about either side. libtelnet refuses every option not
+// in it. The last entry ends the table.
+constexpr std::array<telnet_telopt_t, OptionCount() + 1> LibtelnetOptions()
+{
+    std::array<telnet_telopt_t, OptionCount() + 1> table{};
+    size_t filled = 0;
+    for (size_t at = 0; at < std::size(ServiceOptions); ++at) {
+        if (!FirstOfItsOption(at))
+            continue;
+        const unsigned char option = ServiceOptions[at].option;
+        table[filled++] = {option, static_cast<unsigned char>(Agrees(option, Side::Ours) ? TELNET_WILL : TELNET_WONT),
+                           static_cast<unsigned char>(Agrees(option, Side::Client) ? TELNET_DO : TELNET_DONT)};
+    }
+    table[filled] = {-1, 0, 0};
+    return table;
+}
+
+constexpr auto ServiceTelopts = LibtelnetOptions();
+
+// The command that offers the entry.
+constexpr unsigned char OfferCommand(const ServiceOption& entry)
+{
+    return entry.side == Side::Ours ? TELNET_WILL : TELNET_DO;
+}
+
+// The side a client's negotiation is about: its DO and DONT answer or ask
+// about ours, its WILL and WONT about its own.
+constexpr Side SideOf(unsigned char command)
+{
+    return command == TELNET_DO || command == TELNET_DONT ? Side::Ours : Side::Client;
+}
 
 constexpr unsigned char CarriageReturn = 13;
 constexpr unsigned char LineFeed = 10;
@@ -92,15 +173,7 @@ void TelnetFilter::TelnetFree::operator()(telnet_t* telnet) const
     telnet_free(telnet);
 }
 
-TelnetFilter::TelnetFilter(Mode mode)
-    : mode_(mode),
-      offers_{{
-          {TELNET_WILL, TELNET_TELOPT_ECHO, false},
-          {TELNET_WILL, TELNET_TELOPT_SGA, false},
-          {TELNET_WILL, TELNET_TELOPT_BINARY, false},
-          {TELNET_DO, TELNET_TELOPT_BINARY, false},
-          {TELNET_DO, TELNET_TELOPT_NAWS, false},
-      }}
+TelnetFilter::TelnetFilter(Mode mode) : mode_(mode)
 {
     // Proxy mode is libtelnet's way to report negotiations without acting
     // on them.
@@ -113,7 +186,7 @@ TelnetFilter::TelnetFilter(Mode mode)
     // compress; it never sends anything, so nothing is compressed.
     telnet_begin_compress2(reader_.get());
     if (mode_ == Mode::Service)
-        negotiator_.reset(InitTelnet(ServiceOptions, &Events::FromNegotiator, 0, this));
+        negotiator_.reset(InitTelnet(ServiceTelopts.data(), &Events::FromNegotiator, 0, this));
 }
 
 TelnetFilter::~TelnetFilter() = default;
@@ -122,8 +195,9 @@ void TelnetFilter::Offer()
 {
     if (!negotiator_)
         return;
-    for (const OfferState& offer : offers_)
-        telnet_negotiate(negotiator_.get(), offer.command, offer.option);
+    for (const ServiceOption& entry : ServiceOptions)
+        if (entry.stance == Stance::Offered)
+            telnet_negotiate(negotiator_.get(), OfferCommand(entry), entry.option);
 }
 
 TelnetFilter::Stream TelnetFilter::AfterCommand(unsigned char byte)
@@ -151,89 +225,102 @@ void TelnetFilter::Parse(std::string_view bytes)
 void TelnetFilter::Receive(std::string_view raw, std::string& keys)
 {
     keys_ = &keys;
-    constexpr char Iac = static_cast<char>(TELNET_IAC);
-    size_t passFrom = 0; // the first byte not yet handed to libtelnet nor dropped
-    // Hands libtelnet what comes before from and drops the bytes up to to.
-    const auto drop = [&](size_t from, size_t to) {
-        Parse(raw.substr(passFrom, from - passFrom));
-        passFrom = to;
-    };
-    // Hands libtelnet the end of a cut subnegotiation in place of the byte at,
-    // and ignores the shortened one it reports.
-    const auto endCut = [&](size_t at, unsigned char command) {
-        drop(at, at + 1);
-        const char end[] = {Iac, static_cast<char>(command)};
-        ignoringSubnegotiation_ = true;
-        Parse({end, sizeof end});
-        ignoringSubnegotiation_ = false;
-        cuttingSubnegotiation_ = false;
-    };
+    Incoming incoming{raw};
     size_t at = 0;
-    while (at < raw.size()) {
-        const auto byte = static_cast<unsigned char>(raw[at]);
-        switch (stream_) {
-        case Stream::Data:
-            // Data runs up to the next IAC.
-            at = std::min(raw.find(Iac, at), raw.size());
-            if (at < raw.size())
-                stream_ = Stream::Command;
-            break;
-        case Stream::Command:
-            stream_ = AfterCommand(byte);
-            break;
-        case Stream::Option:
-            stream_ = Stream::Data;
-            break;
-        case Stream::SubOption:
-            stream_ = Stream::Subnegotiation;
-            subnegotiationLength_ = 0;
-            cuttingSubnegotiation_ = false;
-            break;
-        case Stream::Subnegotiation: {
-            // Its data runs up to the next IAC; a cut one's is dropped, and
-            // its IAC held back until the next byte tells what it is.
-            const size_t iac = std::min(raw.find(Iac, at), raw.size());
-            if (cuttingSubnegotiation_) {
-                drop(at, std::min(iac + 1, raw.size()));
-            } else {
-                const size_t kept = std::min(iac - at, LongestSubnegotiation - subnegotiationLength_);
-                subnegotiationLength_ += kept;
-                if (subnegotiationLength_ == LongestSubnegotiation) {
-                    cuttingSubnegotiation_ = true;
-                    at += kept;
-                    continue;
-                }
-            }
-            at = iac;
-            if (at < raw.size())
-                stream_ = Stream::SubnegotiationIac;
-            break;
-        }
-        case Stream::SubnegotiationIac:
-            if (byte == TELNET_IAC) {
-                // A doubled IAC: one data byte.
-                stream_ = Stream::Subnegotiation;
-                if (cuttingSubnegotiation_)
-                    drop(at, at + 1);
-                else if (++subnegotiationLength_ == LongestSubnegotiation)
-                    cuttingSubnegotiation_ = true;
-            } else if (byte == TELNET_SE) {
-                stream_ = Stream::Data;
-                if (cuttingSubnegotiation_)
-                    endCut(at, byte);
-            } else {
-                // Any other command ends the subnegotiation for libtelnet
-                // too, which then takes the byte as a command.
-                if (cuttingSubnegotiation_)
-                    endCut(at, byte);
-                stream_ = AfterCommand(byte);
-            }
-            break;
-        }
-        ++at;
-    }
-    Parse(raw.substr(passFrom));
+    while (at < raw.size())
+        at = Follow(incoming, at);
+    Parse(raw.substr(incoming.passFrom));
     keys_ = nullptr;
+}
+
+size_t TelnetFilter::Follow(Incoming& incoming, size_t at)
+{
+    const std::string_view raw = incoming.raw;
+    const auto byte = static_cast<unsigned char>(raw[at]);
+    switch (stream_) {
+    case Stream::Data:
+        // Data runs up to the next IAC.
+        at = std::min(raw.find(static_cast<char>(TELNET_IAC), at), raw.size());
+        if (at < raw.size())
+            stream_ = Stream::Command;
+        break;
+    case Stream::Command:
+        stream_ = AfterCommand(byte);
+        break;
+    case Stream::Option:
+        stream_ = Stream::Data;
+        break;
+    case Stream::SubOption:
+        stream_ = Stream::Subnegotiation;
+        subnegotiationLength_ = 0;
+        cuttingSubnegotiation_ = false;
+        break;
+    case Stream::Subnegotiation:
+        return FollowSubnegotiationData(incoming, at);
+    case Stream::SubnegotiationIac:
+        FollowSubnegotiationCommand(incoming, at, byte);
+        break;
+    }
+    return at + 1;
+}
+
+// Its data runs up to the next IAC; a cut one's is dropped, and its IAC held
+// back until the next byte tells what it is.
+size_t TelnetFilter::FollowSubnegotiationData(Incoming& incoming, size_t at)
+{
+    const std::string_view raw = incoming.raw;
+    const size_t iac = std::min(raw.find(static_cast<char>(TELNET_IAC), at), raw.size());
+    if (cuttingSubnegotiation_) {
+        Drop(incoming, at, std::min(iac + 1, raw.size()));
+    } else {
+        const size_t kept = std::min(iac - at, LongestSubnegotiation - subnegotiationLength_);
+        subnegotiationLength_ += kept;
+        if (subnegotiationLength_ == LongestSubnegotiation) {
+            cuttingSubnegotiation_ = true;
+            return at + kept;
+        }
+    }
+    if (iac < raw.size())
+        stream_ = Stream::SubnegotiationIac;
+    return iac + 1;
+}
+
+void TelnetFilter::FollowSubnegotiationCommand(Incoming& incoming, size_t at, unsigned char byte)
+{
+    if (byte == TELNET_IAC) {
+        // A doubled IAC: one data byte.
+        stream_ = Stream::Subnegotiation;
+        if (cuttingSubnegotiation_)
+            Drop(incoming, at, at + 1);
+        else if (++subnegotiationLength_ == LongestSubnegotiation)
+            cuttingSubnegotiation_ = true;
+    } else if (byte == TELNET_SE) {
+        stream_ = Stream::Data;
+        if (cuttingSubnegotiation_)
+            EndCutSubnegotiation(incoming, at, byte);
+    } else {
+        // Any other command ends the subnegotiation for libtelnet too, which
+        // then takes the byte as a command.
+        if (cuttingSubnegotiation_)
+            EndCutSubnegotiation(incoming, at, byte);
+        stream_ = AfterCommand(byte);
+    }
+}
+
+void TelnetFilter::Drop(Incoming& incoming, size_t from, size_t to)
+{
+    Parse(incoming.raw.substr(incoming.passFrom, from - incoming.passFrom));
+    incoming.passFrom = to;
+}
+
+void TelnetFilter::EndCutSubnegotiation(Incoming& incoming, size_t at, unsigned char command)
+{
+    Drop(incoming, at, at + 1);
+    const char end[] = {static_cast<char>(TELNET_IAC), static_cast<char>(command)};
+    ignoringSubnegotiation_ = true;
+    Parse({end, sizeof end});
+    ignoringSubnegotiation_ = false;
+    cuttingSubnegotiation_ = false;
 }
 
 std::string TelnetFilter::TakeOutgoing()
@@ -254,8 +341,8 @@ bool TelnetFilter::NegotiationSettled() const
 {
     if (mode_ == Mode::Data)
         return true;
-    for (const OfferState& offer : offers_)
-        if (!offer.answered)
+    for (size_t at = 0; at < std::size(ServiceOptions); ++at)
+        if (ServiceOptions[at].stance == Stance::Offered && (offersAnswered_ & 1U << at) == 0)
             return false;
     return !clientWillReportSize_ || sizeReported_;
 }
@@ -276,12 +363,11 @@ void TelnetFilter::TakeData(std::string_view data)
 
 void TelnetFilter::NoteNegotiation(unsigned char command, unsigned char option)
 {
-    // Our WILL is answered by DO or DONT, our DO by WILL or WONT.
-    const bool aboutOurSide = command == TELNET_DO || command == TELNET_DONT;
-    for (OfferState& offer : offers_)
-        if (offer.option == option && (offer.command == TELNET_WILL) == aboutOurSide)
-            offer.answered = true;
-    if (option == TELNET_TELOPT_NAWS && !aboutOurSide)
+    const Side side = SideOf(command);
+    for (size_t at = 0; at < std::size(ServiceOptions); ++at)
+        if (ServiceOptions[at].option == option && ServiceOptions[at].side == side)
+            offersAnswered_ |= 1U << at;
+    if (option == TELNET_TELOPT_NAWS && side == Side::Client)
         clientWillReportSize_ = command == TELNET_WILL;
     // The negotiator answers negotiations alone, so it is given them as the
     // reader parsed them, not the raw bytes (which would get it inflating).

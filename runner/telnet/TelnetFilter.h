@@ -3,7 +3,7 @@
 // telnet service) negotiates with the client as a bulletin board would.
 #pragma once
 
-#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,9 +30,10 @@ public:
         // negotiation, so every command and negotiation arriving is dropped
         // unanswered. Window-size reports are still followed.
         Data,
-        // A telnet service (--telnet): we offer echo, go-ahead suppression,
-        // binary both ways and window-size reports, accept the client's
-        // requests for those and refuse every other.
+        // A telnet service (--telnet): we offer what the service's option
+        // table in TelnetFilter.cpp says (echo, go-ahead suppression,
+        // binary, window-size reports), accept the client's requests for
+        // what it lists and refuse every other.
         Service,
     };
 
@@ -42,8 +43,8 @@ public:
     TelnetFilter(const TelnetFilter&) = delete;
     TelnetFilter& operator=(const TelnetFilter&) = delete;
 
-    // Service mode: queues our offers (IAC WILL ECHO, WILL SGA, WILL BINARY,
-    // DO BINARY, DO NAWS, in that order) for TakeOutgoing. Data mode: nothing.
+    // Service mode: queues our offers, in the option table's order, for
+    // TakeOutgoing. Data mode: nothing.
     void Offer();
 
     // Bytes from the connection, in any pieces: appends the caller's keys to
@@ -81,13 +82,6 @@ private:
     };
     using TelnetHandle = std::unique_ptr<telnet_t, TelnetFree>;
 
-    // One offer of ours and whether the client has answered it.
-    struct OfferState {
-        unsigned char command; // TELNET_WILL or TELNET_DO
-        unsigned char option;
-        bool answered;
-    };
-
     // Where the client's byte stream stands, as libtelnet's parser sees it,
     // so a subnegotiation's length can be kept in bounds before it gets there.
     enum class Stream {
@@ -101,6 +95,26 @@ private:
 
     // The next state after IAC and the byte.
     static Stream AfterCommand(unsigned char byte);
+
+    // One read's bytes on their way to libtelnet: those before passFrom have
+    // been handed to it or dropped.
+    struct Incoming {
+        std::string_view raw;
+        size_t passFrom = 0;
+    };
+
+    // Follows the stream from the byte at, as libtelnet will; where to go on from.
+    size_t Follow(Incoming& incoming, size_t at);
+    size_t FollowSubnegotiationData(Incoming& incoming, size_t at);
+    // The byte after an IAC in a subnegotiation.
+    void FollowSubnegotiationCommand(Incoming& incoming, size_t at, unsigned char byte);
+
+    // Hands libtelnet what comes before from, and drops the bytes up to to.
+    void Drop(Incoming& incoming, size_t from, size_t to);
+
+    // Hands libtelnet the end of a cut subnegotiation in place of the byte
+    // at, and ignores the shortened one it reports.
+    void EndCutSubnegotiation(Incoming& incoming, size_t at, unsigned char command);
 
     // Hands libtelnet's reader bytes as they come.
     void Parse(std::string_view bytes);
@@ -127,7 +141,7 @@ private:
     bool afterCarriageReturn_ = false;    // the latest data byte was a CR, already an Enter
     std::string outgoing_;
     std::optional<WindowSize> windowSize_;
-    std::array<OfferState, 5> offers_;
+    uint32_t offersAnswered_ = 0;       // bit i: the client has answered the option table's entry i
     bool clientWillReportSize_ = false; // the client's latest word on NAWS was WILL
     bool sizeReported_ = false;         // a NAWS report has come
 };

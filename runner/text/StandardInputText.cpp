@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "runner/signals/Signals.h"
 #include "runner/wait/WaitPoint.h"
 
 namespace colourpager {
@@ -59,14 +58,11 @@ std::variant<std::unique_ptr<TextFile>, std::string> ReadStandardInputText()
         const ssize_t count = ::read(STDIN_FILENO, chunk, sizeof chunk);
         if (count == 0)
             break;
-        if (count < 0) {
-            if (errno == EINTR || errno == EAGAIN) {
-                if (StopSignal() != 0)
-                    return std::string{"stopped"};
-                continue;
-            }
+        // A non-blocking input read before its data came: the wait point again.
+        if (count < 0 && errno == EAGAIN)
+            continue;
+        if (count < 0)
             return std::string{"standard input: "} + std::strerror(errno);
-        }
         if (!WriteAll(kept, chunk, static_cast<size_t>(count)))
             return std::string{"keeping standard input's text: "} + std::strerror(errno);
     }

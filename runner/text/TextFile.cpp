@@ -6,7 +6,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "runner/wait/WaitPoint.h"
+
 namespace colourpager {
+
+namespace {
+
+// The wait before a read that may wait when no session gives one: a stop
+// signal ends it.
+bool AwaitOutsideSession(int descriptor)
+{
+    return WaitOutsideSession(descriptor, -1, std::nullopt) == Wake::Input;
+}
+
+} // namespace
 
 bool ReadsMayWait(int descriptor)
 {
@@ -16,7 +29,10 @@ bool ReadsMayWait(int descriptor)
     return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || S_ISCHR(status.st_mode);
 }
 
-TextFile::TextFile(int descriptor) : descriptor_(descriptor), mayWait_(ReadsMayWait(descriptor))
+TextFile::TextFile(int descriptor)
+    : descriptor_(descriptor),
+      mayWait_(ReadsMayWait(descriptor)),
+      gate_(&AwaitOutsideSession)
 {
 }
 
@@ -25,13 +41,12 @@ TextFile::~TextFile()
     ::close(descriptor_);
 }
 
-std::unique_ptr<TextFile> TextFile::Open(const std::string& name, std::string& error,
-                                         const std::function<bool()>& keepTrying)
+std::unique_ptr<TextFile> TextFile::Open(const std::string& name, std::string& error)
 {
-    int descriptor = -1;
-    do
-        descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    while (descriptor < 0 && errno == EINTR && (!keepTrying || keepTrying()));
+    // O_NONBLOCK: a named pipe's open would wait for its writer, and a
+    // serial line's for its carrier, outside the wait point. The reads that
+    // may wait wait there instead.
+    const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) {
         error = std::strerror(errno);
         return nullptr;
@@ -52,7 +67,9 @@ bool TextFile::ReadStored()
     if (storedStart_ == storedEnd_)
         storedStart_ = storedEnd_ = 0;
     for (;;) {
-        if (mayWait_ && gate_ && !gate_(descriptor_)) {
+        // Never a read before the wait: a named pipe opened before its writer
+        // came reads as ended until the writer has written.
+        if (mayWait_ && !gate_(descriptor_)) {
             storedEnded_ = true;
             return false;
         }
@@ -61,18 +78,22 @@ bool TextFile::ReadStored()
             storedEnd_ += static_cast<size_t>(count);
             return true;
         }
-        if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
-            if (!mayWait_ && gate_ && !gate_(descriptor_)) {
-                storedEnded_ = true;
-                return false;
-            }
+        // Readable, and then nothing after all (another reader was quicker).
+        if (count < 0 && errno == EAGAIN && mayWait_)
             continue;
-        }
         if (count < 0)
             readError_ = std::strerror(errno);
         storedEnded_ = true;
         return false;
     }
+}
+
+bool TextFile::AwaitWriter()
+{
+    struct stat status {};
+    if (::fstat(descriptor_, &status) != 0 || !S_ISFIFO(status.st_mode))
+        return true;
+    return gate_(descriptor_);
 }
 
 std::string_view TextFile::Head(size_t limit)

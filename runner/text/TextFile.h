@@ -25,12 +25,11 @@ bool ReadsMayWait(int descriptor);
 
 class TextFile {
 public:
-    // Asked before a read that may wait (a pipe, a terminal: a FIFO's writer
-    // may pause for as long as it likes) and after a read cut short by a
-    // signal, with the descriptor. It waits until the descriptor is readable
-    // and says whether to read on; false ends the text there (the session is
-    // ending). Without a gate every read is made at once and retried after
-    // a signal.
+    // Asked before every read that may wait (a pipe, a terminal: a FIFO's
+    // writer may pause for as long as it likes), with the descriptor. It
+    // waits until the descriptor is readable and says whether to read on;
+    // false ends the text there (the session is ending). Until a gate is
+    // set, such a read waits outside a session: a stop signal ends the text.
     using ReadGate = std::function<bool(int descriptor)>;
 
     // Takes ownership of an open descriptor, read from its current position.
@@ -39,14 +38,24 @@ public:
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
 
-    // Opens the named file read-only. On failure, returns nothing and sets
-    // error to the reason (a directory counts as a failure, as reading it
-    // would). An open that a signal interrupts (a named pipe's open waits for
-    // its writer) is made again while keepTrying says so.
-    static std::unique_ptr<TextFile> Open(const std::string& name, std::string& error,
-                                          const std::function<bool()>& keepTrying = {});
+    // Opens the named file read-only, without waiting: a named pipe opens
+    // before its writer comes, and its first read waits for it. On failure,
+    // returns nothing and sets error to the reason (a directory counts as a
+    // failure, as reading it would).
+    static std::unique_ptr<TextFile> Open(const std::string& name, std::string& error);
 
-    void SetReadGate(ReadGate gate) { gate_ = std::move(gate); }
+    // An empty gate keeps the wait outside a session.
+    void SetReadGate(ReadGate gate)
+    {
+        if (gate)
+            gate_ = std::move(gate);
+    }
+
+    // A named pipe's writer, waited for through the gate: until it has
+    // written or come and gone (a writer that has only opened the pipe
+    // shows no sign); false when the gate says to stop. Any other file has
+    // nothing to wait for.
+    bool AwaitWriter();
 
     // The file's text is UTF-8: it is served as code page 437, one byte per
     // character (see Utf8ToCp437Decoder). Set before the first character is read.

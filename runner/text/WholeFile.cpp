@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "runner/signals/Signals.h"
 #include "runner/text/TextFile.h"
 #include "runner/wait/WaitPoint.h"
 
@@ -39,12 +38,11 @@ WholeFileReading Stopped()
 
 WholeFileReading ReadWholeFile(const std::string& path, size_t limit)
 {
-    OpenFile file{-1};
-    do
-        file.descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    while (file.descriptor < 0 && errno == EINTR && StopSignal() == 0);
+    // Without waiting: a named pipe's writer is waited for at the wait
+    // point, before the first read (read before then, the pipe seems empty).
+    const OpenFile file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
     if (file.descriptor < 0)
-        return errno == EINTR ? Stopped() : Failure(errno);
+        return Failure(errno);
 
     const bool mayWait = ReadsMayWait(file.descriptor);
     std::string text;
@@ -59,11 +57,8 @@ WholeFileReading ReadWholeFile(const std::string& path, size_t limit)
         }
         const size_t wanted = std::min(sizeof chunk, limit + 1 - text.size());
         const ssize_t count = ::read(file.descriptor, chunk, wanted);
-        if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
-            if (StopSignal() != 0)
-                return Stopped();
+        if (count < 0 && errno == EAGAIN && mayWait)
             continue;
-        }
         if (count < 0)
             return Failure(errno);
         if (count == 0)

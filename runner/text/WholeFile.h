@@ -1,7 +1,7 @@
 // A small file read whole before the session starts: the configuration, the
 // door's drop file. Either may be a named pipe whose writer takes its time,
-// so the open and the reads wait the way the session does: a stop signal
-// ends the wait, any other signal does not.
+// so its writer and its bytes are waited for the way the session waits: a
+// stop signal ends the wait, any other signal does not.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +14,7 @@ struct WholeFileReading {
         Read,    // text holds the whole file
         Failed,  // error holds the reason the open or a read gave
         TooLong, // the file holds more than the limit
-        Stopped, // a stop signal came while the open or a read waited
+        Stopped, // a stop signal came while the writer or the bytes were waited for
     };
 
     End end = End::Read;
@@ -25,12 +25,12 @@ struct WholeFileReading {
 // The file at path, at most limit bytes of it: one byte past the limit is
 // read to tell a file that is too long from one that just fits, so a wrong
 // path such as /dev/zero costs neither time nor memory. A directory is a
-// failure, as reading it is. An open that a signal interrupts (a named
-// pipe's open waits for its writer) is made again unless a stop signal was
-// noted. The reads of a pipe, a socket or a terminal go through the wait
-// point; a window change, a suspension or a continuation noted meanwhile is
-// dealt with there (nothing is on the caller's terminal yet, and the
-// session reads the window size when it starts), and the wait goes on.
+// failure, as reading it is. A named pipe is opened without waiting for its
+// writer: the reads of a pipe, a socket or a terminal, the first of them
+// too, go through the wait point; a window change, a suspension or a
+// continuation noted meanwhile is dealt with there (nothing is on the
+// caller's terminal yet, and the session reads the window size when it
+// starts), and the wait goes on.
 WholeFileReading ReadWholeFile(const std::string& path, size_t limit);
 
 } // namespace colourpager

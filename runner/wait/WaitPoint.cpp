@@ -23,23 +23,17 @@ timespec AsTimespec(Clock::duration length)
 
 Wake WaitFor(const WaitRequest& request)
 {
-    sigset_t usual;
-    ::sigprocmask(SIG_BLOCK, &FollowedSignals(), &usual);
-    if (SignalNoted()) {
-        ::sigprocmask(SIG_SETMASK, &usual, nullptr);
+    // Blocked until ppoll lets them in: one that comes after this look is
+    // held, and ends the wait as it begins.
+    if (SignalNoted())
         return Wake::Signal;
-    }
     pollfd watched[2] = {{request.input, POLLIN, 0}, {request.output, POLLOUT, 0}};
     timespec length{};
     if (request.timeout)
         length = AsTimespec(*request.timeout);
-    const int ready = ::ppoll(watched, 2, request.timeout ? &length : nullptr, &usual);
-    const int error = errno;
-    ::sigprocmask(SIG_SETMASK, &usual, nullptr);
-    if (ready < 0) {
-        errno = error;
-        return error == EINTR ? Wake::Signal : Wake::Failed;
-    }
+    const int ready = ::ppoll(watched, 2, request.timeout ? &length : nullptr, &WaitMask());
+    if (ready < 0)
+        return errno == EINTR ? Wake::Signal : Wake::Failed;
     if (ready == 0)
         return Wake::Timeout;
     if (watched[0].revents != 0)

@@ -25,8 +25,11 @@ struct WaitRequest {
     std::optional<Clock::duration> timeout; // none: until input, output or a signal
 };
 
-// The followed signals are blocked from the look at their notes until the
-// wait lets them in, so none slips in between to be noticed a wait late.
+// The followed signals, blocked everywhere else (BlockFollowedSignals), are
+// let in during the wait only (atomically with it, as pselect does), so none
+// slips in between the look at their notes and the wait to be noticed a
+// wait late. Where they were never blocked (a unit test), one that came
+// just then would be.
 Wake WaitFor(const WaitRequest& request);
 
 // A wait of the program's own before its session starts or after it has

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -236,14 +237,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- A drop file or configuration on a named pipe ----
 
-// Blocked in the open of the path (a named pipe's open waits for its writer).
-bool OpeningPath(pid_t pid, const std::string& path)
+// Waiting for the path's writer: in a wait that watches a descriptor open
+// on the path for input (a named pipe is opened without waiting, and its
+// writer waited for at the wait point).
+bool WaitingForWriterOf(pid_t pid, const std::string& path)
 {
     const auto call = BlockedCallOf(pid);
-    if (!call || call->number != SYS_openat)
+    if (!call || call->number != SYS_ppoll)
         return false;
-    std::string name(path.size() + 1, '\0');
-    return ReadMemory(pid, call->arguments[1], name.data(), name.size()) && name == path + '\0';
+    for (const pollfd& entry : WatchedBy(pid, *call)) {
+        if (entry.fd < 0 || (entry.events & POLLIN) == 0)
+            continue;
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(
+            "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(entry.fd), error);
+        if (!error && target == path)
+            return true;
+    }
+    return false;
 }
 
 // Whether the signal was sent to the process and not yet taken.
@@ -350,9 +361,10 @@ TEST_P(SlowInputFile, WaitsForItsWriterAndEndsOnlyOnAStop)
     NamedPipe pipe(dropFile ? "door32.sys" : "colours.ini");
     PtyChild child({dropFile ? "--dropfile" : "-c", pipe.Path(), "--charset", "cp437", text.Path(), "1"}, Feed::Cp437);
 
-    ASSERT_TRUE(WaitUntil([&] { return OpeningPath(child.Pid(), pipe.Path()); })) << "never waited in the open";
+    ASSERT_TRUE(WaitUntil([&] { return WaitingForWriterOf(child.Pid(), pipe.Path()); }))
+        << "never waited for the writer";
     const auto inThePhase = [&] {
-        return test.phase == Phase::Opening ? OpeningPath(child.Pid(), pipe.Path()) : WaitingToRead(child.Pid());
+        return test.phase == Phase::Opening ? WaitingForWriterOf(child.Pid(), pipe.Path()) : WaitingToRead(child.Pid());
     };
     if (test.phase == Phase::Reading) {
         pipe.OpenWriter();

@@ -6,6 +6,9 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <ostream>
 #include <poll.h>
 #include <sys/stat.h>
@@ -115,6 +118,52 @@ std::string ReadAll(int descriptor)
         else if (errno != EINTR)
             break;
     return text;
+}
+
+// How far the process has read the file at path, as the kernel keeps its
+// descriptor's offset; nothing when it has no descriptor open on it.
+std::optional<long long> ReadOffset(pid_t pid, const std::string& path)
+{
+    const std::string process = "/proc/" + std::to_string(pid);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(process + "/fd", error)) {
+        std::error_code linkError;
+        if (std::filesystem::read_symlink(entry.path(), linkError) != path || linkError)
+            continue;
+        std::ifstream info(process + "/fdinfo/" + entry.path().filename().string());
+        for (std::string field; info >> field;)
+            if (field == "pos:") {
+                long long offset = 0;
+                info >> offset;
+                return offset;
+            }
+    }
+    return std::nullopt;
+}
+
+// A screen in colour shown as it stands, unpaged, to an output that always
+// has room: the session never waits, and a stop signal still ends it long
+// before the end of the file (a gigabyte, sparse, that would take seconds).
+TEST(PlainDisplayWithoutWaits, AStopSignalEndsIt)
+{
+    TempFile text("\033[1;31mRed\033[0m, and then a long way of nothing\r\n");
+    ASSERT_EQ(::truncate(text.Path().c_str(), 1LL << 30), 0);
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(nowhere, 0);
+    Spawned child = Spawn({"--poll-us", "0", "--screen-length", "0", "--no-final-pause", text.Path()}, nowhere);
+    ::close(nowhere);
+    ASSERT_TRUE(WaitUntil([&] { return ReadOffset(child.pid, text.Path()).value_or(0) > 0; }))
+        << "never began to show the file";
+
+    ::kill(child.pid, SIGTERM);
+    const std::optional<int> status = WaitForExitOf(child.pid);
+    EXPECT_EQ(status, 143);
+    if (!status) {
+        ::kill(child.pid, SIGKILL);
+        ::waitpid(child.pid, nullptr, 0);
+    }
+    ::close(child.input);
+    ::close(child.errors);
 }
 
 // Someone made standard output non-blocking (a shared pipe) and nobody

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <deque>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,8 @@ namespace {
 
 using colourpager::CallerOutput;
 using colourpager::Charset;
+using colourpager::Clock;
+using colourpager::FlushPolicy;
 using colourpager::ReadOutcome;
 using colourpager::WriteOutcome;
 
@@ -70,6 +75,11 @@ struct FlushCase {
 
 constexpr std::string_view Text = "Hello, caller";
 
+bool RoomAlwaysComes(std::optional<Clock::duration>)
+{
+    return true;
+}
+
 class Flushing : public testing::TestWithParam<FlushCase> {};
 
 TEST_P(Flushing, WritesInOrderAndNamesWhatWentWrong)
@@ -79,11 +89,11 @@ TEST_P(Flushing, WritesInOrderAndNamesWhatWentWrong)
     CallerOutput output(connection, Charset::Cp437, [] {});
     output.Send(Text);
     int roomWaits = 0;
-    const auto outcome = output.Flush([] { return false; },
-                                      [&] {
-                                          ++roomWaits;
-                                          return c.roomComes;
-                                      });
+    const auto outcome = output.Flush(FlushPolicy::AsLongAsItTakes([] { return false; },
+                                                                   [&](std::optional<Clock::duration>) {
+                                                                       ++roomWaits;
+                                                                       return c.roomComes;
+                                                                   }));
     EXPECT_EQ(outcome, c.outcome);
     EXPECT_EQ(connection.written, c.written);
     EXPECT_EQ(roomWaits, c.roomWaits);
@@ -93,7 +103,7 @@ TEST_P(Flushing, WritesInOrderAndNamesWhatWentWrong)
     // After a failed write nothing more goes out; otherwise the output goes on.
     const int writesBefore = connection.writes;
     output.Send("!");
-    output.Flush([] { return false; }, [] { return true; });
+    output.Flush(FlushPolicy::AsLongAsItTakes([] { return false; }, RoomAlwaysComes));
     const bool ended = c.outcome == CallerOutput::Flushed::CallerGone || c.outcome == CallerOutput::Flushed::Failed;
     EXPECT_EQ(connection.writes, ended ? writesBefore : writesBefore + 1);
 }
@@ -151,9 +161,90 @@ TEST(Flushing, AskedToDropWritesNothing)
     ScriptedConnection connection({});
     CallerOutput output(connection, Charset::Cp437, [] {});
     output.Send(Text);
-    EXPECT_EQ(output.Flush([] { return true; }, [] { return true; }), CallerOutput::Flushed::Dropped);
+    EXPECT_EQ(output.Flush(FlushPolicy::AsLongAsItTakes([] { return true; }, RoomAlwaysComes)),
+              CallerOutput::Flushed::Dropped);
     EXPECT_EQ(connection.writes, 0);
     EXPECT_FALSE(output.HasPending());
 }
+
+// A flush bounded in time: how long it lets the room wait take, and a
+// failed write that does not end the output (the next flush meets it again).
+struct BoundedCase {
+    const char* name;
+    std::optional<Clock::duration> grace; // none: not at all
+    std::vector<ScriptedWrite> script;
+    bool roomComes;
+    CallerOutput::Flushed outcome;
+    std::string written;
+    int roomWaits;
+};
+
+void PrintTo(const BoundedCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+constexpr Clock::duration AnHour = std::chrono::hours{1};
+
+class BoundedFlushing : public testing::TestWithParam<BoundedCase> {};
+
+TEST_P(BoundedFlushing, WaitsNoLongerThanTheGraceAndLeavesTheOutputOpen)
+{
+    const BoundedCase& c = GetParam();
+    ScriptedConnection connection(c.script);
+    CallerOutput output(connection, Charset::Cp437, [] {});
+    output.Send(Text);
+    int roomWaits = 0;
+    const auto waitForRoom = [&](std::optional<Clock::duration> left) {
+        ++roomWaits;
+        EXPECT_TRUE(left && *left > Clock::duration::zero() && *left <= AnHour);
+        return c.roomComes;
+    };
+    const auto outcome = output.Flush(c.grace ? FlushPolicy::Within(*c.grace, waitForRoom) : FlushPolicy::NotAtAll());
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(connection.written, c.written);
+    EXPECT_EQ(roomWaits, c.roomWaits);
+    EXPECT_FALSE(output.HasPending());
+
+    const int writesBefore = connection.writes;
+    output.Send("!");
+    output.Flush(FlushPolicy::AsLongAsItTakes([] { return false; }, RoomAlwaysComes));
+    EXPECT_EQ(connection.writes, writesBefore + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BoundedFlushing,
+    testing::Values(
+        BoundedCase{
+            "NotAtAllWritesWhatGoesAtOnce", std::nullopt, {}, true, CallerOutput::Flushed::All, std::string(Text), 0},
+        BoundedCase{"NotAtAllDropsWhatAFullOutputLeaves",
+                    std::nullopt,
+                    {{.takes = 5}, Full},
+                    true,
+                    CallerOutput::Flushed::Dropped,
+                    "Hello",
+                    0},
+        BoundedCase{"WithinAGraceWaitsForRoom",
+                    AnHour,
+                    {{.takes = 5}, Full, Full},
+                    true,
+                    CallerOutput::Flushed::All,
+                    std::string(Text),
+                    2},
+        BoundedCase{"WithinAGraceAWaitGivenUpDropsTheRest",
+                    AnHour,
+                    {{.takes = 5}, Full},
+                    false,
+                    CallerOutput::Flushed::Dropped,
+                    "Hello",
+                    1},
+        BoundedCase{"AFailedWriteDropsTheRestOnly",
+                    AnHour,
+                    {{.takes = 5}, {.error = ENOSPC}},
+                    true,
+                    CallerOutput::Flushed::Failed,
+                    "Hello",
+                    0}),
+    [](const testing::TestParamInfo<BoundedCase>& param) { return std::string{param.param.name}; });
 
 } // namespace

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "runner/connection/Delivery.h"
-#include "runner/connection/Terminal.h"
+#include "runner/connection/TerminalMode.h"
 #include "runner/signals/Signals.h"
 
 namespace {

@@ -183,17 +183,22 @@ TEST(KeyPace, KeysQueuedAreAnsweredAtThePollsPace)
     EXPECT_EQ(pacing.session.Elapsed(), 103 * PerPoll - (103 * PerPoll) % Slice);
 }
 
-TEST(KeyPace, WithoutAPaceEveryPollLooksWithoutWaiting)
+// The first poll looks, and one in every PollsPerLookWithoutPace after it.
+TEST(KeyPace, WithoutAPaceOnePollInManyLooksWithoutWaiting)
 {
     ScriptedInput input;
     KeyInput keys{input, 0};
     KeyPace pace{Clock::duration::zero(), Slice, keys};
     FakeSession session{input, keys};
-    for (int poll = 0; poll < 10; ++poll)
+    constexpr int Looks = 10;
+    for (uint32_t poll = 0; poll < Looks * KeyPace::PollsPerLookWithoutPace; ++poll)
         pace.Poll(session);
-    EXPECT_EQ(session.waits, 10);
-    EXPECT_EQ(session.watchedWaits, 10);
+    EXPECT_EQ(session.waits, Looks);
+    EXPECT_EQ(session.watchedWaits, Looks);
+    EXPECT_EQ(session.flushes, Looks);
     EXPECT_EQ(session.Elapsed(), Clock::duration::zero());
+    pace.Poll(session);
+    EXPECT_EQ(session.waits, Looks + 1);
 }
 
 } // namespace

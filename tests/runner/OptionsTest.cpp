@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runner/cli/Options.h"
+#include "runner/pace/KeyPace.h"
 
 namespace {
 
@@ -270,6 +271,18 @@ TEST(CommandLine, HelpNamesEveryOptionWithinEightyColumns)
         lineStart = lineEnd + 1;
     }
     EXPECT_EQ(lineStart, help.size()) << "the help ends with a line feed";
+}
+
+// What --help says of --poll-us 0 is what the pace does.
+TEST(CommandLine, HelpSaysHowOftenAPollWithoutAPaceLooks)
+{
+    std::string errors;
+    testing::internal::CaptureStdout();
+    Parse({"--help"}, errors);
+    const std::string help = testing::internal::GetCapturedStdout();
+    const std::string looks = "only one poll in " + std::to_string(colourpager::KeyPace::PollsPerLookWithoutPace) +
+                              " looks for keys";
+    EXPECT_NE(help.find(looks), std::string::npos) << help;
 }
 
 // Before the command line is parsed, whether it is a door's: where its

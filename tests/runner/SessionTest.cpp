@@ -203,7 +203,7 @@ TEST_P(SessionEnds, WithItsRecordAndStatus)
     options.pollMicroseconds = 50;
     auto opened = std::get<SysopLog>(SysopLog::OpenFile(log.Path()));
     std::string error;
-    auto file = TextFile::Open(text.Path(), error, [] { return true; });
+    auto file = TextFile::Open(text.Path(), error);
     ASSERT_TRUE(file) << error;
     ResetModule();
     int status = -1;
@@ -282,7 +282,7 @@ TEST(SessionTime, PassesOnlyAsTheSessionWaits)
     Session session(options,
                     {.config = std::nullopt,
                      .charset = Charset::Cp437,
-                     .fileOpenedAhead = TextFile::Open(text.Path(), error, [] { return true; }),
+                     .fileOpenedAhead = TextFile::Open(text.Path(), error),
                      .connection = std::move(connection),
                      .caller = profile,
                      .began = {}},

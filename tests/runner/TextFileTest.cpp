@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "runner/text/TextFile.h"
@@ -75,6 +80,29 @@ TEST(TextFile, OpenNamesTheReasonItFailed)
     EXPECT_EQ(error, "No such file or directory");
     EXPECT_EQ(TextFile::Open("/", error), nullptr);
     EXPECT_EQ(error, "Is a directory");
+}
+
+// The open does not wait for the pipe's writer (the writer starts only once
+// it is done), and the pipe is not read as empty before the writer comes.
+TEST(TextFile, ANamedPipeOpensBeforeItsWriterComesAndIsReadWhole)
+{
+    std::string directory = (std::filesystem::temp_directory_path() / "colourpager-text-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(directory.data()), nullptr);
+    const std::string path = directory + "/bulletin";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    std::string error;
+    const auto file = TextFile::Open(path, error);
+    ASSERT_NE(file, nullptr) << error;
+    const std::string bytes = "one\r\ntwo\r\n";
+    std::thread writer([&] {
+        const int descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(descriptor, 0);
+        EXPECT_EQ(::write(descriptor, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(descriptor);
+    });
+    EXPECT_EQ(ReadAll(*file), "one\ntwo\n");
+    writer.join();
+    std::filesystem::remove_all(directory);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "runner/connection/Terminal.h"
+#include "runner/connection/TerminalMode.h"
 
 #include <sys/ioctl.h>
 #include <sys/stat.h>
