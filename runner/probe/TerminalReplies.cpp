@@ -34,13 +34,14 @@ public:
     // Takes a digit or a ';'; false when the byte cannot come there.
     bool Take(uint8_t byte, size_t mostNumbers)
     {
+        // A ';' ends a number and begins the next: none after the last.
         if (byte == ';') {
-            if (digits_ == 0)
+            if (digits_ == 0 || count_ == mostNumbers)
                 return false;
             digits_ = 0;
             return true;
         }
-        if (!IsDigit(byte) || digits_ == TerminalReplies::MaxDigits || (digits_ == 0 && count_ == mostNumbers))
+        if (!IsDigit(byte) || digits_ == TerminalReplies::MaxDigits)
             return false;
         if (digits_ == 0)
             numbers_[count_++] = 0;

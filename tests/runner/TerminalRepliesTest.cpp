@@ -256,7 +256,10 @@ INSTANTIATE_TEST_SUITE_P(
             "TheWaitEnds", 100ms, {{0ms, "\033[3"}, {150ms, "0;80R"}}, {{100ms, "\033[3"}, {150ms, "0;80R"}}, {}},
         TimingCase{"AnEscapeJustBeforeTheWaitEnds", 100ms, {{90ms, "\033"}}, {{140ms, "\033"}}, {}},
         TimingCase{
-            "AKeyGoesOnAtOnceWhileAwaited", 1000ms, {{0ms, "y"}, {5ms, "\033[A"}}, {{0ms, "y"}, {5ms, "\033[A"}}, {}}),
+            "AKeyGoesOnAtOnceWhileAwaited", 1000ms, {{0ms, "y"}, {5ms, "\033[A"}}, {{0ms, "y"}, {5ms, "\033[A"}}, {}},
+        // A ';' after a plain report's column begins no reply: the bytes go
+        // on at once, not after the reply gap.
+        TimingCase{"ASemicolonAfterTheColumn", 1000ms, {{0ms, "\033[1;2;"}}, {{0ms, "\033[1;2;"}}, {}}),
     [](const testing::TestParamInfo<TimingCase>& param) { return std::string{param.param.name}; });
 
 // Through the key queue: a reply's beginning at the end of a read waits a
