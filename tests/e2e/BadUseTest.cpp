@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <sys/resource.h>
@@ -234,6 +236,18 @@ TEST(CommandLine, HelpNamesEveryOptionWithinEightyColumns)
         EXPECT_LE(line.size(), 80u) << "line " << number << ": " << line;
     }
     EXPECT_GT(number, 20);
+}
+
+// --help is written by hand, and the man page is held to it: any change to
+// it is made on purpose, in tests/data/help.txt too.
+TEST(CommandLine, HelpIsItsGoldenCopy)
+{
+    std::ifstream golden(std::string(TEST_DATA_DIR) + "/help.txt", std::ios::binary);
+    ASSERT_TRUE(golden) << "no tests/data/help.txt";
+    const std::string expected{std::istreambuf_iterator<char>(golden), std::istreambuf_iterator<char>()};
+    const PipeRun run = RunWithPipes({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, expected);
 }
 
 TEST(CommandLine, VersionNamesTheProgram)
