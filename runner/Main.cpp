@@ -138,11 +138,11 @@ int RunColourPager(int argc, char** argv)
                 line += ':' + std::to_string(lineNumber);
             log.Notice(SysopLog::Severity::Note, line + ": " + std::string{problem});
         };
-        std::string error;
-        config = ConfigFile::Load(path, reportProblem, error);
+        auto loaded = ConfigFile::Load(path, reportProblem);
         // A configuration on a named pipe waits for its writer; a stop ends that wait.
-        if (!config)
-            return endEarly(ExitUsage, error);
+        if (!loaded)
+            return endEarly(ExitUsage, loaded.Failure().line);
+        config = std::move(*loaded);
     }
 
     // The drop file first, so that whatever ends the run early is logged

@@ -250,23 +250,12 @@ ConfigFile ConfigFile::Parse(std::string_view text, const Report& report)
     return config;
 }
 
-std::optional<ConfigFile> ConfigFile::Load(const std::string& path, const Report& report, std::string& error)
+Result<ConfigFile> ConfigFile::Load(const std::string& path, const Report& report)
 {
-    WholeFileReading file = ReadWholeFile(path, LongestFile);
-    switch (file.end) {
-    case WholeFileReading::End::Read:
-        return Parse(file.text, report);
-    case WholeFileReading::End::Failed:
-        error = "cannot read configuration " + Quoted(path) + ": " + file.error;
-        break;
-    case WholeFileReading::End::TooLong:
-        error = "configuration " + Quoted(path) + " is longer than " + LongestFileInWords;
-        break;
-    case WholeFileReading::End::Stopped:
-        error = "reading configuration " + Quoted(path) + " stopped by a signal";
-        break;
-    }
-    return std::nullopt;
+    const Result<std::string> text = ReadWholeFile(path, LongestFile);
+    if (!text)
+        return text.Failure();
+    return Parse(*text, report);
 }
 
 std::optional<std::string> ConfigFile::Value(std::string_view key) const

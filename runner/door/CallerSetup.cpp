@@ -153,10 +153,10 @@ std::variant<CallerDescription, std::string> DescribeCaller(const Options& optio
 
     std::optional<DropFile>& dropFile = described.dropFile;
     if (options.dropFile) {
-        DropFileReading reading = LoadDropFile(*options.dropFile);
-        if (const auto* problem = std::get_if<DropFileProblem>(&reading))
-            return problem->message;
-        dropFile = std::get<DropFile>(std::move(reading));
+        Result<DropFile> reading = LoadDropFile(*options.dropFile);
+        if (!reading)
+            return reading.Failure().line;
+        dropFile = std::move(*reading);
         if (!ansiGiven) {
             profile.ansi = dropFile->ansi;
             profile.ansiFrom = Told::DropFile;

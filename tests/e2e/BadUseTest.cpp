@@ -118,8 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadUseCase{"UnreadableConfiguration",
                    {"--config", "/nonexistent/colourpager.ini", "FILE"},
                    2,
-                   "colourpager: cannot read configuration \"/nonexistent/colourpager.ini\": No such file or "
-                   "directory"},
+                   "colourpager: \"/nonexistent/colourpager.ini\": No such file or directory"},
         BadUseCase{"UnopenableFile",
                    {"/nonexistent/bulletin.txt"},
                    1,
@@ -214,8 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigurationCase{"LongerThanTheLimit",
                           AllColours + std::string(1024 * 1024, '\n'),
                           2,
-                          {"colourpager: configuration CONFIG is longer than 1 MB"}},
-        ConfigurationCase{"EndlessDevZero", DevZero, 2, {"colourpager: configuration CONFIG is longer than 1 MB"}}),
+                          {"colourpager: CONFIG: longer than 1 MB"}},
+        ConfigurationCase{"EndlessDevZero", DevZero, 2, {"colourpager: CONFIG: longer than 1 MB"}}),
     [](const testing::TestParamInfo<ConfigurationCase>& param) { return std::string{param.param.name}; });
 
 TEST(CommandLine, HelpNamesEveryOptionWithinEightyColumns)
