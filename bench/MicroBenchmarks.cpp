@@ -102,12 +102,12 @@ void ReadTextFile(benchmark::State& state, const Corpus& corpus)
 {
     unsigned sum = 0;
     for (auto _ : state) {
-        std::string error;
-        const auto file = colourpager::TextFile::Open(corpus.path, error);
-        if (!file) {
-            state.SkipWithError(("cannot open the corpus: " + error).c_str());
+        const auto opened = colourpager::TextFile::Open(corpus.path);
+        if (!opened) {
+            state.SkipWithError(("cannot open the corpus: " + opened.Failure().line).c_str());
             return;
         }
+        const auto& file = *opened;
         while (!file->AtEnd())
             sum += file->ReadChar();
         benchmark::DoNotOptimize(sum);

@@ -57,10 +57,10 @@ SysopLog OpenSysopLog(const Options& options)
     std::string problem;
     if (options.logPath) {
         auto opened = SysopLog::OpenFile(*options.logPath);
-        if (auto* file = std::get_if<SysopLog>(&opened))
-            log = std::move(*file);
+        if (opened)
+            log = std::move(*opened);
         else
-            problem = std::get<std::string>(opened) + ": the session's line goes to the system log";
+            problem = opened.Failure().line + ": the session's line goes to the system log";
     }
     if (options.systemLog || !problem.empty())
         log = SysopLog::SystemLog();
@@ -148,9 +148,9 @@ int RunColourPager(int argc, char** argv)
     // The drop file first, so that whatever ends the run early is logged
     // with the caller it names. So does a drop file on a named pipe.
     auto described = DescribeCaller(options);
-    if (const auto* problem = std::get_if<std::string>(&described))
-        return endEarly(ExitUsage, *problem);
-    knownCaller = &std::get<CallerDescription>(described).profile;
+    if (!described)
+        return endEarly(ExitUsage, described.Failure().line);
+    knownCaller = &described->profile;
 
     // Opened before the terminal is touched, so that a file that cannot be
     // opened leaves nothing at all on standard output. A named pipe's open
@@ -165,24 +165,24 @@ int RunColourPager(int argc, char** argv)
         auto read = ReadStandardInputText();
         if (StopSignal() != 0)
             return endEarly(ExitFileProblem, Quoted(options.file) + ": stopped");
-        if (const auto* problem = std::get_if<std::string>(&read))
-            return endEarly(ExitFileProblem, Quoted(options.file) + ": " + *problem);
-        file = std::move(std::get<std::unique_ptr<TextFile>>(read));
+        if (!read)
+            return endEarly(ExitFileProblem, Quoted(options.file) + ": " + read.Failure().line);
+        file = std::move(*read);
         if (const auto problem = TakeKeysFromTheTerminal())
             return endEarly(ExitUsage, "FILE " + Quoted(options.file) + ": " + *problem);
     } else {
-        std::string error;
-        file = TextFile::Open(options.file, error, [] { return StopSignal() == 0; });
-        if (StopSignal() != 0 || !file)
-            return endEarly(ExitFileProblem, Quoted(options.file) + ": " + error);
+        auto opened = TextFile::Open(options.file, [] { return StopSignal() == 0; });
+        if (StopSignal() != 0 || !opened)
+            return endEarly(ExitFileProblem, opened ? std::string{} : opened.Failure().line);
+        file = std::move(*opened);
     }
 
     const CallerProfile profile = *knownCaller;
-    auto caller = ConnectCaller(options, std::move(std::get<CallerDescription>(described)));
+    auto caller = ConnectCaller(options, std::move(*described));
     knownCaller = &profile;
-    if (const auto* problem = std::get_if<std::string>(&caller))
-        return endEarly(ExitUsage, *problem);
-    CallerSetup& setup = std::get<CallerSetup>(caller);
+    if (!caller)
+        return endEarly(ExitUsage, caller.Failure().line);
+    CallerSetup& setup = *caller;
     // A socket named in the drop file can be standard error too.
     if (StandardErrorIsTheCallers(options.DoorMode(),
                                   {setup.connection->InputDescriptor(), setup.connection->OutputDescriptor()}))

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "runner/text/Quoted.h"
+
 namespace colourpager {
 
 bool ReadsMayWait(int descriptor)
@@ -25,22 +27,19 @@ TextFile::~TextFile()
     ::close(descriptor_);
 }
 
-std::unique_ptr<TextFile> TextFile::Open(const std::string& name, std::string& error,
-                                         const std::function<bool()>& keepTrying)
+Result<std::unique_ptr<TextFile>> TextFile::Open(const std::string& name, const std::function<bool()>& keepTrying)
 {
+    const auto failed = [&name](int error) { return Problem{Quoted(name) + ": " + std::strerror(error)}; };
     int descriptor = -1;
     do
         descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     while (descriptor < 0 && errno == EINTR && (!keepTrying || keepTrying()));
-    if (descriptor < 0) {
-        error = std::strerror(errno);
-        return nullptr;
-    }
+    if (descriptor < 0)
+        return failed(errno);
     struct stat status {};
     if (::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
         ::close(descriptor);
-        error = std::strerror(EISDIR);
-        return nullptr;
+        return failed(EISDIR);
     }
     return std::make_unique<TextFile>(descriptor);
 }

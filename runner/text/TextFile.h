@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "runner/text/Result.h"
 #include "runner/text/Utf8Text.h"
 
 namespace colourpager {
@@ -39,12 +40,13 @@ public:
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
 
-    // Opens the named file read-only. On failure, returns nothing and sets
-    // error to the reason (a directory counts as a failure, as reading it
-    // would). An open that a signal interrupts (a named pipe's open waits for
-    // its writer) is made again while keepTrying says so.
-    static std::unique_ptr<TextFile> Open(const std::string& name, std::string& error,
-                                          const std::function<bool()>& keepTrying = {});
+    // Opens the named file read-only; the problem names the file and the
+    // reason (`"news.txt": No such file or directory`; a directory counts as
+    // a failure, as reading it would). An open that a signal interrupts (a
+    // named pipe's open waits for its writer) is made again while keepTrying
+    // says so.
+    static Result<std::unique_ptr<TextFile>> Open(const std::string& name,
+                                                  const std::function<bool()>& keepTrying = {});
 
     void SetReadGate(ReadGate gate) { gate_ = std::move(gate); }
 

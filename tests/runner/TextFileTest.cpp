@@ -70,11 +70,9 @@ TEST(TextFile, ReadingPastTheEndGivesZero)
 
 TEST(TextFile, OpenNamesTheReasonItFailed)
 {
-    std::string error;
-    EXPECT_EQ(TextFile::Open("/nonexistent/colourpager-test", error), nullptr);
-    EXPECT_EQ(error, "No such file or directory");
-    EXPECT_EQ(TextFile::Open("/", error), nullptr);
-    EXPECT_EQ(error, "Is a directory");
+    EXPECT_EQ(TextFile::Open("/nonexistent/colourpager-test").Failure().line,
+              "\"/nonexistent/colourpager-test\": No such file or directory");
+    EXPECT_EQ(TextFile::Open("/").Failure().line, "\"/\": Is a directory");
 }
 
 } // namespace
