@@ -1,13 +1,13 @@
 #include "runner/cli/Options.h"
 
 #include <CLI/CLI.hpp>
-#include <charconv>
 #include <iostream>
 #include <limits>
 
 #include "runner/cli/ExitStatus.h"
 #include "runner/text/Quoted.h"
 #include "runner/text/TextLines.h"
+#include "runner/text/WholeNumber.h"
 
 namespace colourpager {
 
@@ -133,14 +133,10 @@ struct UsageProblem {
 template <typename Number>
 Number ParseNumber(const std::string& option, const std::string& text, Number lowest, Number highest)
 {
-    uint64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc{} || stop != end || value < static_cast<uint64_t>(lowest) ||
-        value > static_cast<uint64_t>(highest))
-        throw UsageProblem{option + ": " + Quoted(text) + " is not a whole number from " + std::to_string(lowest) +
-                           " to " + std::to_string(highest)};
-    return static_cast<Number>(value);
+    const Result<int64_t> number = WholeNumber(text, {lowest, highest});
+    if (!number)
+        throw UsageProblem{option + ": " + number.Failure().line};
+    return static_cast<Number>(*number);
 }
 
 // None: auto.
@@ -193,12 +189,11 @@ ConnectTarget ParseConnectTarget(const std::string& text)
     if (!rest.starts_with(':') || rest.size() == 1)
         throw problem("has no port (HOST:PORT)");
     const std::string port = rest.substr(1);
-    uint64_t value = 0;
-    const char* end = port.data() + port.size();
-    const auto [stop, error] = std::from_chars(port.data(), end, value);
-    if (error != std::errc{} || stop != end || value < 1 || value > 65535)
-        throw problem("has port " + Quoted(port) + ", not a whole number from 1 to 65535");
-    return ConnectTarget{.host = host, .port = static_cast<uint16_t>(value)};
+    constexpr NumberRange Ports{1, 65535};
+    const NumberReading reading = ReadWholeNumber(port, Ports, NumberSyntax::Digits);
+    if (reading.form != NumberReading::Form::Number)
+        throw problem("has port " + Quoted(port) + ", not a whole number " + Ports.InWords());
+    return ConnectTarget{.host = host, .port = static_cast<uint16_t>(reading.value)};
 }
 
 FileCharset ParseFileCharset(const std::string& text)

@@ -11,7 +11,7 @@
 #include "runner/text/Quoted.h"
 #include "runner/text/TextLines.h"
 #include "runner/text/WholeFile.h"
-#include "runner/text/WrittenNumber.h"
+#include "runner/text/WholeNumber.h"
 
 namespace colourpager {
 
@@ -155,8 +155,9 @@ bool IsColourNumber(const std::string& value)
 {
     if (value.size() > ValueCharactersRead)
         return false;
-    const std::optional<int64_t> written = WrittenNumber(value);
-    return written && IsPcColour(ModuleNumber(value)) && *written == ModuleNumber(value);
+    constexpr NumberRange PcColours{0, ColourNames.size() - 1};
+    const NumberReading written = ReadWholeNumber(value, PcColours, NumberSyntax::SignedInBlanks);
+    return written.form == NumberReading::Form::Number && written.value == ModuleNumber(value);
 }
 
 // Color1 and Color2 both missing stand for a configuration without colours:

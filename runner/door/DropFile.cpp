@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <limits>
 #include <utility>
 #include <vector>
 
 #include "runner/text/Quoted.h"
 #include "runner/text/TextLines.h"
 #include "runner/text/WholeFile.h"
+#include "runner/text/WholeNumber.h"
 
 namespace colourpager {
 
@@ -44,7 +45,7 @@ constexpr int DoorSysAliasLine = 36; // in the 52-line form only
 // RIP, whose terminals speak ANSI too. NG, 7E and the rest are plain.
 constexpr std::array<std::string_view, 2> DoorSysAnsiGraphicsModes = {"gr", "rip"};
 
-constexpr int LongestPageLength = 32767;
+constexpr NumberRange PageLengths{0, 32767};
 
 // A value quoted in a problem is cut to this many characters, so a binary
 // file given by mistake still makes one short line.
@@ -86,29 +87,12 @@ std::vector<std::string_view> FieldLinesOf(std::string_view text)
     return lines;
 }
 
-enum class NumberForm { Number, Empty, NotANumber, OutOfRange };
-
-struct NumberReading {
-    NumberForm form = NumberForm::Empty;
-    int value = 0;
-};
-
-// An optional sign, then decimal digits, fitting an int.
+// The drop file's numbers: a sign may come before the digits, and an int
+// takes them all.
 NumberReading ReadNumber(std::string_view value)
 {
-    if (value.empty())
-        return {NumberForm::Empty, 0};
-    const bool plusSign = value.front() == '+';
-    const std::string_view digits = plusSign ? value.substr(1) : value;
-    if (digits.empty() || (plusSign && digits.front() == '-'))
-        return {NumberForm::NotANumber, 0};
-    int number = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (end != digits.data() + digits.size() || error == std::errc::invalid_argument)
-        return {NumberForm::NotANumber, 0};
-    if (error == std::errc::result_out_of_range)
-        return {NumberForm::OutOfRange, 0};
-    return {NumberForm::Number, number};
+    constexpr NumberRange Ints{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+    return ReadWholeNumber(value, Ints, NumberSyntax::Signed);
 }
 
 // "COM0:" for a local caller, "COM1:" and up otherwise, in any case.
@@ -168,15 +152,15 @@ public:
         const std::string_view value = Line(lineNumber);
         const NumberReading reading = ReadNumber(value);
         switch (reading.form) {
-        case NumberForm::Number:
-            return reading.value;
-        case NumberForm::Empty:
+        case NumberReading::Form::Number:
+            return static_cast<int>(reading.value);
+        case NumberReading::Form::Empty:
             if (ifEmpty == IfEmpty::Problem)
                 return LineProblem(lineNumber, std::string(field) + " is empty");
             return std::optional<int>{};
-        case NumberForm::NotANumber:
+        case NumberReading::Form::NotANumber:
             return LineProblem(lineNumber, std::string(field) + " " + QuotedValue(value) + " is not a number");
-        case NumberForm::OutOfRange:
+        case NumberReading::Form::OutOfRange:
             return LineProblem(lineNumber, std::string(field) + " " + QuotedValue(value) + " is out of range");
         }
         return std::optional<int>{};
@@ -253,10 +237,10 @@ Result<DropFile> ParseDoorSys(const FieldReader& file)
     const auto pageLength = file.NumberField(DoorSysPageLengthLine, "page length", IfEmpty::NotGiven);
     if (!pageLength)
         return pageLength.Failure();
-    if (*pageLength && (**pageLength < 0 || **pageLength > LongestPageLength))
+    if (*pageLength && !PageLengths.Holds(**pageLength))
         return file.LineProblem(DoorSysPageLengthLine, "page length " + std::to_string(**pageLength) +
-                                                           " is out of range (0 to " +
-                                                           std::to_string(LongestPageLength) + ")");
+                                                           " is out of range (" + std::to_string(PageLengths.lowest) +
+                                                           " to " + std::to_string(PageLengths.highest) + ")");
     if (*pageLength && **pageLength > 0)
         dropFile.pageLength = *pageLength;
     // The caller's name for the log: the alias where the long form gives
@@ -287,7 +271,7 @@ Result<DropFile> ParseDropFile(std::string_view fileName, std::string_view text)
     const std::string_view firstLine = file.Line(1);
     if (IsDoorSysPort(firstLine))
         return ParseDoorSys(file);
-    if (ReadNumber(firstLine).form == NumberForm::Number)
+    if (ReadNumber(firstLine).form == NumberReading::Form::Number)
         return ParseDoor32(file);
     return file.FileProblem("neither DOOR32.SYS nor DOOR.SYS: line 1 " + QuotedValue(firstLine) +
                             " is neither a comm type nor a \"COMn:\" port");
