@@ -143,10 +143,9 @@ Number ParseNumber(const std::string& option, const std::string& text, Number lo
 std::optional<Charset> ParseCharset(const std::string& text)
 {
     const std::string name = LowerCase(text);
-    if (name == "cp437")
-        return Charset::Cp437;
-    if (name == "utf8")
-        return Charset::Utf8;
+    for (const Charset charset : {Charset::Cp437, Charset::Utf8})
+        if (name == CharsetName(charset))
+            return charset;
     if (name == "auto")
         return std::nullopt;
     throw UsageProblem{"--charset: " + Quoted(text) + " is not cp437, utf8 or auto"};
@@ -201,9 +200,9 @@ FileCharset ParseFileCharset(const std::string& text)
     const std::string name = LowerCase(text);
     if (name == "auto")
         return FileCharset::Auto;
-    if (name == "cp437")
+    if (name == CharsetName(Charset::Cp437))
         return FileCharset::Cp437;
-    if (name == "utf8")
+    if (name == CharsetName(Charset::Utf8))
         return FileCharset::Utf8;
     throw UsageProblem{"--file-charset: " + Quoted(text) + " is not cp437, utf8 or auto"};
 }

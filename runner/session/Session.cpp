@@ -180,7 +180,7 @@ SessionRecord Session::Record() const
     record.node = caller_.node;
     record.caller = caller_.callerName;
     record.file = options_.file;
-    record.charset = charset_ == Charset::Utf8 ? "utf8" : "cp437";
+    record.charset = std::string{CharsetName(charset_)};
     record.rows = screenLength_.lines;
     record.ansi = caller_.ansi;
     RecordEnding(record, *end_);
