@@ -139,16 +139,15 @@ Number ParseNumber(const std::string& option, const std::string& text, Number lo
     return static_cast<Number>(*number);
 }
 
-// None: auto.
-std::optional<Charset> ParseCharset(const std::string& text)
+CharsetChoice ParseCharsetChoice(const std::string& option, const std::string& text)
 {
     const std::string name = LowerCase(text);
-    for (const Charset charset : {Charset::Cp437, Charset::Utf8})
-        if (name == CharsetName(charset))
-            return charset;
+    for (const CharsetChoice choice : {CharsetChoice::Cp437, CharsetChoice::Utf8})
+        if (name == CharsetName(*ChosenCharset(choice)))
+            return choice;
     if (name == "auto")
-        return std::nullopt;
-    throw UsageProblem{"--charset: " + Quoted(text) + " is not cp437, utf8 or auto"};
+        return CharsetChoice::Auto;
+    throw UsageProblem{option + ": " + Quoted(text) + " is not cp437, utf8 or auto"};
 }
 
 SocketData ParseSocketData(const std::string& text)
@@ -193,18 +192,6 @@ ConnectTarget ParseConnectTarget(const std::string& text)
     if (reading.form != NumberReading::Form::Number)
         throw problem("has port " + Quoted(port) + ", not a whole number " + Ports.InWords());
     return ConnectTarget{.host = host, .port = static_cast<uint16_t>(reading.value)};
-}
-
-FileCharset ParseFileCharset(const std::string& text)
-{
-    const std::string name = LowerCase(text);
-    if (name == "auto")
-        return FileCharset::Auto;
-    if (name == CharsetName(Charset::Cp437))
-        return FileCharset::Cp437;
-    if (name == CharsetName(Charset::Utf8))
-        return FileCharset::Utf8;
-    throw UsageProblem{"--file-charset: " + Quoted(text) + " is not cp437, utf8 or auto"};
 }
 
 // Every occurrence is kept, so that a repeated option is reported in our
@@ -356,17 +343,17 @@ CommandLine ParseCommandLine(int argc, char** argv, const UsageReporter& reportP
         options.configPath = SingleValue(config);
         if (const auto text = SingleValue(screenLength))
             options.screenLength = ParseNumber<int16_t>("--screen-length", *text, 0, INT16_MAX);
-        options.noAnsi = GivenOnce(noAnsi);
-        options.ansi = GivenOnce(ansi);
-        if (options.ansi && options.noAnsi)
+        const bool noAnsiGiven = GivenOnce(noAnsi);
+        const bool ansiGiven = GivenOnce(ansi);
+        if (ansiGiven && noAnsiGiven)
             throw UsageProblem{"--ansi and --no-ansi together: one says the caller takes the colours, the other "
                                "that they do not"};
-        if (const auto text = SingleValue(charset)) {
-            options.charset = ParseCharset(*text);
-            options.charsetAuto = !options.charset;
-        }
+        if (ansiGiven || noAnsiGiven)
+            options.ansi = ansiGiven ? AnsiChoice::Ansi : AnsiChoice::NoAnsi;
+        if (const auto text = SingleValue(charset))
+            options.charset = ParseCharsetChoice("--charset", *text);
         if (const auto text = SingleValue(fileCharset))
-            options.fileCharset = ParseFileCharset(*text);
+            options.fileCharset = ParseCharsetChoice("--file-charset", *text);
         options.recolour = GivenOnce(recolour);
         options.noFinalPause = GivenOnce(noFinalPause);
         if (const auto text = SingleValue(pollUs))

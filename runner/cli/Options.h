@@ -10,8 +10,25 @@
 
 namespace colourpager {
 
-// How FILE's text is written.
-enum class FileCharset { Auto, Cp437, Utf8 };
+// What --charset or --file-charset names: a charset, or auto, which finds it
+// out (asks a door's terminal what it shows; tells FILE's text by its first
+// bytes). The charsets come in the order of Charset.
+enum class CharsetChoice { Cp437, Utf8, Auto };
+
+static_assert(static_cast<int>(CharsetChoice::Cp437) == static_cast<int>(Charset::Cp437) &&
+              static_cast<int>(CharsetChoice::Utf8) == static_cast<int>(Charset::Utf8));
+
+// The charset chosen; none for auto.
+constexpr std::optional<Charset> ChosenCharset(CharsetChoice choice)
+{
+    if (choice == CharsetChoice::Auto)
+        return std::nullopt;
+    return static_cast<Charset>(choice);
+}
+
+// What the command line says of the caller's ANSI: --ansi, --no-ansi, or
+// nothing, when the drop file or the terminal's answer tells.
+enum class AnsiChoice { Unsaid, Ansi, NoAnsi };
 
 // What a socket to the caller carries: telnet data (0xFF doubled, commands
 // among the keys), or plain bytes a BBS in between has escaped itself.
@@ -31,18 +48,16 @@ struct Options {
     std::optional<std::string> speed;      // handed to the module as it stands
     std::optional<std::string> configPath; // what HostReadConfig reads; none: every key is empty
     std::optional<int16_t> screenLength;   // fixed ScreenLength; none: the terminal's rows
-    bool noAnsi = false;                   // the caller's record does not select the module's display
-    bool ansi = false;                     // the caller takes the module's display, whatever else tells
+    AnsiChoice ansi = AnsiChoice::Unsaid;  // NoAnsi: the caller's record does not select the module's display
     uint32_t pace = 1;                     // PaceValue; 0 slows every animation sixfold
     std::optional<uint32_t> seed;          // of HostRandom; none: from the system's random source
     uint32_t pollMicroseconds = 200;       // the average length of one key poll
     uint32_t keyDelayPolls = 0;            // quiet polls before each key is let through
-    std::optional<Charset> charset;        // none: chosen from the terminal and the locale
-    bool charsetAuto = false;              // --charset auto: asked of a door's terminal
+    std::optional<CharsetChoice> charset;  // none: chosen from the kind of run, the terminal and the locale
 
     // Auto: UTF-8 when the first 64 KB are valid UTF-8 with at least one
     // multi-byte character, else code page 437.
-    FileCharset fileCharset = FileCharset::Auto;
+    CharsetChoice fileCharset = CharsetChoice::Auto;
     bool recolour = false; // colour a file that holds ANSI sequences anyway; else it is shown as it stands
     // No pause after the last line of a file shown as it stands to a caller with ANSI.
     bool noFinalPause = false;

@@ -64,11 +64,11 @@ std::string WhyNoSocket(const Options& options, const std::string& unusedHandle)
 // shows, and code page 437 stands until it answers.
 Charset ChooseCharset(const Options& options, bool door, bool ownClient, CallerProfile& profile)
 {
-    if (options.charset) {
+    if (const auto chosen = options.charset ? ChosenCharset(*options.charset) : std::nullopt) {
         profile.charsetFrom = Told::CommandLine;
-        return *options.charset;
+        return *chosen;
     }
-    if (door && (options.charsetAuto || ownClient)) {
+    if (door && (options.charset == CharsetChoice::Auto || ownClient)) {
         profile.askCharset = true;
         return Charset::Cp437;
     }
@@ -145,8 +145,8 @@ Result<CallerDescription> DescribeCaller(const Options& options)
     CallerDescription described;
     CallerProfile& profile = described.profile;
     profile.door = options.DoorMode();
-    profile.ansi = !options.noAnsi;
-    const bool ansiGiven = options.ansi || options.noAnsi;
+    profile.ansi = options.ansi != AnsiChoice::NoAnsi;
+    const bool ansiGiven = options.ansi != AnsiChoice::Unsaid;
     if (ansiGiven)
         profile.ansiFrom = Told::CommandLine;
 
@@ -179,7 +179,7 @@ Result<CallerSetup> ConnectCaller(const Options& options, CallerDescription desc
     setup.profile = std::move(described.profile);
     CallerProfile& profile = setup.profile;
     const std::optional<DropFile>& dropFile = described.dropFile;
-    const bool ansiGiven = options.ansi || options.noAnsi;
+    const bool ansiGiven = options.ansi != AnsiChoice::Unsaid;
 
     // A connection opened here, to a BBS that bridges the caller, carries
     // what the BBS passes on: plain bytes, unless --socket-data says telnet.

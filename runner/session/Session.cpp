@@ -242,8 +242,8 @@ void Session::InspectFile()
     if (file == nullptr)
         return;
     const FileHead head = LookAtHead(file->Head(Utf8DetectionWindow));
-    const bool utf8 = options_.fileCharset == FileCharset::Utf8 ||
-                      (options_.fileCharset == FileCharset::Auto && IsUtf8Text(head.text));
+    const bool utf8 = options_.fileCharset == CharsetChoice::Utf8 ||
+                      (options_.fileCharset == CharsetChoice::Auto && IsUtf8Text(head.text));
     if (utf8)
         file->ReadAsUtf8();
     // A screen drawn in ANSI already would have its sequences cut apart by

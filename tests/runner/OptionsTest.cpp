@@ -12,10 +12,10 @@
 
 namespace {
 
-using colourpager::Charset;
+using colourpager::AnsiChoice;
+using colourpager::CharsetChoice;
 using colourpager::CommandLine;
 using colourpager::ConnectTarget;
-using colourpager::FileCharset;
 using colourpager::Options;
 using colourpager::SocketData;
 
@@ -69,19 +69,23 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"NegativeSpeedAfterDashes", {"text.txt", "--", "-5"}, [](Options& o) { o.speed = "-5"; }, false},
         AcceptedCase{"CharsetInCapitals",
                      {"--charset", "UTF8", "text.txt"},
-                     [](Options& o) { o.charset = Charset::Utf8; },
+                     [](Options& o) { o.charset = CharsetChoice::Utf8; },
                      false},
-        AcceptedCase{"CharsetAuto", {"--charset", "AUTO", "text.txt"}, [](Options& o) { o.charsetAuto = true; }, false},
-        AcceptedCase{"Ansi", {"--ansi", "text.txt"}, [](Options& o) { o.ansi = true; }, false},
+        AcceptedCase{"CharsetAuto",
+                     {"--charset", "AUTO", "text.txt"},
+                     [](Options& o) { o.charset = CharsetChoice::Auto; },
+                     false},
+        AcceptedCase{"Ansi", {"--ansi", "text.txt"}, [](Options& o) { o.ansi = AnsiChoice::Ansi; }, false},
+        AcceptedCase{"NoAnsi", {"--no-ansi", "text.txt"}, [](Options& o) { o.ansi = AnsiChoice::NoAnsi; }, false},
         AcceptedCase{"Verbose", {"--verbose", "text.txt"}, [](Options& o) { o.verbose = true; }, false},
         AcceptedCase{"FileCharsetAuto", {"--file-charset", "Auto", "text.txt"}, [](Options&) {}, false},
         AcceptedCase{"FileCharsetCp437",
                      {"--file-charset=CP437", "text.txt"},
-                     [](Options& o) { o.fileCharset = FileCharset::Cp437; },
+                     [](Options& o) { o.fileCharset = CharsetChoice::Cp437; },
                      false},
         AcceptedCase{"FileCharsetUtf8",
                      {"--file-charset", "utf8", "text.txt"},
-                     [](Options& o) { o.fileCharset = FileCharset::Utf8; },
+                     [](Options& o) { o.fileCharset = CharsetChoice::Utf8; },
                      false},
         AcceptedCase{"Recolour", {"--recolour", "text.txt"}, [](Options& o) { o.recolour = true; }, false},
         AcceptedCase{
