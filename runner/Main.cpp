@@ -104,11 +104,16 @@ int RunColourPager(int argc, char** argv)
         usageLog = SysopLog::SystemLog();
         usageLog.KeepNoticesOffTheCaller();
     }
-    const CommandLine commandLine = ParseCommandLine(
-        argc, argv, [&usageLog](const std::string& line) { usageLog.Notice(SysopLog::Severity::Problem, line); });
-    if (!commandLine.options)
-        return commandLine.exitStatus;
-    const Options& options = *commandLine.options;
+    const auto commandLine = ParseCommandLine(argc, argv);
+    if (!commandLine) {
+        usageLog.Notice(SysopLog::Severity::Problem, commandLine.Failure().line);
+        return ExitUsage;
+    }
+    if (!commandLine->options) {
+        std::cout << commandLine->shown;
+        return ExitNormal;
+    }
+    const Options& options = *commandLine->options;
     SysopLog log = OpenSysopLog(options);
     // A problem that ends the run before the session, or a stop signal that
     // ends a wait for a named pipe: named, and logged.

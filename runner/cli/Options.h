@@ -1,12 +1,14 @@
 // The command line of colourpager: colourpager [OPTIONS] FILE [SPEED].
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "runner/output/Charset.h"
+#include "runner/text/Result.h"
 
 namespace colourpager {
 
@@ -17,6 +19,10 @@ enum class CharsetChoice { Cp437, Utf8, Auto };
 
 static_assert(static_cast<int>(CharsetChoice::Cp437) == static_cast<int>(Charset::Cp437) &&
               static_cast<int>(CharsetChoice::Utf8) == static_cast<int>(Charset::Utf8));
+
+// The choices' names, in the order of CharsetChoice.
+inline constexpr std::array<std::string_view, 3> CharsetChoiceNames = {CharsetName(Charset::Cp437),
+                                                                       CharsetName(Charset::Utf8), "auto"};
 
 // The charset chosen; none for auto.
 constexpr std::optional<Charset> ChosenCharset(CharsetChoice choice)
@@ -33,6 +39,9 @@ enum class AnsiChoice { Unsaid, Ansi, NoAnsi };
 // What a socket to the caller carries: telnet data (0xFF doubled, commands
 // among the keys), or plain bytes a BBS in between has escaped itself.
 enum class SocketData { Telnet, Raw };
+
+// Their names, in the order of SocketData.
+inline constexpr std::array<std::string_view, 2> SocketDataNames = {"telnet", "raw"};
 
 // The port of the BBS's door to connect to: a name or an address as
 // getaddrinfo takes it (an IPv6 address without its brackets), and 1 to 65535.
@@ -77,25 +86,21 @@ struct Options {
     std::optional<std::string> logPath; // --log: appended to
     bool systemLog = false;             // --syslog: the system log takes the line
 
-    // Any door option given: --dropfile, --socket, --connect, --telnet,
-    // --idle-timeout, --time-left.
+    // Any door option given: a door row of OptionTable.
     bool DoorMode() const;
 
     bool operator==(const Options&) const = default;
 };
 
-// Options, or the exit status when the run ends here: 0 after --help or
-// --version (printed on standard output), 2 after a usage error (one line,
-// "PROBLEM (see --help)", given to reportProblem; by default on standard
-// error as "colourpager: PROBLEM (see --help)").
+// What the command line asks for: a run with options, or only a text shown
+// on standard output (--help, --version), after which the run ends with 0.
 struct CommandLine {
-    std::optional<Options> options;
-    int exitStatus = 0;
+    std::optional<Options> options{}; // none: only the text is asked for
+    std::string shown{};
 };
 
-using UsageReporter = std::function<void(const std::string& line)>;
-
-CommandLine ParseCommandLine(int argc, char** argv, const UsageReporter& reportProblem = {});
+// The command line; or the usage error, one line "PROBLEM (see --help)".
+Result<CommandLine> ParseCommandLine(int argc, char** argv);
 
 // Whether the arguments name a door option before any "--", as far as can be
 // told without parsing them: where a usage error may be shown.

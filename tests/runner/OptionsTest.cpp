@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/cli/OptionTable.h"
 #include "runner/cli/Options.h"
 
 namespace {
@@ -17,11 +18,12 @@ using colourpager::CharsetChoice;
 using colourpager::CommandLine;
 using colourpager::ConnectTarget;
 using colourpager::Options;
+using colourpager::Result;
 using colourpager::SocketData;
 
-// ParseCommandLine over "colourpager" and the arguments; what it says on
-// standard error is kept in errors.
-CommandLine Parse(const std::vector<std::string>& arguments, std::string& errors)
+// ParseCommandLine over "colourpager" and the arguments; its usage error,
+// if any, is kept in errors as standard error shows it.
+Result<CommandLine> Parse(const std::vector<std::string>& arguments, std::string& errors)
 {
     std::vector<std::string> texts{"colourpager"};
     texts.insert(texts.end(), arguments.begin(), arguments.end());
@@ -29,9 +31,8 @@ CommandLine Parse(const std::vector<std::string>& arguments, std::string& errors
     for (auto& text : texts)
         vector.push_back(text.data());
     vector.push_back(nullptr);
-    testing::internal::CaptureStderr();
-    CommandLine result = colourpager::ParseCommandLine(static_cast<int>(texts.size()), vector.data());
-    errors = testing::internal::GetCapturedStderr();
+    Result<CommandLine> result = colourpager::ParseCommandLine(static_cast<int>(texts.size()), vector.data());
+    errors = result ? "" : "colourpager: " + result.Failure().line + "\n";
     return result;
 }
 
@@ -52,14 +53,14 @@ class AcceptedCommandLine : public testing::TestWithParam<AcceptedCase> {};
 TEST_P(AcceptedCommandLine, GivesTheseOptions)
 {
     std::string errors;
-    const CommandLine parsed = Parse(GetParam().arguments, errors);
-    ASSERT_TRUE(parsed.options) << errors;
-    EXPECT_EQ(errors, "");
+    const auto parsed = Parse(GetParam().arguments, errors);
+    ASSERT_TRUE(parsed) << errors;
+    ASSERT_TRUE(parsed->options);
     Options expected;
     expected.file = "text.txt";
     GetParam().expect(expected);
-    EXPECT_TRUE(*parsed.options == expected);
-    EXPECT_EQ(parsed.options->DoorMode(), GetParam().doorMode);
+    EXPECT_TRUE(*parsed->options == expected);
+    EXPECT_EQ(parsed->options->DoorMode(), GetParam().doorMode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,9 +167,8 @@ class RefusedCommandLine : public testing::TestWithParam<RefusedCase> {};
 TEST_P(RefusedCommandLine, IsAUsageError)
 {
     std::string errors;
-    const CommandLine parsed = Parse(GetParam().arguments, errors);
-    EXPECT_FALSE(parsed.options);
-    EXPECT_EQ(parsed.exitStatus, 2);
+    const auto parsed = Parse(GetParam().arguments, errors);
+    EXPECT_FALSE(parsed);
     EXPECT_EQ(errors, GetParam().errors);
 }
 
@@ -242,6 +242,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"TimeLeftWithoutValue",
                     {"text.txt", "--time-left"},
                     "colourpager: --time-left needs a value (see --help)\n"},
+        RefusedCase{"LogWithSyslog",
+                    {"--syslog", "--log", "door.log", "text.txt"},
+                    "colourpager: --log and --syslog together: each names where the session's line goes (see "
+                    "--help)\n"},
+        RefusedCase{"LogPathEmpty", {"--log", "", "text.txt"}, "colourpager: --log: the path is empty (see --help)\n"},
         RefusedCase{"FileCharsetValueEscaped",
                     {"--file-charset", "utf\n8", "text.txt"},
                     "colourpager: --file-charset: \"utf\\n8\" is not cp437, utf8 or auto (see --help)\n"}),
@@ -253,12 +258,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLine, HelpNamesEveryOptionWithinEightyColumns)
 {
     std::string errors;
-    testing::internal::CaptureStdout();
-    const CommandLine parsed = Parse({"--help"}, errors);
-    const std::string help = testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(parsed.options);
-    EXPECT_EQ(parsed.exitStatus, 0);
-    EXPECT_EQ(errors, "");
+    const auto parsed = Parse({"--help"}, errors);
+    ASSERT_TRUE(parsed) << errors;
+    EXPECT_FALSE(parsed->options);
+    const std::string& help = parsed->shown;
     EXPECT_TRUE(help.starts_with("Usage: colourpager [OPTIONS] FILE [SPEED]\n")) << help;
     for (const char* option :
          {"-c, --config", "--screen-length",  "--no-ansi", "--charset",         "--file-charset", "--recolour",
@@ -274,6 +277,22 @@ TEST(CommandLine, HelpNamesEveryOptionWithinEightyColumns)
         lineStart = lineEnd + 1;
     }
     EXPECT_EQ(lineStart, help.size()) << "the help ends with a line feed";
+}
+
+// The table the parser reads is the one --help describes: an option added
+// to it is added to the help too.
+TEST(CommandLine, HelpNamesEveryOptionOfTheTable)
+{
+    std::string errors;
+    const auto parsed = Parse({"--help"}, errors);
+    ASSERT_TRUE(parsed) << errors;
+    for (const colourpager::OptionRow& row : colourpager::OptionRows()) {
+        std::string shown{row.names};
+        if (const size_t comma = shown.find(','); comma != std::string::npos)
+            shown.insert(comma + 1, " ");
+        SCOPED_TRACE(shown);
+        EXPECT_NE(parsed->shown.find("\n  " + shown + " "), std::string::npos);
+    }
 }
 
 // Before the command line is parsed, whether it is a door's: where its
