@@ -74,7 +74,7 @@ Pacing and scripting:
                           a row have found none, so that all the keys can be
                           written to a pipe at once; default 0
 
-Door (any of these runs colourpager as a BBS door):
+Door (all but --socket-data and --verbose run colourpager as a BBS door):
   --dropfile PATH         DOOR32.SYS or DOOR.SYS: the caller's ANSI ability,
                           screen length, time left and, for a DOOR32.SYS of a
                           telnet caller, the connection
