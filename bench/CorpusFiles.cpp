@@ -42,10 +42,10 @@ std::string CorpusFolder::Path(CorpusKind kind) const
 
 std::string ReadAsText(const std::string& path)
 {
-    std::string error;
-    const auto file = colourpager::TextFile::Open(path, error);
-    if (!file)
-        throw std::runtime_error("cannot open \"" + path + "\": " + error);
+    const auto opened = colourpager::TextFile::Open(path);
+    if (!opened)
+        throw std::runtime_error("cannot open " + opened.Failure().line);
+    const auto& file = *opened;
     std::string text;
     while (!file->AtEnd())
         text += static_cast<char>(file->ReadChar());

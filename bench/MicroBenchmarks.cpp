@@ -38,11 +38,6 @@ struct Corpus {
 
 constexpr Charset Charsets[] = {Charset::Cp437, Charset::Utf8};
 
-std::string CharsetName(Charset charset)
-{
-    return charset == Charset::Cp437 ? "cp437" : "utf8";
-}
-
 void ReportBytes(benchmark::State& state, size_t bytesPerIteration)
 {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytesPerIteration));
@@ -102,12 +97,12 @@ void ReadTextFile(benchmark::State& state, const Corpus& corpus)
 {
     unsigned sum = 0;
     for (auto _ : state) {
-        std::string error;
-        const auto file = colourpager::TextFile::Open(corpus.path, error);
-        if (!file) {
-            state.SkipWithError(("cannot open the corpus: " + error).c_str());
+        const auto opened = colourpager::TextFile::Open(corpus.path);
+        if (!opened) {
+            state.SkipWithError(("cannot open the corpus: " + opened.Failure().line).c_str());
             return;
         }
+        const auto& file = *opened;
         while (!file->AtEnd())
             sum += file->ReadChar();
         benchmark::DoNotOptimize(sum);
@@ -122,7 +117,7 @@ void RegisterAll(const std::vector<Corpus>& corpora)
         benchmark::RegisterBenchmark(("Pager/" + kind).c_str(),
                                      [&corpus](benchmark::State& state) { PagerThroughNullHost(state, corpus); });
         for (const Charset charset : Charsets) {
-            const std::string suffix = "/" + CharsetName(charset) + "/" + kind;
+            const std::string suffix = "/" + std::string{CharsetName(charset)} + "/" + kind;
             benchmark::RegisterBenchmark(
                 ("OutputTranslator" + suffix).c_str(),
                 [&corpus, charset](benchmark::State& state) { TranslateBytes(state, corpus, charset); });

@@ -2,11 +2,10 @@
 // arguments after the program's name; its first piece is also tried alone
 // as the HOST:PORT of "--connect=HOST:PORT text.txt".
 //
-// What must hold: parsing never crashes and gives the same every time; it
-// gives either options, printing and reporting nothing, or exit status 0
-// after printing the help or the version, or exit status 2 with one usage
-// problem of one line ending "(see --help)", without a control byte, and
-// nothing printed. Options in door mode come from arguments that name a
+// What must hold: parsing never crashes, prints nothing and gives the same
+// every time; it gives either options, or the help or the version to show,
+// or one usage problem of one line ending "(see --help)", without a control
+// byte. Options in door mode come from arguments that name a
 // door option, as the early look at them tells. An accepted --connect holds
 // the host and the port one of its arguments wrote. And HOST:PORT alone is
 // accepted exactly when it is a host (an address in brackets, else any text
@@ -27,8 +26,8 @@
 
 namespace {
 
-using colourpager::CommandLine;
 using colourpager::ConnectTarget;
+using colourpager::Options;
 
 constexpr size_t MostArguments = 64;
 
@@ -38,18 +37,14 @@ constexpr size_t MostArguments = 64;
     std::abort();
 }
 
-// What a parse gave, and said on standard output and to the reporter.
+// What a parse gave, and printed on standard output.
 struct Parse {
-    CommandLine commandLine;
+    std::optional<Options> options;
+    std::string shown;                  // the help or the version
+    std::optional<std::string> problem; // the usage error
     std::string printed;
-    std::vector<std::string> problems;
 
-    bool operator==(const Parse& other) const
-    {
-        return commandLine.options == other.commandLine.options &&
-               commandLine.exitStatus == other.commandLine.exitStatus && printed == other.printed &&
-               problems == other.problems;
-    }
+    bool operator==(const Parse&) const = default;
 };
 
 Parse ParseArguments(std::vector<std::string> arguments)
@@ -63,32 +58,29 @@ Parse ParseArguments(std::vector<std::string> arguments)
     Parse parse;
     std::ostringstream printed;
     std::streambuf* const standardOutput = std::cout.rdbuf(printed.rdbuf());
-    parse.commandLine = colourpager::ParseCommandLine(
-        static_cast<int>(arguments.size()), argv.data(),
-        [&parse](const std::string& line) { parse.problems.push_back(line); });
+    const auto result = colourpager::ParseCommandLine(static_cast<int>(arguments.size()), argv.data());
     std::cout.rdbuf(standardOutput);
     parse.printed = printed.str();
+    if (!parse.printed.empty())
+        Fail("parsing prints");
 
-    const CommandLine& result = parse.commandLine;
-    if (result.options) {
-        if (result.exitStatus != 0 || !parse.printed.empty() || !parse.problems.empty())
-            Fail("options come with an exit status, printing or a problem");
-        if (result.options->DoorMode() &&
-            !colourpager::NamesADoorOption(static_cast<int>(arguments.size()), argv.data()))
-            Fail("door mode from arguments that name no door option");
-    } else if (result.exitStatus == 0) {
-        if (parse.printed.empty() || !parse.problems.empty())
-            Fail("an end without options prints neither the help nor the version");
-    } else if (result.exitStatus == 2) {
-        if (parse.problems.size() != 1 || !parse.printed.empty())
-            Fail("a usage error gives other than one problem, or prints");
-        const std::string& problem = parse.problems.front();
+    if (!result) {
+        const std::string& problem = *(parse.problem = result.Failure().line);
         if (problem.size() <= std::string_view(" (see --help)").size() || !problem.ends_with(" (see --help)"))
             Fail("a usage problem does not end by pointing to --help");
         if (fuzzing::HoldsControl(problem))
             Fail("a usage problem holds a control byte");
+    } else if (result->options) {
+        parse.options = result->options;
+        if (!result->shown.empty())
+            Fail("options come with a text to show");
+        if (result->options->DoorMode() &&
+            !colourpager::NamesADoorOption(static_cast<int>(arguments.size()), argv.data()))
+            Fail("door mode from arguments that name no door option");
     } else {
-        Fail("an exit status other than 0 or 2");
+        parse.shown = result->shown;
+        if (parse.shown.empty())
+            Fail("an end without options shows neither the help nor the version");
     }
     return parse;
 }
@@ -159,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Parse parse = ParseArguments(arguments);
     if (!(ParseArguments(arguments) == parse))
         Fail("the same arguments parse otherwise a second time");
-    if (const auto& options = parse.commandLine.options; options && options->connect) {
+    if (const auto& options = parse.options; options && options->connect) {
         const ConnectTarget& target = *options->connect;
         if (target.host.empty() || target.port == 0)
             Fail("--connect without a host or a port");
@@ -170,8 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string& hostAndPort = arguments.front();
     const Parse connect = ParseArguments({"--connect=" + hostAndPort, "text.txt"});
     const std::optional<ConnectTarget> written = Written(hostAndPort);
-    const std::optional<ConnectTarget> accepted = connect.commandLine.options ? connect.commandLine.options->connect
-                                                                              : std::nullopt;
+    const std::optional<ConnectTarget> accepted = connect.options ? connect.options->connect : std::nullopt;
     if (accepted != written)
         Fail(written ? "a HOST:PORT is refused, or read otherwise" : "what is no HOST:PORT is accepted");
     return 0;

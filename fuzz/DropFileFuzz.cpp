@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "fuzz/ControlBytes.h"
 #include "runner/door/DropFile.h"
@@ -20,7 +19,6 @@
 namespace {
 
 using colourpager::DropFile;
-using colourpager::DropFileProblem;
 
 [[noreturn]] void Fail(const char* property)
 {
@@ -39,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
     const auto reading = colourpager::ParseDropFile(name, text);
-    if (const auto* problem = std::get_if<DropFileProblem>(&reading)) {
-        const std::string& message = problem->message;
+    if (!reading) {
+        const std::string& message = reading.Failure().line;
         if (message.empty() || message.find_first_of("\r\n") != std::string::npos)
             Fail("a problem is not one line");
         if (fuzzing::HoldsControl(message))
@@ -50,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Fail("a problem does not name the file");
         return 0;
     }
-    const DropFile& dropFile = std::get<DropFile>(reading);
+    const DropFile& dropFile = *reading;
     if ((data[0] % 3 == 0 && dropFile.kind != DropFile::Kind::Door32) ||
         (data[0] % 3 == 1 && dropFile.kind != DropFile::Kind::DoorSys))
         Fail("the format is not the one the name gives");

@@ -58,10 +58,10 @@ SysopLog OpenSysopLog(const Options& options)
     std::string problem;
     if (options.logPath) {
         auto opened = SysopLog::OpenFile(*options.logPath);
-        if (auto* file = std::get_if<SysopLog>(&opened))
-            log = std::move(*file);
+        if (opened)
+            log = std::move(*opened);
         else
-            problem = std::get<std::string>(opened) + ": the session's line goes to the system log";
+            problem = opened.Failure().line + ": the session's line goes to the system log";
     }
     if (options.systemLog || !problem.empty())
         log = SysopLog::SystemLog();
@@ -106,11 +106,16 @@ int RunColourPager(int argc, char** argv)
         usageLog = SysopLog::SystemLog();
         usageLog.KeepNoticesOffTheCaller();
     }
-    const CommandLine commandLine = ParseCommandLine(
-        argc, argv, [&usageLog](const std::string& line) { usageLog.Notice(SysopLog::Severity::Problem, line); });
-    if (!commandLine.options)
-        return commandLine.exitStatus;
-    const Options& options = *commandLine.options;
+    const auto commandLine = ParseCommandLine(argc, argv);
+    if (!commandLine) {
+        usageLog.Notice(SysopLog::Severity::Problem, commandLine.Failure().line);
+        return ExitUsage;
+    }
+    if (!commandLine->options) {
+        std::cout << commandLine->shown;
+        return ExitNormal;
+    }
+    const Options& options = *commandLine->options;
     SysopLog log = OpenSysopLog(options);
     // A problem that ends the run before the session, or a stop signal that
     // ends a wait for a named pipe: named, and logged.
@@ -140,19 +145,19 @@ int RunColourPager(int argc, char** argv)
                 line += ':' + std::to_string(lineNumber);
             log.Notice(SysopLog::Severity::Note, line + ": " + std::string{problem});
         };
-        std::string error;
-        config = ConfigFile::Load(path, reportProblem, error);
+        auto loaded = ConfigFile::Load(path, reportProblem);
         // A configuration on a named pipe waits for its writer; a stop ends that wait.
-        if (!config)
-            return endEarly(ExitUsage, error);
+        if (!loaded)
+            return endEarly(ExitUsage, loaded.Failure().line);
+        config = std::move(*loaded);
     }
 
     // The drop file first, so that whatever ends the run early is logged
     // with the caller it names. So does a drop file on a named pipe.
     auto described = DescribeCaller(options);
-    if (const auto* problem = std::get_if<std::string>(&described))
-        return endEarly(ExitUsage, *problem);
-    knownCaller = &std::get<CallerDescription>(described).profile;
+    if (!described)
+        return endEarly(ExitUsage, described.Failure().line);
+    knownCaller = &described->profile;
 
     // Opened before the terminal is touched, so that a file that cannot be
     // opened leaves nothing at all on standard output. A named pipe's
@@ -169,26 +174,26 @@ int RunColourPager(int argc, char** argv)
         auto read = ReadStandardInputText();
         if (StopSignal() != 0)
             return endEarly(ExitFileProblem, Quoted(options.file) + ": stopped");
-        if (const auto* problem = std::get_if<std::string>(&read))
-            return endEarly(ExitFileProblem, Quoted(options.file) + ": " + *problem);
-        file = std::move(std::get<std::unique_ptr<TextFile>>(read));
+        if (!read)
+            return endEarly(ExitFileProblem, Quoted(options.file) + ": " + read.Failure().line);
+        file = std::move(*read);
         if (const auto problem = TakeKeysFromTheTerminal())
             return endEarly(ExitUsage, "FILE " + Quoted(options.file) + ": " + *problem);
     } else {
-        std::string error;
-        file = TextFile::Open(options.file, error);
-        if (file && file->AwaitWriter())
+        auto opened = TextFile::Open(options.file);
+        if (opened && (*opened)->AwaitWriter())
             WaitFor({.timeout = Clock::duration::zero()});
-        if (StopSignal() != 0 || !file)
-            return endEarly(ExitFileProblem, Quoted(options.file) + ": " + error);
+        if (StopSignal() != 0 || !opened)
+            return endEarly(ExitFileProblem, opened ? std::string{} : opened.Failure().line);
+        file = std::move(*opened);
     }
 
     const CallerProfile profile = *knownCaller;
-    auto caller = ConnectCaller(options, std::move(std::get<CallerDescription>(described)));
+    auto caller = ConnectCaller(options, std::move(*described));
     knownCaller = &profile;
-    if (const auto* problem = std::get_if<std::string>(&caller))
-        return endEarly(ExitUsage, *problem);
-    CallerSetup& setup = std::get<CallerSetup>(caller);
+    if (!caller)
+        return endEarly(ExitUsage, caller.Failure().line);
+    CallerSetup& setup = *caller;
     // A socket named in the drop file can be standard error too.
     if (StandardErrorIsTheCallers(options.DoorMode(),
                                   {setup.connection->InputDescriptor(), setup.connection->OutputDescriptor()}))

@@ -1,13 +1,15 @@
 #include "runner/cli/Options.h"
 
 #include <CLI/CLI.hpp>
-#include <charconv>
-#include <iostream>
-#include <limits>
+#include <algorithm>
+#include <span>
+#include <string_view>
+#include <vector>
 
-#include "runner/cli/ExitStatus.h"
+#include "runner/cli/OptionTable.h"
 #include "runner/text/Quoted.h"
 #include "runner/text/TextLines.h"
+#include "runner/text/WholeNumber.h"
 
 namespace colourpager {
 
@@ -73,7 +75,7 @@ Pacing and scripting:
                           a row have found none, so that all the keys can be
                           written to a pipe at once; default 0
 
-Door (any of these runs colourpager as a BBS door):
+Door (all but --socket-data and --verbose run colourpager as a BBS door):
   --dropfile PATH         DOOR32.SYS or DOOR.SYS: the caller's ANSI ability,
                           screen length, time left and, for a DOOR32.SYS of a
                           telnet caller, the connection
@@ -112,6 +114,11 @@ General:
   -h, --help              show this help and end
   --version               show the version and end
 
+Keys: at the More prompt below a page, Enter, y or Y show the next page and
+n or N stop; at the press-Enter prompt after the last line, Enter ends. Other
+keys are ignored. Without the colours, the plain pause "-- More (Y/n) --"
+takes the same keys.
+
 The configuration file holds lines "Key = Value". Keys Color1 to Color7 (or
 Colour1 to Colour7), in any case, give the colours (0 to 15) of capitals,
 small letters, digits, full stops and commas, brackets, other characters and
@@ -129,50 +136,12 @@ struct UsageProblem {
     std::string message;
 };
 
-// A decimal number within the bounds, and nothing else: no sign, no hex or
-// octal, no trailing text.
-template <typename Number>
-Number ParseNumber(const std::string& option, const std::string& text, Number lowest, Number highest)
-{
-    uint64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc{} || stop != end || value < static_cast<uint64_t>(lowest) ||
-        value > static_cast<uint64_t>(highest))
-        throw UsageProblem{option + ": " + Quoted(text) + " is not a whole number from " + std::to_string(lowest) +
-                           " to " + std::to_string(highest)};
-    return static_cast<Number>(value);
-}
-
-// None: auto.
-std::optional<Charset> ParseCharset(const std::string& text)
-{
-    const std::string name = LowerCase(text);
-    if (name == "cp437")
-        return Charset::Cp437;
-    if (name == "utf8")
-        return Charset::Utf8;
-    if (name == "auto")
-        return std::nullopt;
-    throw UsageProblem{"--charset: " + Quoted(text) + " is not cp437, utf8 or auto"};
-}
-
-SocketData ParseSocketData(const std::string& text)
-{
-    const std::string name = LowerCase(text);
-    if (name == "telnet")
-        return SocketData::Telnet;
-    if (name == "raw")
-        return SocketData::Raw;
-    throw UsageProblem{"--socket-data: " + Quoted(text) + " is not telnet or raw"};
-}
-
 // HOST:PORT, HOST an IPv6 address in brackets or anything without a colon;
 // what HOST names is for getaddrinfo to say when colourpager connects.
-ConnectTarget ParseConnectTarget(const std::string& text)
+ConnectTarget ParseConnectTarget(std::string_view option, const std::string& text)
 {
-    const auto problem = [&text](const std::string& what) {
-        return UsageProblem{"--connect: " + Quoted(text) + " " + what};
+    const auto problem = [option, &text](const std::string& what) {
+        return UsageProblem{std::string{option} + ": " + Quoted(text) + " " + what};
     };
     std::string host;
     std::string rest;
@@ -194,24 +163,63 @@ ConnectTarget ParseConnectTarget(const std::string& text)
     if (!rest.starts_with(':') || rest.size() == 1)
         throw problem("has no port (HOST:PORT)");
     const std::string port = rest.substr(1);
-    uint64_t value = 0;
-    const char* end = port.data() + port.size();
-    const auto [stop, error] = std::from_chars(port.data(), end, value);
-    if (error != std::errc{} || stop != end || value < 1 || value > 65535)
-        throw problem("has port " + Quoted(port) + ", not a whole number from 1 to 65535");
-    return ConnectTarget{.host = host, .port = static_cast<uint16_t>(value)};
+    constexpr NumberRange Ports{1, 65535};
+    const NumberReading reading = ReadWholeNumber(port, Ports, NumberSyntax::Digits);
+    if (reading.form != NumberReading::Form::Number)
+        throw problem("has port " + Quoted(port) + ", not a whole number " + Ports.InWords());
+    return ConnectTarget{.host = host, .port = static_cast<uint16_t>(reading.value)};
 }
 
-FileCharset ParseFileCharset(const std::string& text)
+// The names as a problem lists them: "telnet or raw", "cp437, utf8 or auto".
+std::string InWords(std::span<const std::string_view> names)
+{
+    std::string words;
+    for (size_t index = 0; index < names.size(); ++index) {
+        if (index > 0)
+            words += index + 1 == names.size() ? " or " : ", ";
+        words += names[index];
+    }
+    return words;
+}
+
+// The index of the name the text is, in any case.
+size_t ChoiceNamed(std::string_view option, std::span<const std::string_view> names, const std::string& text)
 {
     const std::string name = LowerCase(text);
-    if (name == "auto")
-        return FileCharset::Auto;
-    if (name == "cp437")
-        return FileCharset::Cp437;
-    if (name == "utf8")
-        return FileCharset::Utf8;
-    throw UsageProblem{"--file-charset: " + Quoted(text) + " is not cp437, utf8 or auto"};
+    for (size_t index = 0; index < names.size(); ++index)
+        if (name == names[index])
+            return index;
+    throw UsageProblem{std::string{option} + ": " + Quoted(text) + " is not " + InWords(names)};
+}
+
+// The argument as the row's kind reads it.
+Argument ReadArgument(const OptionRow& row, const std::string& text)
+{
+    const std::string_view option = row.LongName();
+    Argument argument{.text = text};
+    switch (row.kind) {
+    case ArgumentKind::None:
+    case ArgumentKind::Text:
+        break;
+    case ArgumentKind::NonEmptyPath:
+        if (text.empty())
+            throw UsageProblem{std::string{option} + ": the path is empty"};
+        break;
+    case ArgumentKind::WholeNumber: {
+        const Result<int64_t> number = WholeNumber(text, row.range);
+        if (!number)
+            throw UsageProblem{std::string{option} + ": " + number.Failure().line};
+        argument.number = *number;
+        break;
+    }
+    case ArgumentKind::Choice:
+        argument.choice = ChoiceNamed(option, row.choices, text);
+        break;
+    case ArgumentKind::HostAndPort:
+        argument.target = ParseConnectTarget(option, text);
+        break;
+    }
+    return argument;
 }
 
 // Every occurrence is kept, so that a repeated option is reported in our
@@ -231,23 +239,19 @@ void CheckGivenOnce(const CLI::Option* option)
                            (count == 2 ? std::string{"twice"} : std::to_string(count) + " times")};
 }
 
-std::optional<std::string> SingleValue(const CLI::Option* option)
+// The option's one value, if it was given; a flag's is empty. CLI11 would
+// take "--no-ansi=false" as given, and so the opposite of what it says; a
+// flag with a value is refused instead (CLI11 records a bare flag as "true").
+std::optional<std::string> SingleValue(const CLI::Option* option, bool flag)
 {
     CheckGivenOnce(option);
     if (option->count() == 0)
         return std::nullopt;
-    return option->results().front();
-}
-
-// A flag, given or not. CLI11 would take "--no-ansi=false" as given, and so
-// the opposite of what it says; a flag with a value is refused instead (CLI11
-// records a bare flag as "true").
-bool GivenOnce(const CLI::Option* option)
-{
-    CheckGivenOnce(option);
-    if (option->count() == 1 && option->results().front() != "true")
+    if (!flag)
+        return option->results().front();
+    if (option->results().front() != "true")
         throw UsageProblem{option->get_name() + " takes no value"};
-    return option->count() == 1;
+    return std::string{};
 }
 
 // CLI11 leaves unknown options (and the "--" that ends the options) over;
@@ -272,21 +276,36 @@ std::string MissingValueProblem(const CLI::ArgumentMismatch& error)
     return what;
 }
 
-int ReportUsageProblem(const std::string& message, const UsageReporter& reportProblem)
+// The first conflict among the options given, the first row refused
+// without a door option next.
+void CheckTogether(const std::vector<std::string_view>& given, const Options& options)
 {
-    const std::string line = message + " (see --help)";
-    if (reportProblem)
-        reportProblem(line);
-    else
-        std::cerr << "colourpager: " << line << '\n';
-    return ExitUsage;
+    const auto named = [&given](std::string_view option) {
+        return std::find(given.begin(), given.end(), option) != given.end();
+    };
+    for (const OptionConflict& conflict : OptionConflicts())
+        if (named(conflict.option) && named(conflict.other))
+            throw UsageProblem{std::string{conflict.option} + " and " + std::string{conflict.other} +
+                               " together: " + std::string{conflict.why}};
+    for (const OptionRow& row : OptionRows())
+        if (!row.withoutADoor.empty() && named(row.LongName()) && !options.DoorMode())
+            throw UsageProblem{std::string{row.LongName()} +
+                               " without a door option: " + std::string{row.withoutADoor}};
+}
+
+Problem UsageError(const std::string& message)
+{
+    return {message + " (see --help)"};
 }
 
 } // namespace
 
 bool Options::DoorMode() const
 {
-    return dropFile || socketDescriptor || connect || telnet || idleTimeoutSeconds || timeLeftSeconds;
+    for (const OptionRow& row : OptionRows())
+        if (row.door && row.given(*this))
+            return true;
+    return false;
 }
 
 bool NamesADoorOption(int argc, char** argv)
@@ -295,18 +314,18 @@ bool NamesADoorOption(int argc, char** argv)
         const std::string_view argument = argv[index];
         if (argument == "--")
             return false;
-        for (const std::string_view option :
-             {"--dropfile", "--socket", "--connect", "--telnet", "--idle-timeout", "--time-left"}) {
+        for (const OptionRow& row : OptionRows()) {
+            const std::string_view option = row.LongName();
             const bool named = argument.starts_with(option) &&
                                (argument.size() == option.size() || argument[option.size()] == '=');
-            if (named)
+            if (row.door && named)
                 return true;
         }
     }
     return false;
 }
 
-CommandLine ParseCommandLine(int argc, char** argv, const UsageReporter& reportProblem)
+Result<CommandLine> ParseCommandLine(int argc, char** argv)
 {
     CLI::App app{"", "colourpager"};
     app.set_help_flag();
@@ -316,41 +335,19 @@ CommandLine ParseCommandLine(int argc, char** argv, const UsageReporter& reportP
     app.add_option("FILE", positionals);
     CLI::Option* help = app.add_flag("-h,--help");
     CLI::Option* version = app.add_flag("--version");
-    CLI::Option* config = AddValueOption(app, "-c,--config");
-    CLI::Option* screenLength = AddValueOption(app, "--screen-length");
-    CLI::Option* noAnsi = app.add_flag("--no-ansi");
-    CLI::Option* ansi = app.add_flag("--ansi");
-    CLI::Option* charset = AddValueOption(app, "--charset");
-    CLI::Option* fileCharset = AddValueOption(app, "--file-charset");
-    CLI::Option* recolour = app.add_flag("--recolour");
-    CLI::Option* noFinalPause = app.add_flag("--no-final-pause");
-    CLI::Option* pollUs = AddValueOption(app, "--poll-us");
-    CLI::Option* pace = AddValueOption(app, "--pace");
-    CLI::Option* seed = AddValueOption(app, "--seed");
-    CLI::Option* keyDelay = AddValueOption(app, "--key-delay-polls");
-    CLI::Option* dropFile = AddValueOption(app, "--dropfile");
-    CLI::Option* socket = AddValueOption(app, "--socket");
-    CLI::Option* connect = AddValueOption(app, "--connect");
-    CLI::Option* socketData = AddValueOption(app, "--socket-data");
-    CLI::Option* telnet = app.add_flag("--telnet");
-    CLI::Option* idleTimeout = AddValueOption(app, "--idle-timeout");
-    CLI::Option* timeLeft = AddValueOption(app, "--time-left");
-    CLI::Option* verbose = app.add_flag("--verbose");
-    CLI::Option* log = AddValueOption(app, "--log");
-    CLI::Option* systemLog = app.add_flag("--syslog");
+    std::vector<CLI::Option*> parsed; // by row
+    for (const OptionRow& row : OptionRows()) {
+        const std::string names{row.names};
+        parsed.push_back(row.kind == ArgumentKind::None ? app.add_flag(names) : AddValueOption(app, names));
+    }
 
-    CommandLine result;
     try {
         app.parse(argc, argv);
         CheckNoUnknownOption(app.remaining());
-        if (help->count() > 0) {
-            std::cout << Help;
-            return result;
-        }
-        if (version->count() > 0) {
-            std::cout << "colourpager " << COLOURPAGER_VERSION << '\n';
-            return result;
-        }
+        if (help->count() > 0)
+            return CommandLine{.shown = Help};
+        if (version->count() > 0)
+            return CommandLine{.shown = std::string{"colourpager "} + COLOURPAGER_VERSION + "\n"};
         if (positionals.empty())
             throw UsageProblem{std::string{"missing FILE; usage: "} + Usage};
         if (positionals.size() > 2)
@@ -360,71 +357,24 @@ CommandLine ParseCommandLine(int argc, char** argv, const UsageReporter& reportP
         options.file = positionals[0];
         if (positionals.size() == 2)
             options.speed = positionals[1];
-        options.configPath = SingleValue(config);
-        if (const auto text = SingleValue(screenLength))
-            options.screenLength = ParseNumber<int16_t>("--screen-length", *text, 0, INT16_MAX);
-        options.noAnsi = GivenOnce(noAnsi);
-        options.ansi = GivenOnce(ansi);
-        if (options.ansi && options.noAnsi)
-            throw UsageProblem{"--ansi and --no-ansi together: one says the caller takes the colours, the other "
-                               "that they do not"};
-        if (const auto text = SingleValue(charset)) {
-            options.charset = ParseCharset(*text);
-            options.charsetAuto = !options.charset;
+        std::vector<std::string_view> given;
+        for (size_t index = 0; index < parsed.size(); ++index) {
+            const OptionRow& row = OptionRows()[index];
+            const auto text = SingleValue(parsed[index], row.kind == ArgumentKind::None);
+            if (!text)
+                continue;
+            row.store(options, ReadArgument(row, *text));
+            given.push_back(row.LongName());
         }
-        if (const auto text = SingleValue(fileCharset))
-            options.fileCharset = ParseFileCharset(*text);
-        options.recolour = GivenOnce(recolour);
-        options.noFinalPause = GivenOnce(noFinalPause);
-        if (const auto text = SingleValue(pollUs))
-            options.pollMicroseconds = ParseNumber<uint32_t>("--poll-us", *text, 0, 1'000'000);
-        if (const auto text = SingleValue(pace))
-            options.pace = ParseNumber<uint32_t>("--pace", *text, 0, UINT32_MAX);
-        if (const auto text = SingleValue(seed))
-            options.seed = ParseNumber<uint32_t>("--seed", *text, 0, UINT32_MAX);
-        if (const auto text = SingleValue(keyDelay))
-            options.keyDelayPolls = ParseNumber<uint32_t>("--key-delay-polls", *text, 0, UINT32_MAX);
-
-        options.dropFile = SingleValue(dropFile);
-        if (const auto text = SingleValue(socket))
-            options.socketDescriptor = ParseNumber<int>("--socket", *text, 0, 65535);
-        options.telnet = GivenOnce(telnet);
-        if (options.socketDescriptor && options.telnet)
-            throw UsageProblem{"--socket and --telnet together: one says the BBS has negotiated the "
-                               "connection, the other that colourpager must"};
-        if (const auto text = SingleValue(connect))
-            options.connect = ParseConnectTarget(*text);
-        if (options.connect && (options.socketDescriptor || options.telnet))
-            throw UsageProblem{std::string{"--connect and "} + (options.telnet ? "--telnet" : "--socket") +
-                               " together: each names the caller's connection"};
-        if (const auto text = SingleValue(socketData))
-            options.socketData = ParseSocketData(*text);
-        if (const auto text = SingleValue(idleTimeout))
-            options.idleTimeoutSeconds = ParseNumber<uint32_t>("--idle-timeout", *text, 0, UINT32_MAX);
-        if (const auto text = SingleValue(timeLeft))
-            options.timeLeftSeconds = ParseNumber<uint32_t>("--time-left", *text, 0, UINT32_MAX);
-        // A local run has no socket to the caller, and --telnet's is telnet
-        // that colourpager negotiates itself.
-        if (options.socketData && options.telnet)
-            throw UsageProblem{"--socket-data and --telnet together: --telnet always speaks telnet"};
-        if (options.socketData && !options.DoorMode())
-            throw UsageProblem{"--socket-data without a door option: a local run has no socket to the caller"};
-        options.verbose = GivenOnce(verbose);
-        options.logPath = SingleValue(log);
-        if (options.logPath && options.logPath->empty())
-            throw UsageProblem{"--log: the path is empty"};
-        options.systemLog = GivenOnce(systemLog);
-        if (options.logPath && options.systemLog)
-            throw UsageProblem{"--log and --syslog together: each names where the session's line goes"};
-        result.options = options;
+        CheckTogether(given, options);
+        return CommandLine{.options = std::move(options)};
     } catch (const CLI::ArgumentMismatch& error) {
-        result.exitStatus = ReportUsageProblem(MissingValueProblem(error), reportProblem);
+        return UsageError(MissingValueProblem(error));
     } catch (const CLI::ParseError& error) {
-        result.exitStatus = ReportUsageProblem(error.what(), reportProblem);
+        return UsageError(error.what());
     } catch (const UsageProblem& problem) {
-        result.exitStatus = ReportUsageProblem(problem.message, reportProblem);
+        return UsageError(problem.message);
     }
-    return result;
 }
 
 } // namespace colourpager

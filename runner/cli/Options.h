@@ -1,21 +1,47 @@
 // The command line of colourpager: colourpager [OPTIONS] FILE [SPEED].
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "runner/output/Charset.h"
+#include "runner/text/Result.h"
 
 namespace colourpager {
 
-// How FILE's text is written.
-enum class FileCharset { Auto, Cp437, Utf8 };
+// What --charset or --file-charset names: a charset, or auto, which finds it
+// out (asks a door's terminal what it shows; tells FILE's text by its first
+// bytes). The charsets come in the order of Charset.
+enum class CharsetChoice { Cp437, Utf8, Auto };
+
+static_assert(static_cast<int>(CharsetChoice::Cp437) == static_cast<int>(Charset::Cp437) &&
+              static_cast<int>(CharsetChoice::Utf8) == static_cast<int>(Charset::Utf8));
+
+// The choices' names, in the order of CharsetChoice.
+inline constexpr std::array<std::string_view, 3> CharsetChoiceNames = {CharsetName(Charset::Cp437),
+                                                                       CharsetName(Charset::Utf8), "auto"};
+
+// The charset chosen; none for auto.
+constexpr std::optional<Charset> ChosenCharset(CharsetChoice choice)
+{
+    if (choice == CharsetChoice::Auto)
+        return std::nullopt;
+    return static_cast<Charset>(choice);
+}
+
+// What the command line says of the caller's ANSI: --ansi, --no-ansi, or
+// nothing, when the drop file or the terminal's answer tells.
+enum class AnsiChoice { Unsaid, Ansi, NoAnsi };
 
 // What a socket to the caller carries: telnet data (0xFF doubled, commands
 // among the keys), or plain bytes a BBS in between has escaped itself.
 enum class SocketData { Telnet, Raw };
+
+// Their names, in the order of SocketData.
+inline constexpr std::array<std::string_view, 2> SocketDataNames = {"telnet", "raw"};
 
 // The port of the BBS's door to connect to: a name or an address as
 // getaddrinfo takes it (an IPv6 address without its brackets), and 1 to 65535.
@@ -31,18 +57,16 @@ struct Options {
     std::optional<std::string> speed;      // handed to the module as it stands
     std::optional<std::string> configPath; // what HostReadConfig reads; none: every key is empty
     std::optional<int16_t> screenLength;   // fixed ScreenLength; none: the terminal's rows
-    bool noAnsi = false;                   // the caller's record does not select the module's display
-    bool ansi = false;                     // the caller takes the module's display, whatever else tells
+    AnsiChoice ansi = AnsiChoice::Unsaid;  // NoAnsi: the caller's record does not select the module's display
     uint32_t pace = 1;                     // PaceValue; 0 slows every animation sixfold
     std::optional<uint32_t> seed;          // of HostRandom; none: from the system's random source
     uint32_t pollMicroseconds = 200;       // the average length of one key poll
     uint32_t keyDelayPolls = 0;            // quiet polls before each key is let through
-    std::optional<Charset> charset;        // none: chosen from the terminal and the locale
-    bool charsetAuto = false;              // --charset auto: asked of a door's terminal
+    std::optional<CharsetChoice> charset;  // none: chosen from the kind of run, the terminal and the locale
 
     // Auto: UTF-8 when the first 64 KB are valid UTF-8 with at least one
     // multi-byte character, else code page 437.
-    FileCharset fileCharset = FileCharset::Auto;
+    CharsetChoice fileCharset = CharsetChoice::Auto;
     bool recolour = false; // colour a file that holds ANSI sequences anyway; else it is shown as it stands
     // No pause after the last line of a file shown as it stands to a caller with ANSI.
     bool noFinalPause = false;
@@ -62,25 +86,21 @@ struct Options {
     std::optional<std::string> logPath; // --log: appended to
     bool systemLog = false;             // --syslog: the system log takes the line
 
-    // Any door option given: --dropfile, --socket, --connect, --telnet,
-    // --idle-timeout, --time-left.
+    // Any door option given: a door row of OptionTable.
     bool DoorMode() const;
 
     bool operator==(const Options&) const = default;
 };
 
-// Options, or the exit status when the run ends here: 0 after --help or
-// --version (printed on standard output), 2 after a usage error (one line,
-// "PROBLEM (see --help)", given to reportProblem; by default on standard
-// error as "colourpager: PROBLEM (see --help)").
+// What the command line asks for: a run with options, or only a text shown
+// on standard output (--help, --version), after which the run ends with 0.
 struct CommandLine {
-    std::optional<Options> options;
-    int exitStatus = 0;
+    std::optional<Options> options{}; // none: only the text is asked for
+    std::string shown{};
 };
 
-using UsageReporter = std::function<void(const std::string& line)>;
-
-CommandLine ParseCommandLine(int argc, char** argv, const UsageReporter& reportProblem = {});
+// The command line; or the usage error, one line "PROBLEM (see --help)".
+Result<CommandLine> ParseCommandLine(int argc, char** argv);
 
 // Whether the arguments name a door option before any "--", as far as can be
 // told without parsing them: where a usage error may be shown.

@@ -11,7 +11,7 @@
 #include "runner/text/Quoted.h"
 #include "runner/text/TextLines.h"
 #include "runner/text/WholeFile.h"
-#include "runner/text/WrittenNumber.h"
+#include "runner/text/WholeNumber.h"
 
 namespace colourpager {
 
@@ -155,8 +155,9 @@ bool IsColourNumber(const std::string& value)
 {
     if (value.size() > ValueCharactersRead)
         return false;
-    const std::optional<int64_t> written = WrittenNumber(value);
-    return written && IsPcColour(ModuleNumber(value)) && *written == ModuleNumber(value);
+    constexpr NumberRange PcColours{0, ColourNames.size() - 1};
+    const NumberReading written = ReadWholeNumber(value, PcColours, NumberSyntax::SignedInBlanks);
+    return written.form == NumberReading::Form::Number && written.value == ModuleNumber(value);
 }
 
 // Color1 and Color2 both missing stand for a configuration without colours:
@@ -250,23 +251,12 @@ ConfigFile ConfigFile::Parse(std::string_view text, const Report& report)
     return config;
 }
 
-std::optional<ConfigFile> ConfigFile::Load(const std::string& path, const Report& report, std::string& error)
+Result<ConfigFile> ConfigFile::Load(const std::string& path, const Report& report)
 {
-    WholeFileReading file = ReadWholeFile(path, LongestFile);
-    switch (file.end) {
-    case WholeFileReading::End::Read:
-        return Parse(file.text, report);
-    case WholeFileReading::End::Failed:
-        error = "cannot read configuration " + Quoted(path) + ": " + file.error;
-        break;
-    case WholeFileReading::End::TooLong:
-        error = "configuration " + Quoted(path) + " is longer than " + LongestFileInWords;
-        break;
-    case WholeFileReading::End::Stopped:
-        error = "reading configuration " + Quoted(path) + " stopped by a signal";
-        break;
-    }
-    return std::nullopt;
+    const Result<std::string> text = ReadWholeFile(path, LongestFile);
+    if (!text)
+        return text.Failure();
+    return Parse(*text, report);
 }
 
 std::optional<std::string> ConfigFile::Value(std::string_view key) const

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "runner/text/Result.h"
+
 namespace colourpager {
 
 class ConfigFile {
@@ -23,7 +25,6 @@ public:
     // The most of a file that is read; a longer one is refused rather than
     // read on, so a wrong path such as /dev/zero costs neither time nor memory.
     static constexpr size_t LongestFile = 1024 * 1024;
-    static constexpr const char* LongestFileInWords = "1 MB";
 
     // Bad lines reported one by one; the rest are counted in one report.
     static constexpr int ReportedBadLines = 20;
@@ -37,12 +38,11 @@ public:
     // The configuration held in the text.
     static ConfigFile Parse(std::string_view text, const Report& report);
 
-    // The configuration in the named file; nothing when the file cannot be
-    // read or is longer than LongestFile, with a one-line message naming the
-    // file in error (without the program's name). A named pipe is waited
-    // for as ReadWholeFile waits; nothing too when a stop signal ends that
-    // wait (StopSignal tells).
-    static std::optional<ConfigFile> Load(const std::string& path, const Report& report, std::string& error);
+    // The configuration in the named file; the problem, as ReadWholeFile
+    // words it, when the file cannot be read or is longer than LongestFile.
+    // A named pipe is waited for as ReadWholeFile waits; a stop signal ends
+    // that wait with a problem too (StopSignal tells).
+    static Result<ConfigFile> Load(const std::string& path, const Report& report);
 
     // The key's value; when a key is given more than once, the last one counts.
     std::optional<std::string> Value(std::string_view key) const;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#include <variant>
 
 #include "runner/wait/WaitPoint.h"
 
@@ -150,14 +151,14 @@ Attempt ConnectToAddress(const addrinfo& address, Clock::time_point end, std::ch
     return attempt;
 }
 
-std::string ReasonFor(const Attempt& attempt)
+Problem ReasonFor(const Attempt& attempt)
 {
-    return attempt.stopped ? "stopped" : attempt.reason;
+    return {attempt.stopped ? "stopped" : attempt.reason};
 }
 
 } // namespace
 
-std::variant<int, std::string> ConnectTcp(const std::string& host, uint16_t port, std::chrono::seconds limit)
+Result<int> ConnectTcp(const std::string& host, uint16_t port, std::chrono::seconds limit)
 {
     // One limit for the lookup and all the host's addresses together, so a
     // name server that does not answer, or a name with many addresses that
@@ -179,7 +180,7 @@ std::variant<int, std::string> ConnectTcp(const std::string& host, uint16_t port
         if (Clock::now() >= end)
             break;
     }
-    return reason;
+    return Problem{reason};
 }
 
 } // namespace colourpager

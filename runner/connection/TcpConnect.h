@@ -6,7 +6,8 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <variant>
+
+#include "runner/text/Result.h"
 
 namespace colourpager {
 
@@ -16,6 +17,6 @@ namespace colourpager {
 // that cannot be found, or that no answer came within the limit, which the
 // name's lookup and the connection share. A stop signal ends the attempt at
 // once, in the lookup too (StopSignal then says which).
-std::variant<int, std::string> ConnectTcp(const std::string& host, uint16_t port, std::chrono::seconds limit);
+Result<int> ConnectTcp(const std::string& host, uint16_t port, std::chrono::seconds limit);
 
 } // namespace colourpager

@@ -64,11 +64,11 @@ std::string WhyNoSocket(const Options& options, const std::string& unusedHandle)
 // shows, and code page 437 stands until it answers.
 Charset ChooseCharset(const Options& options, bool door, bool ownClient, CallerProfile& profile)
 {
-    if (options.charset) {
+    if (const auto chosen = options.charset ? ChosenCharset(*options.charset) : std::nullopt) {
         profile.charsetFrom = Told::CommandLine;
-        return *options.charset;
+        return *chosen;
     }
-    if (door && (options.charsetAuto || ownClient)) {
+    if (door && (options.charset == CharsetChoice::Auto || ownClient)) {
         profile.askCharset = true;
         return Charset::Cp437;
     }
@@ -91,19 +91,18 @@ std::string Described(const ConnectTarget& target)
 // caller. Each descriptor that may be the caller's is looked at once,
 // here, and the first that names one decides: --socket, the drop file's
 // handle, standard input.
-std::variant<std::optional<int>, std::string> ChooseCallerSocket(const Options& options,
-                                                                 const std::optional<DropFile>& dropFile)
+Result<std::optional<int>> ChooseCallerSocket(const Options& options, const std::optional<DropFile>& dropFile)
 {
     if (options.socketDescriptor) {
         const int descriptor = *options.socketDescriptor;
         const DescriptorKind kind = KindOf(descriptor);
         const std::string named = "--socket " + std::to_string(descriptor);
         if (kind == DescriptorKind::Closed)
-            return named + ": no such open descriptor";
+            return Problem{named + ": no such open descriptor"};
         if (!IsSocket(kind))
-            return named + ": " + Described(kind) + ", not a socket";
+            return Problem{named + ": " + Described(kind) + ", not a socket"};
         if (!IsCallerSocket(kind))
-            return named + ": " + Described(kind) + ", not a caller's connection";
+            return Problem{named + ": " + Described(kind) + ", not a caller's connection"};
         return descriptor;
     }
 
@@ -120,7 +119,7 @@ std::variant<std::optional<int>, std::string> ChooseCallerSocket(const Options& 
         if (IsCallerSocket(kind))
             return handle;
         if (IsSocket(kind))
-            return path + ": " + named + " is " + Described(kind) + ", not a caller's connection";
+            return Problem{path + ": " + named + " is " + Described(kind) + ", not a caller's connection"};
         unusedHandle = path + " names " + named + ", which is " +
                        (kind == DescriptorKind::Closed ? "not open" : Described(kind) + ", not a socket");
     }
@@ -130,33 +129,33 @@ std::variant<std::optional<int>, std::string> ChooseCallerSocket(const Options& 
     // --socket, unless --telnet says colourpager negotiates.
     const DescriptorKind input = KindOf(STDIN_FILENO);
     if (IsSocket(input) && !IsCallerSocket(input))
-        return "standard input is " + Described(input) + ", not a caller's connection";
+        return Problem{"standard input is " + Described(input) + ", not a caller's connection"};
     if (!CanCarryCaller(input))
-        return "the door has no caller connection: standard input is " + Described(input) + ", and " +
-               WhyNoSocket(options, unusedHandle);
+        return Problem{"the door has no caller connection: standard input is " + Described(input) + ", and " +
+                       WhyNoSocket(options, unusedHandle)};
     if (IsCallerSocket(input) && !options.telnet)
         return STDIN_FILENO;
-    return std::nullopt;
+    return std::optional<int>{};
 }
 
 } // namespace
 
-std::variant<CallerDescription, std::string> DescribeCaller(const Options& options)
+Result<CallerDescription> DescribeCaller(const Options& options)
 {
     CallerDescription described;
     CallerProfile& profile = described.profile;
     profile.door = options.DoorMode();
-    profile.ansi = !options.noAnsi;
-    const bool ansiGiven = options.ansi || options.noAnsi;
+    profile.ansi = options.ansi != AnsiChoice::NoAnsi;
+    const bool ansiGiven = options.ansi != AnsiChoice::Unsaid;
     if (ansiGiven)
         profile.ansiFrom = Told::CommandLine;
 
     std::optional<DropFile>& dropFile = described.dropFile;
     if (options.dropFile) {
-        DropFileReading reading = LoadDropFile(*options.dropFile);
-        if (const auto* problem = std::get_if<DropFileProblem>(&reading))
-            return problem->message;
-        dropFile = std::get<DropFile>(std::move(reading));
+        Result<DropFile> reading = LoadDropFile(*options.dropFile);
+        if (!reading)
+            return reading.Failure();
+        dropFile = std::move(*reading);
         if (!ansiGiven) {
             profile.ansi = dropFile->ansi;
             profile.ansiFrom = Told::DropFile;
@@ -174,13 +173,13 @@ std::variant<CallerDescription, std::string> DescribeCaller(const Options& optio
     return described;
 }
 
-std::variant<CallerSetup, std::string> ConnectCaller(const Options& options, CallerDescription described)
+Result<CallerSetup> ConnectCaller(const Options& options, CallerDescription described)
 {
     CallerSetup setup;
     setup.profile = std::move(described.profile);
     CallerProfile& profile = setup.profile;
     const std::optional<DropFile>& dropFile = described.dropFile;
-    const bool ansiGiven = options.ansi || options.noAnsi;
+    const bool ansiGiven = options.ansi != AnsiChoice::Unsaid;
 
     // A connection opened here, to a BBS that bridges the caller, carries
     // what the BBS passes on: plain bytes, unless --socket-data says telnet.
@@ -189,16 +188,16 @@ std::variant<CallerSetup, std::string> ConnectCaller(const Options& options, Cal
     std::optional<int> socket;
     SocketData socketData = options.socketData.value_or(SocketData::Telnet);
     if (options.connect) {
-        auto connected = ConnectTcp(options.connect->host, options.connect->port, ConnectTimeout);
-        if (const auto* reason = std::get_if<std::string>(&connected))
-            return "--connect " + Described(*options.connect) + ": " + *reason;
-        socket = std::get<int>(connected);
+        const auto connected = ConnectTcp(options.connect->host, options.connect->port, ConnectTimeout);
+        if (!connected)
+            return Problem{"--connect " + Described(*options.connect) + ": " + connected.Failure().line};
+        socket = *connected;
         socketData = options.socketData.value_or(SocketData::Raw);
     } else if (profile.door) {
-        auto choice = ChooseCallerSocket(options, dropFile);
-        if (const auto* problem = std::get_if<std::string>(&choice))
-            return *problem;
-        socket = std::get<std::optional<int>>(choice);
+        const auto choice = ChooseCallerSocket(options, dropFile);
+        if (!choice)
+            return choice.Failure();
+        socket = *choice;
     }
     const ConnectionOrigin origin = options.connect ? ConnectionOrigin::Opened : ConnectionOrigin::Inherited;
     if (socket && socketData == SocketData::Raw) {

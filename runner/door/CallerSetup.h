@@ -4,13 +4,12 @@
 
 #include <memory>
 #include <optional>
-#include <string>
-#include <variant>
 
 #include "runner/cli/Options.h"
 #include "runner/connection/Connection.h"
 #include "runner/door/DropFile.h"
 #include "runner/session/CallerProfile.h"
+#include "runner/text/Result.h"
 
 namespace colourpager {
 
@@ -27,16 +26,16 @@ struct CallerDescription {
     std::optional<DropFile> dropFile;
 };
 
-// The caller's profile, the drop file read; or the one-line problem (a drop
-// file that cannot be read or makes no sense), which ends the run with the
-// usage status before anything is sent.
-std::variant<CallerDescription, std::string> DescribeCaller(const Options& options);
+// The caller's profile, the drop file read; or the problem (a drop file that
+// cannot be read or makes no sense), which ends the run with the usage
+// status before anything is sent.
+Result<CallerDescription> DescribeCaller(const Options& options);
 
 // The caller's connection, with the profile completed (what the terminal is
-// to be asked, the charset); or the one-line problem (a --socket or a drop
-// file's handle that is no caller's connection, a door whose standard input
-// has no caller behind it, a --connect that finds no BBS to connect to),
-// which ends the run with the usage status before anything is sent.
-std::variant<CallerSetup, std::string> ConnectCaller(const Options& options, CallerDescription described);
+// to be asked, the charset); or the problem (a --socket or a drop file's
+// handle that is no caller's connection, a door whose standard input has no
+// caller behind it, a --connect that finds no BBS to connect to), which ends
+// the run with the usage status before anything is sent.
+Result<CallerSetup> ConnectCaller(const Options& options, CallerDescription described);
 
 } // namespace colourpager

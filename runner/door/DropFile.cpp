@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <limits>
 #include <utility>
 #include <vector>
 
 #include "runner/text/Quoted.h"
 #include "runner/text/TextLines.h"
 #include "runner/text/WholeFile.h"
+#include "runner/text/WholeNumber.h"
 
 namespace colourpager {
 
@@ -44,7 +45,7 @@ constexpr int DoorSysAliasLine = 36; // in the 52-line form only
 // RIP, whose terminals speak ANSI too. NG, 7E and the rest are plain.
 constexpr std::array<std::string_view, 2> DoorSysAnsiGraphicsModes = {"gr", "rip"};
 
-constexpr int LongestPageLength = 32767;
+constexpr NumberRange PageLengths{0, 32767};
 
 // A value quoted in a problem is cut to this many characters, so a binary
 // file given by mistake still makes one short line.
@@ -86,29 +87,12 @@ std::vector<std::string_view> FieldLinesOf(std::string_view text)
     return lines;
 }
 
-enum class NumberForm { Number, Empty, NotANumber, OutOfRange };
-
-struct NumberReading {
-    NumberForm form = NumberForm::Empty;
-    int value = 0;
-};
-
-// An optional sign, then decimal digits, fitting an int.
+// The drop file's numbers: a sign may come before the digits, and an int
+// takes them all.
 NumberReading ReadNumber(std::string_view value)
 {
-    if (value.empty())
-        return {NumberForm::Empty, 0};
-    const bool plusSign = value.front() == '+';
-    const std::string_view digits = plusSign ? value.substr(1) : value;
-    if (digits.empty() || (plusSign && digits.front() == '-'))
-        return {NumberForm::NotANumber, 0};
-    int number = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (end != digits.data() + digits.size() || error == std::errc::invalid_argument)
-        return {NumberForm::NotANumber, 0};
-    if (error == std::errc::result_out_of_range)
-        return {NumberForm::OutOfRange, 0};
-    return {NumberForm::Number, number};
+    constexpr NumberRange Ints{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+    return ReadWholeNumber(value, Ints, NumberSyntax::Signed);
 }
 
 // "COM0:" for a local caller, "COM1:" and up otherwise, in any case.
@@ -125,7 +109,7 @@ std::string LineCountText(int count)
     return std::to_string(count) + (count == 1 ? " line" : " lines");
 }
 
-DropFileProblem WholeFileProblem(std::string_view fileName, const std::string& what)
+Problem WholeFileProblem(std::string_view fileName, const std::string& what)
 {
     return {Quoted(fileName) + ": " + what};
 }
@@ -155,35 +139,31 @@ public:
 
     std::string_view Line(int number) const { return lines_[static_cast<size_t>(number - 1)]; }
 
-    DropFileProblem Problem(const std::string& what) const { return WholeFileProblem(fileName_, what); }
+    Problem FileProblem(const std::string& what) const { return WholeFileProblem(fileName_, what); }
 
-    DropFileProblem Problem(int lineNumber, const std::string& what) const
+    Problem LineProblem(int lineNumber, const std::string& what) const
     {
         return {Quoted(fileName_) + ":" + std::to_string(lineNumber) + ": " + what};
     }
 
-    // The number on the line into number, which stays empty for an empty
-    // line; the problem when the line holds no number.
-    std::optional<DropFileProblem> ReadNumberField(int lineNumber, const char* field, IfEmpty ifEmpty,
-                                                   std::optional<int>& number) const
+    // The number on the line; none for an empty line that may be empty.
+    Result<std::optional<int>> NumberField(int lineNumber, const char* field, IfEmpty ifEmpty) const
     {
         const std::string_view value = Line(lineNumber);
         const NumberReading reading = ReadNumber(value);
         switch (reading.form) {
-        case NumberForm::Number:
-            number = reading.value;
-            return std::nullopt;
-        case NumberForm::Empty:
-            number.reset();
+        case NumberReading::Form::Number:
+            return static_cast<int>(reading.value);
+        case NumberReading::Form::Empty:
             if (ifEmpty == IfEmpty::Problem)
-                return Problem(lineNumber, std::string(field) + " is empty");
-            return std::nullopt;
-        case NumberForm::NotANumber:
-            return Problem(lineNumber, std::string(field) + " " + QuotedValue(value) + " is not a number");
-        case NumberForm::OutOfRange:
-            return Problem(lineNumber, std::string(field) + " " + QuotedValue(value) + " is out of range");
+                return LineProblem(lineNumber, std::string(field) + " is empty");
+            return std::optional<int>{};
+        case NumberReading::Form::NotANumber:
+            return LineProblem(lineNumber, std::string(field) + " " + QuotedValue(value) + " is not a number");
+        case NumberReading::Form::OutOfRange:
+            return LineProblem(lineNumber, std::string(field) + " " + QuotedValue(value) + " is out of range");
         }
-        return std::nullopt;
+        return std::optional<int>{};
     }
 
 private:
@@ -191,78 +171,78 @@ private:
     std::vector<std::string_view> lines_;
 };
 
-DropFileReading ParseDoor32(const FieldReader& file)
+Result<DropFile> ParseDoor32(const FieldReader& file)
 {
     if (file.LineCount() < Door32LineCount)
-        return file.Problem(LineCountText(file.LineCount()) + ", but DOOR32.SYS has " +
-                            std::to_string(Door32LineCount));
+        return file.FileProblem(LineCountText(file.LineCount()) + ", but DOOR32.SYS has " +
+                                std::to_string(Door32LineCount));
     DropFile dropFile;
     dropFile.kind = DropFile::Kind::Door32;
 
-    std::optional<int> commType;
-    if (auto problem = file.ReadNumberField(Door32CommTypeLine, "comm type", IfEmpty::Problem, commType))
-        return *problem;
-    if (*commType == Door32Serial)
-        return file.Problem(Door32CommTypeLine, "comm type 1 is a serial line, which colourpager cannot use");
-    if (*commType != Door32Local && *commType != Door32Telnet)
-        return file.Problem(Door32CommTypeLine,
-                            "comm type " + std::to_string(*commType) + " is not 0 (local), 1 (serial) or 2 (telnet)");
-    if (*commType == Door32Telnet) {
-        auto problem = file.ReadNumberField(Door32HandleLine, "socket handle", IfEmpty::Problem, dropFile.socketHandle);
-        if (problem)
-            return *problem;
+    const auto commType = file.NumberField(Door32CommTypeLine, "comm type", IfEmpty::Problem);
+    if (!commType)
+        return commType.Failure();
+    if (**commType == Door32Serial)
+        return file.LineProblem(Door32CommTypeLine, "comm type 1 is a serial line, which colourpager cannot use");
+    if (**commType != Door32Local && **commType != Door32Telnet)
+        return file.LineProblem(Door32CommTypeLine, "comm type " + std::to_string(**commType) +
+                                                        " is not 0 (local), 1 (serial) or 2 (telnet)");
+    if (**commType == Door32Telnet) {
+        const auto handle = file.NumberField(Door32HandleLine, "socket handle", IfEmpty::Problem);
+        if (!handle)
+            return handle.Failure();
+        dropFile.socketHandle = *handle;
     }
 
-    std::optional<int> minutesLeft;
-    if (auto problem = file.ReadNumberField(Door32MinutesLeftLine, "minutes left", IfEmpty::NotGiven, minutesLeft))
-        return *problem;
-    if (minutesLeft)
-        dropFile.timeLeft = std::chrono::minutes(std::max(*minutesLeft, 0));
+    const auto minutesLeft = file.NumberField(Door32MinutesLeftLine, "minutes left", IfEmpty::NotGiven);
+    if (!minutesLeft)
+        return minutesLeft.Failure();
+    if (*minutesLeft)
+        dropFile.timeLeft = std::chrono::minutes(std::max(**minutesLeft, 0));
 
-    std::optional<int> emulation;
-    if (auto problem = file.ReadNumberField(Door32EmulationLine, "emulation", IfEmpty::NotGiven, emulation))
-        return *problem;
-    dropFile.ansi = emulation && *emulation >= Door32FirstAnsiEmulation && *emulation <= Door32LastAnsiEmulation;
+    const auto emulation = file.NumberField(Door32EmulationLine, "emulation", IfEmpty::NotGiven);
+    if (!emulation)
+        return emulation.Failure();
+    dropFile.ansi = *emulation && **emulation >= Door32FirstAnsiEmulation && **emulation <= Door32LastAnsiEmulation;
     dropFile.node = file.TextField(Door32NodeLine);
     dropFile.callerName = file.TextField(Door32AliasLine);
     return dropFile;
 }
 
-DropFileReading ParseDoorSys(const FieldReader& file)
+Result<DropFile> ParseDoorSys(const FieldReader& file)
 {
     if (file.LineCount() < DoorSysShortFormLineCount)
-        return file.Problem(LineCountText(file.LineCount()) + ", but DOOR.SYS has at least " +
-                            std::to_string(DoorSysShortFormLineCount));
+        return file.FileProblem(LineCountText(file.LineCount()) + ", but DOOR.SYS has at least " +
+                                std::to_string(DoorSysShortFormLineCount));
     DropFile dropFile;
     dropFile.kind = DropFile::Kind::DoorSys;
 
-    std::optional<int> secondsLeft;
-    if (auto problem = file.ReadNumberField(DoorSysSecondsLeftLine, "seconds left", IfEmpty::NotGiven, secondsLeft))
-        return *problem;
-    if (secondsLeft) {
-        dropFile.timeLeft = std::chrono::seconds(std::max(*secondsLeft, 0));
+    const auto secondsLeft = file.NumberField(DoorSysSecondsLeftLine, "seconds left", IfEmpty::NotGiven);
+    if (!secondsLeft)
+        return secondsLeft.Failure();
+    if (*secondsLeft) {
+        dropFile.timeLeft = std::chrono::seconds(std::max(**secondsLeft, 0));
     } else {
-        std::optional<int> minutesLeft;
-        auto problem = file.ReadNumberField(DoorSysMinutesLeftLine, "minutes left", IfEmpty::NotGiven, minutesLeft);
-        if (problem)
-            return *problem;
-        if (minutesLeft)
-            dropFile.timeLeft = std::chrono::minutes(std::max(*minutesLeft, 0));
+        const auto minutesLeft = file.NumberField(DoorSysMinutesLeftLine, "minutes left", IfEmpty::NotGiven);
+        if (!minutesLeft)
+            return minutesLeft.Failure();
+        if (*minutesLeft)
+            dropFile.timeLeft = std::chrono::minutes(std::max(**minutesLeft, 0));
     }
 
     const std::string graphicsMode = LowerCase(file.Line(DoorSysGraphicsModeLine));
     dropFile.ansi = std::find(DoorSysAnsiGraphicsModes.begin(), DoorSysAnsiGraphicsModes.end(), graphicsMode) !=
                     DoorSysAnsiGraphicsModes.end();
 
-    std::optional<int> pageLength;
-    if (auto problem = file.ReadNumberField(DoorSysPageLengthLine, "page length", IfEmpty::NotGiven, pageLength))
-        return *problem;
-    if (pageLength && (*pageLength < 0 || *pageLength > LongestPageLength))
-        return file.Problem(DoorSysPageLengthLine, "page length " + std::to_string(*pageLength) +
-                                                       " is out of range (0 to " + std::to_string(LongestPageLength) +
-                                                       ")");
-    if (pageLength && *pageLength > 0)
-        dropFile.pageLength = pageLength;
+    const auto pageLength = file.NumberField(DoorSysPageLengthLine, "page length", IfEmpty::NotGiven);
+    if (!pageLength)
+        return pageLength.Failure();
+    if (*pageLength && !PageLengths.Holds(**pageLength))
+        return file.LineProblem(DoorSysPageLengthLine, "page length " + std::to_string(**pageLength) +
+                                                           " is out of range (" + std::to_string(PageLengths.lowest) +
+                                                           " to " + std::to_string(PageLengths.highest) + ")");
+    if (*pageLength && **pageLength > 0)
+        dropFile.pageLength = *pageLength;
     // The caller's name for the log: the alias where the long form gives
     // one, else the name. The password, a few lines on, is never read.
     dropFile.node = file.TextField(DoorSysNodeLine);
@@ -274,7 +254,7 @@ DropFileReading ParseDoorSys(const FieldReader& file)
 
 } // namespace
 
-DropFileReading ParseDropFile(std::string_view fileName, std::string_view text)
+Result<DropFile> ParseDropFile(std::string_view fileName, std::string_view text)
 {
     if (text.empty())
         return WholeFileProblem(fileName, "the file is empty");
@@ -291,27 +271,18 @@ DropFileReading ParseDropFile(std::string_view fileName, std::string_view text)
     const std::string_view firstLine = file.Line(1);
     if (IsDoorSysPort(firstLine))
         return ParseDoorSys(file);
-    if (ReadNumber(firstLine).form == NumberForm::Number)
+    if (ReadNumber(firstLine).form == NumberReading::Form::Number)
         return ParseDoor32(file);
-    return file.Problem("neither DOOR32.SYS nor DOOR.SYS: line 1 " + QuotedValue(firstLine) +
-                        " is neither a comm type nor a \"COMn:\" port");
+    return file.FileProblem("neither DOOR32.SYS nor DOOR.SYS: line 1 " + QuotedValue(firstLine) +
+                            " is neither a comm type nor a \"COMn:\" port");
 }
 
-DropFileReading LoadDropFile(const std::string& path)
+Result<DropFile> LoadDropFile(const std::string& path)
 {
-    WholeFileReading file = ReadWholeFile(path, DropFileSizeLimit);
-    switch (file.end) {
-    case WholeFileReading::End::Read:
-        break;
-    case WholeFileReading::End::Failed:
-        return WholeFileProblem(path, file.error);
-    case WholeFileReading::End::TooLong:
-        return WholeFileProblem(path,
-                                "larger than " + std::to_string(DropFileSizeLimit) + " bytes, too big for a drop file");
-    case WholeFileReading::End::Stopped:
-        return WholeFileProblem(path, "reading stopped by a signal");
-    }
-    return ParseDropFile(path, file.text);
+    const Result<std::string> text = ReadWholeFile(path, DropFileSizeLimit);
+    if (!text)
+        return text.Failure();
+    return ParseDropFile(path, *text);
 }
 
 } // namespace colourpager

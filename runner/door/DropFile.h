@@ -33,7 +33,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include "runner/text/Result.h"
 
 namespace colourpager {
 
@@ -54,23 +55,16 @@ struct DropFile {
     bool operator==(const DropFile&) const = default;
 };
 
-// Why a drop file cannot be used, in one line naming the file and, where one
-// is to blame, the line: `door32.sys:9: minutes left "abc" is not a number`.
-struct DropFileProblem {
-    std::string message;
-
-    bool operator==(const DropFileProblem&) const = default;
-};
-
-using DropFileReading = std::variant<DropFile, DropFileProblem>;
-
 // The drop file held in text. fileName decides the format when its last path
-// component is DOOR32.SYS or DOOR.SYS (any case), and names the file in a problem.
-DropFileReading ParseDropFile(std::string_view fileName, std::string_view text);
+// component is DOOR32.SYS or DOOR.SYS (any case), and names the file in a
+// problem, with the line where one is to blame: `"door32.sys":9: minutes
+// left "abc" is not a number`.
+Result<DropFile> ParseDropFile(std::string_view fileName, std::string_view text);
 
 // The drop file at path, read whole (at most DropFileSizeLimit bytes) and
-// parsed. A named pipe is waited for as ReadWholeFile waits; a stop signal
-// that ends the wait gives a problem too (StopSignal tells).
-DropFileReading LoadDropFile(const std::string& path);
+// parsed; a file that cannot be read whole gives ReadWholeFile's problem. A
+// named pipe is waited for as ReadWholeFile waits; a stop signal that ends
+// the wait gives a problem too (StopSignal tells).
+Result<DropFile> LoadDropFile(const std::string& path);
 
 } // namespace colourpager

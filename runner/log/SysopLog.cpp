@@ -76,10 +76,10 @@ LogWriteResult WriteToStandardError(std::string_view text, Clock::time_point end
 
 } // namespace
 
-std::variant<SysopLog, std::string> SysopLog::OpenFile(const std::string& path)
+Result<SysopLog> SysopLog::OpenFile(const std::string& path)
 {
     if (const std::string problem = LogFileProblem(path); !problem.empty())
-        return "--log " + Quoted(path) + ": " + problem;
+        return Problem{"--log " + Quoted(path) + ": " + problem};
     SysopLog log;
     log.path_ = path;
     return log;

@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "runner/log/LogFile.h"
 #include "runner/log/SessionRecord.h"
+#include "runner/text/Result.h"
 
 namespace colourpager {
 
@@ -32,7 +32,7 @@ public:
     // The file at path, opened afresh for every line (so a rotation by
     // renaming it is followed), created with mode 0640 when missing; the
     // problem in one line when it may not be written (LogFile.h's rules).
-    static std::variant<SysopLog, std::string> OpenFile(const std::string& path);
+    static Result<SysopLog> OpenFile(const std::string& path);
 
     // To the system log, as "colourpager" with the process id.
     static SysopLog SystemLog();

@@ -180,7 +180,7 @@ SessionRecord Session::Record() const
     record.node = caller_.node;
     record.caller = caller_.callerName;
     record.file = options_.file;
-    record.charset = charset_ == Charset::Utf8 ? "utf8" : "cp437";
+    record.charset = std::string{CharsetName(charset_)};
     record.rows = screenLength_.lines;
     record.ansi = caller_.ansi;
     RecordEnding(record, *end_);
@@ -242,8 +242,8 @@ void Session::InspectFile()
     if (file == nullptr)
         return;
     const FileHead head = LookAtHead(file->Head(Utf8DetectionWindow));
-    const bool utf8 = options_.fileCharset == FileCharset::Utf8 ||
-                      (options_.fileCharset == FileCharset::Auto && IsUtf8Text(head.text));
+    const bool utf8 = options_.fileCharset == CharsetChoice::Utf8 ||
+                      (options_.fileCharset == CharsetChoice::Auto && IsUtf8Text(head.text));
     if (utf8)
         file->ReadAsUtf8();
     // A screen drawn in ANSI already would have its sequences cut apart by

@@ -71,7 +71,7 @@ std::string Session::CallerFindings() const
 {
     std::string findings = "caller: " + std::to_string(screenLength_.lines) + " rows (" + screenLength_.from + "), " +
                            (caller_.ansi ? "ANSI" : "no ANSI") + " (" + std::string{Named(caller_.ansiFrom)} +
-                           "), charset " + (charset_ == Charset::Utf8 ? "utf8" : "cp437") + " (" +
+                           "), charset " + std::string{CharsetName(charset_)} + " (" +
                            std::string{Named(caller_.charsetFrom)} + ")";
     // Whatever else the terminal's answers told, as the probe words it.
     if (const std::string remarks = probe_.Remarks(); !remarks.empty())

@@ -21,14 +21,15 @@ HostFileHandle OpenTextFiles::Open(const char* name, const char* mode, std::stri
     if (std::strpbrk(mode, "wa+") != nullptr)
         return nullptr;
     std::unique_ptr<TextFile> file;
-    std::string error;
-    if (openedAhead_ && name == aheadName_)
+    if (openedAhead_ && name == aheadName_) {
         file = std::move(openedAhead_);
-    else
-        file = TextFile::Open(name, error);
-    if (!file) {
-        problem = Quoted(name) + ": " + error;
-        return nullptr;
+    } else {
+        auto opened = TextFile::Open(name);
+        if (!opened) {
+            problem = opened.Failure().line;
+            return nullptr;
+        }
+        file = std::move(*opened);
     }
     file->SetReadGate(gate_);
     HostFileHandle handle = file.get();

@@ -38,12 +38,12 @@ bool NamesStandardInput(const std::string& file)
            named.st_dev == input.st_dev && named.st_ino == input.st_ino;
 }
 
-std::variant<std::unique_ptr<TextFile>, std::string> ReadStandardInputText()
+Result<std::unique_ptr<TextFile>> ReadStandardInputText()
 {
     // Kept in memory, not in a file of ours: nothing is left behind.
     const int kept = ::memfd_create("colourpager-text", MFD_CLOEXEC);
     if (kept < 0)
-        return std::string{"keeping standard input's text: "} + std::strerror(errno);
+        return Problem{std::string{"keeping standard input's text: "} + std::strerror(errno)};
     auto text = std::make_unique<TextFile>(kept);
     const bool mayWait = ReadsMayWait(STDIN_FILENO);
     char chunk[64 * 1024];
@@ -51,9 +51,9 @@ std::variant<std::unique_ptr<TextFile>, std::string> ReadStandardInputText()
         if (mayWait) {
             const Wake wake = WaitOutsideSession(STDIN_FILENO, -1, std::nullopt);
             if (wake == Wake::Signal)
-                return std::string{"stopped"};
+                return Problem{"stopped"};
             if (wake == Wake::Failed)
-                return std::string{"standard input: "} + std::strerror(errno);
+                return Problem{std::string{"standard input: "} + std::strerror(errno)};
         }
         const ssize_t count = ::read(STDIN_FILENO, chunk, sizeof chunk);
         if (count == 0)
@@ -62,12 +62,12 @@ std::variant<std::unique_ptr<TextFile>, std::string> ReadStandardInputText()
         if (count < 0 && errno == EAGAIN)
             continue;
         if (count < 0)
-            return std::string{"standard input: "} + std::strerror(errno);
+            return Problem{std::string{"standard input: "} + std::strerror(errno)};
         if (!WriteAll(kept, chunk, static_cast<size_t>(count)))
-            return std::string{"keeping standard input's text: "} + std::strerror(errno);
+            return Problem{std::string{"keeping standard input's text: "} + std::strerror(errno)};
     }
     if (::lseek(kept, 0, SEEK_SET) != 0)
-        return std::string{"keeping standard input's text: "} + std::strerror(errno);
+        return Problem{std::string{"keeping standard input's text: "} + std::strerror(errno)};
     return text;
 }
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 
+#include "runner/text/Result.h"
 #include "runner/text/TextFile.h"
 
 namespace colourpager {
@@ -18,8 +18,8 @@ namespace colourpager {
 bool NamesStandardInput(const std::string& file);
 
 // The whole of standard input, kept in memory and read from its start; or
-// why not, in one line. A stop signal ends the reading ("stopped").
-std::variant<std::unique_ptr<TextFile>, std::string> ReadStandardInputText();
+// why not. A stop signal ends the reading ("stopped").
+Result<std::unique_ptr<TextFile>> ReadStandardInputText();
 
 // Puts the controlling terminal where standard input was, for the keys, as
 // a pager whose text came on standard input takes them; why not, when not.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "runner/text/Quoted.h"
 #include "runner/wait/WaitPoint.h"
 
 namespace colourpager {
@@ -41,21 +42,19 @@ TextFile::~TextFile()
     ::close(descriptor_);
 }
 
-std::unique_ptr<TextFile> TextFile::Open(const std::string& name, std::string& error)
+Result<std::unique_ptr<TextFile>> TextFile::Open(const std::string& name)
 {
+    const auto failed = [&name](int error) { return Problem{Quoted(name) + ": " + std::strerror(error)}; };
     // O_NONBLOCK: a named pipe's open would wait for its writer, and a
     // serial line's for its carrier, outside the wait point. The reads that
     // may wait wait there instead.
     const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (descriptor < 0) {
-        error = std::strerror(errno);
-        return nullptr;
-    }
+    if (descriptor < 0)
+        return failed(errno);
     struct stat status {};
     if (::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
         ::close(descriptor);
-        error = std::strerror(EISDIR);
-        return nullptr;
+        return failed(EISDIR);
     }
     return std::make_unique<TextFile>(descriptor);
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "runner/text/Result.h"
 #include "runner/text/Utf8Text.h"
 
 namespace colourpager {
@@ -39,10 +40,10 @@ public:
     TextFile& operator=(const TextFile&) = delete;
 
     // Opens the named file read-only, without waiting: a named pipe opens
-    // before its writer comes, and its first read waits for it. On failure,
-    // returns nothing and sets error to the reason (a directory counts as a
-    // failure, as reading it would).
-    static std::unique_ptr<TextFile> Open(const std::string& name, std::string& error);
+    // before its writer comes, and its first read waits for it. The problem
+    // names the file and the reason (`"news.txt": No such file or
+    // directory`; a directory counts as a failure, as reading it would).
+    static Result<std::unique_ptr<TextFile>> Open(const std::string& name);
 
     // An empty gate keeps the wait outside a session.
     void SetReadGate(ReadGate gate)

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "runner/signals/Signals.h"
+#include "runner/text/Quoted.h"
 #include "runner/text/TextFile.h"
 #include "runner/wait/WaitPoint.h"
 
@@ -24,25 +26,34 @@ struct OpenFile {
     }
 };
 
-WholeFileReading Failure(int error)
+Problem ProblemWith(const std::string& path, const std::string& what)
 {
-    return {WholeFileReading::End::Failed, {}, std::strerror(error)};
+    return {Quoted(path) + ": " + what};
 }
 
-WholeFileReading Stopped()
+// A size as a sysop writes one: "1 MB", "64 KB", else in bytes.
+std::string SizeInWords(size_t bytes)
 {
-    return {WholeFileReading::End::Stopped, {}, {}};
+    constexpr size_t Kilobyte = 1024;
+    constexpr size_t Megabyte = 1024 * Kilobyte;
+    if (bytes >= Megabyte && bytes % Megabyte == 0)
+        return std::to_string(bytes / Megabyte) + " MB";
+    if (bytes >= Kilobyte && bytes % Kilobyte == 0)
+        return std::to_string(bytes / Kilobyte) + " KB";
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
 } // namespace
 
-WholeFileReading ReadWholeFile(const std::string& path, size_t limit)
+Result<std::string> ReadWholeFile(const std::string& path, size_t limit)
 {
+    const auto stopped = [&path] { return ProblemWith(path, "reading stopped by a signal"); };
+    const auto failed = [&path](int error) { return ProblemWith(path, std::strerror(error)); };
     // Without waiting: a named pipe's writer is waited for at the wait
     // point, before the first read (read before then, the pipe seems empty).
     const OpenFile file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
     if (file.descriptor < 0)
-        return Failure(errno);
+        return failed(errno);
 
     const bool mayWait = ReadsMayWait(file.descriptor);
     std::string text;
@@ -51,21 +62,21 @@ WholeFileReading ReadWholeFile(const std::string& path, size_t limit)
         if (mayWait) {
             const Wake wake = WaitOutsideSession(file.descriptor, -1, std::nullopt);
             if (wake == Wake::Signal)
-                return Stopped();
+                return stopped();
             if (wake == Wake::Failed)
-                return Failure(errno);
+                return failed(errno);
         }
         const size_t wanted = std::min(sizeof chunk, limit + 1 - text.size());
         const ssize_t count = ::read(file.descriptor, chunk, wanted);
         if (count < 0 && errno == EAGAIN && mayWait)
             continue;
         if (count < 0)
-            return Failure(errno);
+            return failed(errno);
         if (count == 0)
-            return {WholeFileReading::End::Read, std::move(text), {}};
+            return text;
         text.append(chunk, static_cast<size_t>(count));
     }
-    return {WholeFileReading::End::TooLong, {}, {}};
+    return ProblemWith(path, "longer than " + SizeInWords(limit));
 }
 
 } // namespace colourpager

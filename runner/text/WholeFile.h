@@ -7,20 +7,9 @@
 #include <cstddef>
 #include <string>
 
+#include "runner/text/Result.h"
+
 namespace colourpager {
-
-struct WholeFileReading {
-    enum class End {
-        Read,    // text holds the whole file
-        Failed,  // error holds the reason the open or a read gave
-        TooLong, // the file holds more than the limit
-        Stopped, // a stop signal came while the writer or the bytes were waited for
-    };
-
-    End end = End::Read;
-    std::string text;
-    std::string error;
-};
 
 // The file at path, at most limit bytes of it: one byte past the limit is
 // read to tell a file that is too long from one that just fits, so a wrong
@@ -31,6 +20,11 @@ struct WholeFileReading {
 // continuation noted meanwhile is dealt with there (nothing is on the
 // caller's terminal yet, and the session reads the window size when it
 // starts), and the wait goes on.
-WholeFileReading ReadWholeFile(const std::string& path, size_t limit);
+//
+// The problem is worded here, the same for every file read whole, after
+// the file's quoted name: `"/etc/cp.ini": Permission denied`, `"/dev/zero":
+// longer than 64 KB`, `"door.sys": reading stopped by a signal` (StopSignal
+// tells which signal).
+Result<std::string> ReadWholeFile(const std::string& path, size_t limit);
 
 } // namespace colourpager

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <sys/resource.h>
@@ -116,8 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadUseCase{"UnreadableConfiguration",
                    {"--config", "/nonexistent/colourpager.ini", "FILE"},
                    2,
-                   "colourpager: cannot read configuration \"/nonexistent/colourpager.ini\": No such file or "
-                   "directory"},
+                   "colourpager: \"/nonexistent/colourpager.ini\": No such file or directory"},
         BadUseCase{"UnopenableFile",
                    {"/nonexistent/bulletin.txt"},
                    1,
@@ -212,8 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigurationCase{"LongerThanTheLimit",
                           AllColours + std::string(1024 * 1024, '\n'),
                           2,
-                          {"colourpager: configuration CONFIG is longer than 1 MB"}},
-        ConfigurationCase{"EndlessDevZero", DevZero, 2, {"colourpager: configuration CONFIG is longer than 1 MB"}}),
+                          {"colourpager: CONFIG: longer than 1 MB"}},
+        ConfigurationCase{"EndlessDevZero", DevZero, 2, {"colourpager: CONFIG: longer than 1 MB"}}),
     [](const testing::TestParamInfo<ConfigurationCase>& param) { return std::string{param.param.name}; });
 
 TEST(CommandLine, HelpNamesEveryOptionWithinEightyColumns)
@@ -234,6 +235,18 @@ TEST(CommandLine, HelpNamesEveryOptionWithinEightyColumns)
         EXPECT_LE(line.size(), 80u) << "line " << number << ": " << line;
     }
     EXPECT_GT(number, 20);
+}
+
+// --help is written by hand, and the man page is held to it: any change to
+// it is made on purpose, in tests/data/help.txt too.
+TEST(CommandLine, HelpIsItsGoldenCopy)
+{
+    std::ifstream golden(std::string(TEST_DATA_DIR) + "/help.txt", std::ios::binary);
+    ASSERT_TRUE(golden) << "no tests/data/help.txt";
+    const std::string expected{std::istreambuf_iterator<char>(golden), std::istreambuf_iterator<char>()};
+    const PipeRun run = RunWithPipes({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, expected);
 }
 
 TEST(CommandLine, VersionNamesTheProgram)

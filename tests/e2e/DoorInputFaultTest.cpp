@@ -565,11 +565,7 @@ TEST_P(C1InMessages, AreEscaped)
         arguments = {path};
     const PipeRun run = RunWithPipes(arguments);
     EXPECT_EQ(run.status, test.status);
-    EXPECT_EQ(run.errors, "colourpager: " +
-                              (test.what == Named::Config && !test.exists
-                                   ? "cannot read configuration \"" + shownPath + "\": " + test.problem
-                                   : "\"" + shownPath + "\"" + test.problem) +
-                              "\n");
+    EXPECT_EQ(run.errors, "colourpager: \"" + shownPath + "\"" + test.problem + "\n");
     EXPECT_FALSE(HoldsC1Control(run.errors));
     if (test.what == Named::File) {
         EXPECT_EQ(run.output, "") << "the terminal was touched";
@@ -590,7 +586,7 @@ INSTANTIATE_TEST_SUITE_P(
         C1Case{"FileNameWithC1AndOtherUtf8", Named::File, "\xc2\x80\xc2\x9f\xc2\xa0\xc3\xa9.txt", false, "",
                "\\xc2\\x80\\xc2\\x9f\xc2\xa0\xc3\xa9.txt", ": No such file or directory", 1},
         C1Case{"ConfigNameWithARawCsi", Named::Config, "colours\x9b.ini", false, "", "colours\\x9b.ini",
-               "No such file or directory", 2},
+               ": No such file or directory", 2},
         C1Case{"ConfigKeyWithARawCsi", Named::Config, "colours\xc2\x9b.ini", true,
                "Colour\x9b"
                "1 = 3\n",

@@ -259,10 +259,9 @@ protected:
         return path_;
     }
 
-    static std::optional<ConfigFile> Load(const std::string& path, std::string& error)
+    static colourpager::Result<ConfigFile> Load(const std::string& path)
     {
-        return ConfigFile::Load(
-            path, [](int, std::string_view) {}, error);
+        return ConfigFile::Load(path, [](int, std::string_view) {});
     }
 
 private:
@@ -271,35 +270,28 @@ private:
 
 TEST_F(ConfigLoad, NamesTheFileAndTheReasonItCannotBeRead)
 {
-    std::string error;
-    EXPECT_FALSE(Load("/nonexistent/colourpager.ini", error));
-    EXPECT_EQ(error, "cannot read configuration \"/nonexistent/colourpager.ini\": No such file or directory");
-    EXPECT_FALSE(Load("/", error));
-    EXPECT_EQ(error, "cannot read configuration \"/\": Is a directory");
+    EXPECT_EQ(Load("/nonexistent/colourpager.ini").Failure().line,
+              "\"/nonexistent/colourpager.ini\": No such file or directory");
+    EXPECT_EQ(Load("/").Failure().line, "\"/\": Is a directory");
 }
 
 TEST_F(ConfigLoad, TakesAFileOfExactlyTheLimit)
 {
     const std::string text = AllColours + std::string(ConfigFile::LongestFile - AllColours.size(), '\n');
-    std::string error;
-    const auto config = Load(Write(text), error);
-    ASSERT_TRUE(config) << error;
+    const auto config = Load(Write(text));
+    ASSERT_TRUE(config) << config.Failure().line;
     EXPECT_EQ(config->Value("Color7"), "7");
 }
 
 TEST_F(ConfigLoad, RefusesAFileOneByteOverTheLimit)
 {
-    std::string error;
     const std::string& path = Write(std::string(ConfigFile::LongestFile + 1, '\n'));
-    EXPECT_FALSE(Load(path, error));
-    EXPECT_EQ(error, "configuration \"" + path + "\" is longer than 1 MB");
+    EXPECT_EQ(Load(path).Failure().line, "\"" + path + "\": longer than 1 MB");
 }
 
 TEST_F(ConfigLoad, RefusesAnEndlessFile)
 {
-    std::string error;
-    EXPECT_FALSE(Load("/dev/zero", error));
-    EXPECT_EQ(error, "configuration \"/dev/zero\" is longer than 1 MB");
+    EXPECT_EQ(Load("/dev/zero").Failure().line, "\"/dev/zero\": longer than 1 MB");
 }
 
 } // namespace

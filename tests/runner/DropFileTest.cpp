@@ -24,9 +24,17 @@ void PrintTo(const DropFile& dropFile, std::ostream* out)
     *out << ", socket " << (dropFile.socketHandle ? std::to_string(*dropFile.socketHandle) : "none");
 }
 
-void PrintTo(const DropFileProblem& problem, std::ostream* out)
+void PrintTo(const Problem& problem, std::ostream* out)
 {
-    *out << problem.message;
+    *out << problem.line;
+}
+
+void PrintTo(const Result<DropFile>& reading, std::ostream* out)
+{
+    if (reading)
+        PrintTo(*reading, out);
+    else
+        PrintTo(reading.Failure(), out);
 }
 
 } // namespace colourpager
@@ -34,8 +42,8 @@ void PrintTo(const DropFileProblem& problem, std::ostream* out)
 namespace {
 
 using colourpager::DropFile;
-using colourpager::DropFileProblem;
-using colourpager::DropFileReading;
+using colourpager::Problem;
+using DropFileReading = colourpager::Result<DropFile>;
 using colourpager::DropFileSizeLimit;
 using colourpager::LoadDropFile;
 using colourpager::ParseDropFile;
@@ -139,9 +147,9 @@ DropFile DoorSys(bool ansi, std::optional<int> pageLength, std::optional<std::ch
 // names kept for the sysop's log are checked on their own.
 DropFileReading ForTheDisplay(DropFileReading reading)
 {
-    if (auto* dropFile = std::get_if<DropFile>(&reading)) {
-        dropFile->node.reset();
-        dropFile->callerName.reset();
+    if (reading) {
+        reading->node.reset();
+        reading->callerName.reset();
     }
     return reading;
 }
@@ -274,8 +282,7 @@ class BadDropFile : public testing::TestWithParam<BadCase> {};
 
 TEST_P(BadDropFile, GivesTheOneLineProblem)
 {
-    EXPECT_EQ(ParseDropFile(GetParam().fileName, GetParam().text),
-              DropFileReading{DropFileProblem{GetParam().problem}});
+    EXPECT_EQ(ParseDropFile(GetParam().fileName, GetParam().text), DropFileReading{Problem{GetParam().problem}});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -428,10 +435,9 @@ TEST_F(LoadDropFileTest, ReadsTheFileKnownByItsContent)
 TEST_F(LoadDropFileTest, NamesTheFileAndTheReasonItCannotBeRead)
 {
     const std::string missing = (directory_ / "door32.sys").string();
-    EXPECT_EQ(LoadDropFile(missing),
-              DropFileReading{DropFileProblem{"\"" + missing + "\": No such file or directory"}});
+    EXPECT_EQ(LoadDropFile(missing), DropFileReading{Problem{"\"" + missing + "\": No such file or directory"}});
     EXPECT_EQ(LoadDropFile(directory_.string()),
-              DropFileReading{DropFileProblem{"\"" + directory_.string() + "\": Is a directory"}});
+              DropFileReading{Problem{"\"" + directory_.string() + "\": Is a directory"}});
 }
 
 // Trailing lines pad a real DOOR32.SYS to the size wanted.
@@ -451,15 +457,13 @@ TEST_F(LoadDropFileTest, TakesAFileOfTheLargestSize)
 TEST_F(LoadDropFileTest, RefusesAFileOneByteLarger)
 {
     const std::string path = Write("door32.sys", Door32OfSize(DropFileSizeLimit + 1));
-    EXPECT_EQ(LoadDropFile(path),
-              DropFileReading{DropFileProblem{"\"" + path + "\": larger than 65536 bytes, too big for a drop file"}});
+    EXPECT_EQ(LoadDropFile(path), DropFileReading{Problem{"\"" + path + "\": longer than 64 KB"}});
 }
 
 // A device that never ends is refused once the limit is passed, not read for ever.
 TEST(LoadDropFile, StopsReadingAtTheLimit)
 {
-    EXPECT_EQ(LoadDropFile("/dev/zero"),
-              DropFileReading{DropFileProblem{"\"/dev/zero\": larger than 65536 bytes, too big for a drop file"}});
+    EXPECT_EQ(LoadDropFile("/dev/zero"), DropFileReading{Problem{"\"/dev/zero\": longer than 64 KB"}});
 }
 
 } // namespace
@@ -486,8 +490,8 @@ class DropFileNames : public testing::TestWithParam<NamesCase> {};
 TEST_P(DropFileNames, AreTheNodeAndTheCallersHandle)
 {
     const DropFileReading reading = ParseDropFile(GetParam().fileName, Text(GetParam().lines));
-    ASSERT_TRUE(std::holds_alternative<DropFile>(reading));
-    const DropFile& dropFile = std::get<DropFile>(reading);
+    ASSERT_TRUE(reading) << reading.Failure().line;
+    const DropFile& dropFile = *reading;
     EXPECT_EQ(dropFile.node, GetParam().node);
     EXPECT_EQ(dropFile.callerName, GetParam().callerName);
     EXPECT_NE(dropFile.callerName, std::optional<std::string>{"SECRET"});

@@ -8,21 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "runner/cli/OptionTable.h"
 #include "runner/cli/Options.h"
 #include "runner/pace/KeyPace.h"
 
 namespace {
 
-using colourpager::Charset;
+using colourpager::AnsiChoice;
+using colourpager::CharsetChoice;
 using colourpager::CommandLine;
 using colourpager::ConnectTarget;
-using colourpager::FileCharset;
 using colourpager::Options;
+using colourpager::Result;
 using colourpager::SocketData;
 
-// ParseCommandLine over "colourpager" and the arguments; what it says on
-// standard error is kept in errors.
-CommandLine Parse(const std::vector<std::string>& arguments, std::string& errors)
+// ParseCommandLine over "colourpager" and the arguments; its usage error,
+// if any, is kept in errors as standard error shows it.
+Result<CommandLine> Parse(const std::vector<std::string>& arguments, std::string& errors)
 {
     std::vector<std::string> texts{"colourpager"};
     texts.insert(texts.end(), arguments.begin(), arguments.end());
@@ -30,9 +32,8 @@ CommandLine Parse(const std::vector<std::string>& arguments, std::string& errors
     for (auto& text : texts)
         vector.push_back(text.data());
     vector.push_back(nullptr);
-    testing::internal::CaptureStderr();
-    CommandLine result = colourpager::ParseCommandLine(static_cast<int>(texts.size()), vector.data());
-    errors = testing::internal::GetCapturedStderr();
+    Result<CommandLine> result = colourpager::ParseCommandLine(static_cast<int>(texts.size()), vector.data());
+    errors = result ? "" : "colourpager: " + result.Failure().line + "\n";
     return result;
 }
 
@@ -53,14 +54,14 @@ class AcceptedCommandLine : public testing::TestWithParam<AcceptedCase> {};
 TEST_P(AcceptedCommandLine, GivesTheseOptions)
 {
     std::string errors;
-    const CommandLine parsed = Parse(GetParam().arguments, errors);
-    ASSERT_TRUE(parsed.options) << errors;
-    EXPECT_EQ(errors, "");
+    const auto parsed = Parse(GetParam().arguments, errors);
+    ASSERT_TRUE(parsed) << errors;
+    ASSERT_TRUE(parsed->options);
     Options expected;
     expected.file = "text.txt";
     GetParam().expect(expected);
-    EXPECT_TRUE(*parsed.options == expected);
-    EXPECT_EQ(parsed.options->DoorMode(), GetParam().doorMode);
+    EXPECT_TRUE(*parsed->options == expected);
+    EXPECT_EQ(parsed->options->DoorMode(), GetParam().doorMode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,19 +71,23 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"NegativeSpeedAfterDashes", {"text.txt", "--", "-5"}, [](Options& o) { o.speed = "-5"; }, false},
         AcceptedCase{"CharsetInCapitals",
                      {"--charset", "UTF8", "text.txt"},
-                     [](Options& o) { o.charset = Charset::Utf8; },
+                     [](Options& o) { o.charset = CharsetChoice::Utf8; },
                      false},
-        AcceptedCase{"CharsetAuto", {"--charset", "AUTO", "text.txt"}, [](Options& o) { o.charsetAuto = true; }, false},
-        AcceptedCase{"Ansi", {"--ansi", "text.txt"}, [](Options& o) { o.ansi = true; }, false},
+        AcceptedCase{"CharsetAuto",
+                     {"--charset", "AUTO", "text.txt"},
+                     [](Options& o) { o.charset = CharsetChoice::Auto; },
+                     false},
+        AcceptedCase{"Ansi", {"--ansi", "text.txt"}, [](Options& o) { o.ansi = AnsiChoice::Ansi; }, false},
+        AcceptedCase{"NoAnsi", {"--no-ansi", "text.txt"}, [](Options& o) { o.ansi = AnsiChoice::NoAnsi; }, false},
         AcceptedCase{"Verbose", {"--verbose", "text.txt"}, [](Options& o) { o.verbose = true; }, false},
         AcceptedCase{"FileCharsetAuto", {"--file-charset", "Auto", "text.txt"}, [](Options&) {}, false},
         AcceptedCase{"FileCharsetCp437",
                      {"--file-charset=CP437", "text.txt"},
-                     [](Options& o) { o.fileCharset = FileCharset::Cp437; },
+                     [](Options& o) { o.fileCharset = CharsetChoice::Cp437; },
                      false},
         AcceptedCase{"FileCharsetUtf8",
                      {"--file-charset", "utf8", "text.txt"},
-                     [](Options& o) { o.fileCharset = FileCharset::Utf8; },
+                     [](Options& o) { o.fileCharset = CharsetChoice::Utf8; },
                      false},
         AcceptedCase{"Recolour", {"--recolour", "text.txt"}, [](Options& o) { o.recolour = true; }, false},
         AcceptedCase{
@@ -163,9 +168,8 @@ class RefusedCommandLine : public testing::TestWithParam<RefusedCase> {};
 TEST_P(RefusedCommandLine, IsAUsageError)
 {
     std::string errors;
-    const CommandLine parsed = Parse(GetParam().arguments, errors);
-    EXPECT_FALSE(parsed.options);
-    EXPECT_EQ(parsed.exitStatus, 2);
+    const auto parsed = Parse(GetParam().arguments, errors);
+    EXPECT_FALSE(parsed);
     EXPECT_EQ(errors, GetParam().errors);
 }
 
@@ -239,6 +243,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"TimeLeftWithoutValue",
                     {"text.txt", "--time-left"},
                     "colourpager: --time-left needs a value (see --help)\n"},
+        RefusedCase{"LogWithSyslog",
+                    {"--syslog", "--log", "door.log", "text.txt"},
+                    "colourpager: --log and --syslog together: each names where the session's line goes (see "
+                    "--help)\n"},
+        RefusedCase{"LogPathEmpty", {"--log", "", "text.txt"}, "colourpager: --log: the path is empty (see --help)\n"},
         RefusedCase{"FileCharsetValueEscaped",
                     {"--file-charset", "utf\n8", "text.txt"},
                     "colourpager: --file-charset: \"utf\\n8\" is not cp437, utf8 or auto (see --help)\n"}),
@@ -250,12 +259,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLine, HelpNamesEveryOptionWithinEightyColumns)
 {
     std::string errors;
-    testing::internal::CaptureStdout();
-    const CommandLine parsed = Parse({"--help"}, errors);
-    const std::string help = testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(parsed.options);
-    EXPECT_EQ(parsed.exitStatus, 0);
-    EXPECT_EQ(errors, "");
+    const auto parsed = Parse({"--help"}, errors);
+    ASSERT_TRUE(parsed) << errors;
+    EXPECT_FALSE(parsed->options);
+    const std::string& help = parsed->shown;
     EXPECT_TRUE(help.starts_with("Usage: colourpager [OPTIONS] FILE [SPEED]\n")) << help;
     for (const char* option :
          {"-c, --config", "--screen-length",  "--no-ansi", "--charset",         "--file-charset", "--recolour",
@@ -277,12 +284,28 @@ TEST(CommandLine, HelpNamesEveryOptionWithinEightyColumns)
 TEST(CommandLine, HelpSaysHowOftenAPollWithoutAPaceLooks)
 {
     std::string errors;
-    testing::internal::CaptureStdout();
-    Parse({"--help"}, errors);
-    const std::string help = testing::internal::GetCapturedStdout();
+    const auto parsed = Parse({"--help"}, errors);
+    ASSERT_TRUE(parsed) << errors;
+    const std::string& help = parsed->shown;
     const std::string looks = "only one poll in " + std::to_string(colourpager::KeyPace::PollsPerLookWithoutPace) +
                               " looks for keys";
     EXPECT_NE(help.find(looks), std::string::npos) << help;
+}
+
+// The table the parser reads is the one --help describes: an option added
+// to it is added to the help too.
+TEST(CommandLine, HelpNamesEveryOptionOfTheTable)
+{
+    std::string errors;
+    const auto parsed = Parse({"--help"}, errors);
+    ASSERT_TRUE(parsed) << errors;
+    for (const colourpager::OptionRow& row : colourpager::OptionRows()) {
+        std::string shown{row.names};
+        if (const size_t comma = shown.find(','); comma != std::string::npos)
+            shown.insert(comma + 1, " ");
+        SCOPED_TRACE(shown);
+        EXPECT_NE(parsed->shown.find("\n  " + shown + " "), std::string::npos);
+    }
 }
 
 // Before the command line is parsed, whether it is a door's: where its

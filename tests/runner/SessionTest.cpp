@@ -201,17 +201,16 @@ TEST_P(SessionEnds, WithItsRecordAndStatus)
     options.screenLength = 25;
     options.seed = 1;
     options.pollMicroseconds = 50;
-    auto opened = std::get<SysopLog>(SysopLog::OpenFile(log.Path()));
-    std::string error;
-    auto file = TextFile::Open(text.Path(), error);
-    ASSERT_TRUE(file) << error;
+    auto opened = *SysopLog::OpenFile(log.Path());
+    auto file = TextFile::Open(text.Path());
+    ASSERT_TRUE(file) << file.Failure().line;
     ResetModule();
     int status = -1;
     {
         Session session(options,
                         {.config = std::nullopt,
                          .charset = Charset::Cp437,
-                         .fileOpenedAhead = std::move(file),
+                         .fileOpenedAhead = std::move(*file),
                          .connection = std::move(connection),
                          .caller = profile,
                          .began = std::chrono::system_clock::now()},
@@ -277,12 +276,11 @@ TEST(SessionTime, PassesOnlyAsTheSessionWaits)
     options.file = text.Path();
     options.screenLength = 25;
     SysopLog log;
-    std::string error;
     ResetModule();
     Session session(options,
                     {.config = std::nullopt,
                      .charset = Charset::Cp437,
-                     .fileOpenedAhead = TextFile::Open(text.Path(), error),
+                     .fileOpenedAhead = std::move(*TextFile::Open(text.Path())),
                      .connection = std::move(connection),
                      .caller = profile,
                      .began = {}},

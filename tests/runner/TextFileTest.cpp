@@ -75,11 +75,9 @@ TEST(TextFile, ReadingPastTheEndGivesZero)
 
 TEST(TextFile, OpenNamesTheReasonItFailed)
 {
-    std::string error;
-    EXPECT_EQ(TextFile::Open("/nonexistent/colourpager-test", error), nullptr);
-    EXPECT_EQ(error, "No such file or directory");
-    EXPECT_EQ(TextFile::Open("/", error), nullptr);
-    EXPECT_EQ(error, "Is a directory");
+    EXPECT_EQ(TextFile::Open("/nonexistent/colourpager-test").Failure().line,
+              "\"/nonexistent/colourpager-test\": No such file or directory");
+    EXPECT_EQ(TextFile::Open("/").Failure().line, "\"/\": Is a directory");
 }
 
 // The open does not wait for the pipe's writer (the writer starts only once
@@ -90,9 +88,9 @@ TEST(TextFile, ANamedPipeOpensBeforeItsWriterComesAndIsReadWhole)
     ASSERT_NE(::mkdtemp(directory.data()), nullptr);
     const std::string path = directory + "/bulletin";
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    std::string error;
-    const auto file = TextFile::Open(path, error);
-    ASSERT_NE(file, nullptr) << error;
+    const auto opened = TextFile::Open(path);
+    ASSERT_TRUE(opened) << opened.Failure().line;
+    const auto& file = *opened;
     const std::string bytes = "one\r\ntwo\r\n";
     std::thread writer([&] {
         const int descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);

@@ -18,8 +18,6 @@
 namespace {
 
 using colourpager::ReadWholeFile;
-using colourpager::WholeFileReading;
-using End = WholeFileReading::End;
 
 // A directory of its own for the files a test makes, removed with them.
 class WholeFileTest : public testing::Test {
@@ -51,7 +49,7 @@ struct LimitCase {
     const char* name;
     size_t size;
     size_t limit;
-    End end;
+    std::string problem; // after the file's quoted name; empty: read whole
 };
 
 void PrintTo(const LimitCase& value, std::ostream* out)
@@ -66,33 +64,40 @@ TEST_P(ReadWhole, ReadsUpToTheLimit)
     std::string bytes(GetParam().size, 'x');
     for (size_t at = 0; at < bytes.size(); ++at)
         bytes[at] = static_cast<char>('a' + at % 26);
-    const WholeFileReading reading = ReadWholeFile(Write(bytes), GetParam().limit);
-    EXPECT_EQ(reading.end, GetParam().end);
-    EXPECT_EQ(reading.text, GetParam().end == End::Read ? bytes : "");
-    EXPECT_EQ(reading.error, "");
+    const std::string path = Write(bytes);
+    const auto reading = ReadWholeFile(path, GetParam().limit);
+    if (GetParam().problem.empty()) {
+        ASSERT_TRUE(reading) << reading.Failure().line;
+        EXPECT_EQ(*reading, bytes);
+    } else {
+        ASSERT_FALSE(reading);
+        EXPECT_EQ(reading.Failure().line, "\"" + path + "\"" + GetParam().problem);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadWhole,
-                         testing::Values(LimitCase{"Empty", 0, 10, End::Read}, LimitCase{"Small", 100, 1000, End::Read},
-                                         LimitCase{"ExactlyTheLimitInManyReads", 100000, 100000, End::Read},
-                                         LimitCase{"OneByteOver", 100001, 100000, End::TooLong},
-                                         LimitCase{"FarOver", 300000, 1000, End::TooLong}),
+                         testing::Values(LimitCase{"Empty", 0, 10, ""}, LimitCase{"Small", 100, 1000, ""},
+                                         LimitCase{"ExactlyTheLimitInManyReads", 100000, 100000, ""},
+                                         LimitCase{"OneByteOver", 100001, 100000, ": longer than 100000 bytes"},
+                                         LimitCase{"FarOver", 300000, 1000, ": longer than 1000 bytes"},
+                                         // The limit in the words a sysop uses for it.
+                                         LimitCase{"OverKilobytes", 65537, 64 * 1024, ": longer than 64 KB"},
+                                         LimitCase{"OverAMegabyte", 1024 * 1024 + 1, 1024 * 1024,
+                                                   ": longer than 1 MB"}),
                          [](const testing::TestParamInfo<LimitCase>& param) { return std::string{param.param.name}; });
 
 TEST_F(WholeFileTest, GivesTheReasonAFileCannotBeRead)
 {
-    const WholeFileReading missing = ReadWholeFile((directory_ / "missing").string(), 100);
-    EXPECT_EQ(missing.end, End::Failed);
-    EXPECT_EQ(missing.error, "No such file or directory");
-    const WholeFileReading directory = ReadWholeFile(directory_.string(), 100);
-    EXPECT_EQ(directory.end, End::Failed);
-    EXPECT_EQ(directory.error, "Is a directory");
+    const std::string missing = (directory_ / "missing").string();
+    EXPECT_EQ(ReadWholeFile(missing, 100).Failure().line, "\"" + missing + "\": No such file or directory");
+    EXPECT_EQ(ReadWholeFile(directory_.string(), 100).Failure().line,
+              "\"" + directory_.string() + "\": Is a directory");
 }
 
 // A device that never ends is refused at the limit, not read for ever.
 TEST_F(WholeFileTest, RefusesAnEndlessDevice)
 {
-    EXPECT_EQ(ReadWholeFile("/dev/zero", 100000).end, End::TooLong);
+    EXPECT_EQ(ReadWholeFile("/dev/zero", 100000).Failure().line, "\"/dev/zero\": longer than 100000 bytes");
 }
 
 // The open waits for the writer, the reads for each piece, and the file is
@@ -110,10 +115,10 @@ TEST_F(WholeFileTest, ReadsANamedPipeWhoseWriterWritesInPieces)
         EXPECT_EQ(::write(descriptor, second.data(), second.size()), static_cast<ssize_t>(second.size()));
         ::close(descriptor);
     });
-    const WholeFileReading reading = ReadWholeFile(path, 1024 * 1024);
+    const auto reading = ReadWholeFile(path, 1024 * 1024);
     writer.join();
-    EXPECT_EQ(reading.end, End::Read);
-    EXPECT_EQ(reading.text, first + second);
+    ASSERT_TRUE(reading) << reading.Failure().line;
+    EXPECT_EQ(*reading, first + second);
 }
 
 } // namespace
