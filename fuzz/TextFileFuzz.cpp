@@ -8,9 +8,11 @@
 // pair read as LF, whatever the pieces (so no pair of the file survives and
 // nothing after a Ctrl-Z is read); the reader reads no further once the text
 // has ended. For the decoder: decoding in one go and in pieces gives the same
-// bytes; for well-formed UTF-8 it gives exactly one byte per character (the
-// byte order mark at the start dropped), and the detection calls it UTF-8
-// exactly when it holds a multi-byte character or starts with the mark.
+// bytes and counts the same characters transliterated; for well-formed
+// UTF-8 it gives one byte per character with a code page 437 form and at
+// least one for each other (the byte order mark at the start dropped), and
+// the detection calls it UTF-8 exactly when it holds a multi-byte character
+// or starts with the mark.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -151,15 +153,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto piece : Pieces(file, static_cast<uint8_t>(seed ^ 0x5a)))
         pieced.Decode(piece, inPieces);
     pieced.Finish(inPieces);
-    if (inOneGo != inPieces)
+    if (inOneGo != inPieces || whole.Transliterated() != pieced.Transliterated())
         Fail("decoding in pieces differs from decoding in one go");
 
     size_t characters = 0;
     bool multiByte = false;
     if (IsWellFormedUtf8(file, characters, multiByte)) {
         const bool startsWithMark = file.starts_with("\xef\xbb\xbf");
-        if (inOneGo.size() != characters - (startsWithMark ? 1 : 0))
-            Fail("well-formed UTF-8 does not decode to one byte per character");
+        const size_t shown = characters - (startsWithMark ? 1 : 0);
+        if (inOneGo.size() < shown || (whole.Transliterated() == 0 && inOneGo.size() != shown))
+            Fail("well-formed UTF-8 does not decode to a byte per character, or more where transliterated");
         if (colourpager::IsUtf8Text(file) != (multiByte || startsWithMark))
             Fail("the detection misjudges well-formed UTF-8");
     }
