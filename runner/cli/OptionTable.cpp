@@ -59,6 +59,19 @@ void StoreChoice(Options& options, const Argument& argument)
     options.*Field = static_cast<ValueOf<Field>>(argument.choice);
 }
 
+void StoreFileCharset(Options& options, const Argument& argument)
+{
+    if (argument.choice == OtherCharset)
+        options.fileCharsetName = std::string{argument.text};
+    else
+        options.fileCharset = static_cast<CharsetChoice>(argument.choice);
+}
+
+bool FileCharsetGiven(const Options& options)
+{
+    return options.fileCharset != CharsetChoice::Auto || !options.fileCharsetName.empty();
+}
+
 template <auto Field>
 void StoreTarget(Options& options, const Argument& argument)
 {
@@ -136,7 +149,11 @@ constexpr std::array Rows = {
     Flag<&Options::ansi, AnsiChoice::NoAnsi>("--no-ansi"),
     Flag<&Options::ansi, AnsiChoice::Ansi>("--ansi"),
     Choice<&Options::charset>("--charset", CharsetChoiceNames),
-    Choice<&Options::fileCharset>("--file-charset", CharsetChoiceNames),
+    OptionRow{.names = "--file-charset",
+              .kind = ArgumentKind::FileCharset,
+              .choices = CharsetChoiceNames,
+              .store = &StoreFileCharset,
+              .given = &FileCharsetGiven},
     Flag<&Options::recolour>("--recolour"),
     Flag<&Options::noFinalPause>("--no-final-pause"),
     Number<&Options::pollMicroseconds>("--poll-us", {0, 1'000'000}),

@@ -23,6 +23,7 @@ enum class ArgumentKind {
     NonEmptyPath, // a path that must not be empty
     WholeNumber,  // decimal digits only, within the row's range
     Choice,       // one of the row's names, in any case
+    FileCharset,  // one of the row's names, or another charset the C library's iconv knows
     HostAndPort,  // HOST:PORT, HOST an IPv6 address in brackets or anything without a colon
 };
 
@@ -30,9 +31,13 @@ enum class ArgumentKind {
 struct Argument {
     std::string_view text;  // Text, NonEmptyPath
     int64_t number = 0;     // WholeNumber
-    size_t choice = 0;      // Choice: the index of the name, which is the enum's value
+    size_t choice = 0;      // Choice: the index of the name, which is the enum's value;
+                            // FileCharset: OtherCharset for a name of iconv's
     ConnectTarget target{}; // HostAndPort
 };
+
+// A FileCharset argument that names none of the row's choices.
+inline constexpr size_t OtherCharset = SIZE_MAX;
 
 struct OptionRow {
     std::string_view names; // as CLI11 takes them, the long name last: "-c,--config"

@@ -2,11 +2,13 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "runner/cli/OptionTable.h"
+#include "runner/text/CharsetText.h"
 #include "runner/text/Quoted.h"
 #include "runner/text/TextLines.h"
 #include "runner/text/WholeNumber.h"
@@ -51,7 +53,8 @@ Display:
                           socket doors, cp437 in other doors, else utf8 when
                           standard output is a terminal and the locale is
                           UTF-8, else cp437
-  --file-charset NAME     cp437, utf8 or auto: how FILE's text is written;
+  --file-charset NAME     cp437, utf8 or auto: how FILE's text is written, or
+                          any other charset iconv knows (latin1, cp850, ...);
                           default auto: utf8 when its first 64 KB are valid
                           UTF-8 with at least one multi-byte character
   --recolour              colour a file that holds ANSI escape sequences too;
@@ -192,6 +195,25 @@ size_t ChoiceNamed(std::string_view option, std::span<const std::string_view> na
     throw UsageProblem{std::string{option} + ": " + Quoted(text) + " is not " + InWords(names)};
 }
 
+// One of the names, or a charset the C library's iconv can read from.
+size_t ChoiceOrOtherCharset(std::string_view option, std::span<const std::string_view> names, const std::string& text)
+{
+    const std::string name = LowerCase(text);
+    for (size_t index = 0; index < names.size(); ++index)
+        if (name == names[index])
+            return index;
+    // A charset's name is letters, digits and a few marks; iconv would take
+    // others too, skipping what it does not read.
+    const bool nameLike = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+               std::string_view{"-_.:+"}.find(c) != std::string_view::npos;
+    });
+    if (nameLike && CharsetToUtf8::Knows(text))
+        return OtherCharset;
+    throw UsageProblem{std::string{option} + ": " + Quoted(text) + " is not " + InWords(names) +
+                       ", nor a charset the C library knows (iconv --list names them)"};
+}
+
 // The argument as the row's kind reads it.
 Argument ReadArgument(const OptionRow& row, const std::string& text)
 {
@@ -214,6 +236,9 @@ Argument ReadArgument(const OptionRow& row, const std::string& text)
     }
     case ArgumentKind::Choice:
         argument.choice = ChoiceNamed(option, row.choices, text);
+        break;
+    case ArgumentKind::FileCharset:
+        argument.choice = ChoiceOrOtherCharset(option, row.choices, text);
         break;
     case ArgumentKind::HostAndPort:
         argument.target = ParseConnectTarget(option, text);

@@ -67,7 +67,8 @@ struct Options {
     // Auto: UTF-8 when the first 64 KB are valid UTF-8 with at least one
     // multi-byte character, else code page 437.
     CharsetChoice fileCharset = CharsetChoice::Auto;
-    bool recolour = false; // colour a file that holds ANSI sequences anyway; else it is shown as it stands
+    std::string fileCharsetName; // another charset iconv knows that --file-charset names, else empty
+    bool recolour = false;       // colour a file that holds ANSI sequences anyway; else it is shown as it stands
     // No pause after the last line of a file shown as it stands to a caller with ANSI.
     bool noFinalPause = false;
 

@@ -244,7 +244,9 @@ void Session::InspectFile()
     const FileHead head = LookAtHead(file->Head(Utf8DetectionWindow));
     const bool utf8 = options_.fileCharset == CharsetChoice::Utf8 ||
                       (options_.fileCharset == CharsetChoice::Auto && IsUtf8Text(head.text));
-    if (utf8)
+    if (!options_.fileCharsetName.empty())
+        file->ReadInCharset(options_.fileCharsetName);
+    else if (utf8)
         file->ReadAsUtf8();
     // A screen drawn in ANSI already would have its sequences cut apart by
     // the module's colours: the host's display shows it as it stands.

@@ -62,6 +62,10 @@ public:
     // character (see Utf8ToCp437Decoder). Set before the first character is read.
     void ReadAsUtf8() { decoder_.emplace(); }
 
+    // The file's text is in another charset the C library's iconv knows:
+    // it is served as code page 437 the same way.
+    void ReadInCharset(const std::string& charset) { decoder_.emplace(charset); }
+
     // The file's first bytes as they are stored, up to limit (fewer when the
     // file is shorter, and for a pipe what its first read gives), for telling
     // what kind of text it is; reading the text starts from the beginning

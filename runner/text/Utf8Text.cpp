@@ -83,12 +83,23 @@ bool IsUtf8Text(std::string_view head)
 
 void Utf8ToCp437Decoder::Decode(std::string_view chunk, std::string& out)
 {
+    if (from_) {
+        converted_.clear();
+        from_->Convert(chunk, converted_);
+        chunk = converted_;
+    }
     for (const char byte : chunk)
         DecodeByte(static_cast<uint8_t>(byte), out);
 }
 
 void Utf8ToCp437Decoder::Finish(std::string& out)
 {
+    if (from_) {
+        converted_.clear();
+        from_->Finish(converted_);
+        for (const char byte : converted_)
+            DecodeByte(static_cast<uint8_t>(byte), out);
+    }
     PassPendingThrough(out);
 }
 

@@ -5,8 +5,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "runner/text/CharsetText.h"
 
 namespace colourpager {
 
@@ -31,6 +34,11 @@ bool IsUtf8Text(std::string_view head);
 // ends in the middle of.
 class Utf8ToCp437Decoder {
 public:
+    Utf8ToCp437Decoder() = default;
+
+    // For a file in another charset, which is made UTF-8 first.
+    explicit Utf8ToCp437Decoder(const std::string& charset) : from_(std::make_unique<CharsetToUtf8>(charset)) {}
+
     // Appends the code page 437 form of the chunk to out. A character split
     // at the chunk's end is held until the next chunk completes it.
     void Decode(std::string_view chunk, std::string& out);
@@ -49,8 +57,10 @@ private:
 
     std::array<uint8_t, MaxSequenceLength> pending_{}; // the character begun so far
     size_t pendingLength_ = 0;
-    size_t expectedLength_ = 0; // of the character begun
-    bool atStartOfFile_ = true; // where a byte order mark is dropped
+    size_t expectedLength_ = 0;           // of the character begun
+    bool atStartOfFile_ = true;           // where a byte order mark is dropped
+    std::unique_ptr<CharsetToUtf8> from_; // the file's own charset, when not UTF-8
+    std::string converted_;               // a chunk of it in UTF-8
     size_t transliterated_ = 0;
 };
 

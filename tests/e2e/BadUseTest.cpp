@@ -103,9 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    "colourpager: --charset: \"latin1\" is not cp437, utf8 or auto (see --help)"},
         BadUseCase{"UnknownFileCharset",
-                   {"--file-charset", "latin1", "FILE"},
+                   {"--file-charset", "latin-9000", "FILE"},
                    2,
-                   "colourpager: --file-charset: \"latin1\" is not cp437, utf8 or auto (see --help)"},
+                   "colourpager: --file-charset: \"latin-9000\" is not cp437, utf8 or auto, nor a charset the C "
+                   "library knows (iconv --list names them) (see --help)"},
         // Accepted names in capitals: the run gets as far as opening FILE.
         BadUseCase{"CharsetInCapitalsAccepted",
                    {"--charset", "UTF8", "/nonexistent/bulletin.txt"},

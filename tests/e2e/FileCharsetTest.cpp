@@ -65,7 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
         // One byte that is no UTF-8 makes the whole file code page 437 ...
         CharsetCase{"MixedUnderAuto", Auto, "caf\xc3\xa9 \x82", "caf\xc3\xa9 \x82"},
         // ... unless it is said to be UTF-8: then that byte alone stays as it is.
-        CharsetCase{"MixedUnderUtf8", Utf8, "caf\xc3\xa9 \x82", "caf\x82 \x82"}),
+        CharsetCase{"MixedUnderUtf8", Utf8, "caf\xc3\xa9 \x82", "caf\x82 \x82"},
+        // Any charset the C library's iconv knows, made code page 437 as UTF-8 is.
+        CharsetCase{"Latin1", {"--file-charset", "latin1"}, "caf\xe9 \xa3 5 \xa4", "caf\x82 \x9c 5 ?"},
+        CharsetCase{"Cp850", {"--file-charset", "cp850"}, "caf\x82 \xd5", "caf\x82 ?"},
+        // Cyrillic, which code page 437 lacks, transliterated.
+        CharsetCase{"Koi8R", {"--file-charset", "koi8-r"}, "\xf0\xd2\xc9\xd7\xc5\xd4", "Privet"}),
     [](const testing::TestParamInfo<CharsetCase>& param) { return std::string{param.param.name}; });
 
 // The control bytes a DOS screen draws (here 0x01, 0x03, 0x10 and 0x7F) reach

@@ -250,7 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"LogPathEmpty", {"--log", "", "text.txt"}, "colourpager: --log: the path is empty (see --help)\n"},
         RefusedCase{"FileCharsetValueEscaped",
                     {"--file-charset", "utf\n8", "text.txt"},
-                    "colourpager: --file-charset: \"utf\\n8\" is not cp437, utf8 or auto (see --help)\n"}),
+                    "colourpager: --file-charset: \"utf\\n8\" is not cp437, utf8 or auto, nor a charset the C library "
+                    "knows (iconv --list names them) (see --help)\n"}),
     [](const testing::TestParamInfo<RefusedCase>& param) { return std::string{param.param.name}; });
 
 // --help is what a user reads first: it says how to call the program and
@@ -290,6 +291,26 @@ TEST(CommandLine, HelpSaysHowOftenAPollWithoutAPaceLooks)
     const std::string looks = "only one poll in " + std::to_string(colourpager::KeyPace::PollsPerLookWithoutPace) +
                               " looks for keys";
     EXPECT_NE(help.find(looks), std::string::npos) << help;
+}
+
+// --file-charset takes any charset the C library knows, and says so of
+// one it does not.
+TEST(CommandLine, FileCharsetTakesAnyCharsetTheLibraryKnows)
+{
+    std::string errors;
+    const auto latin = Parse({"--file-charset", "latin1", "news.txt"}, errors);
+    ASSERT_TRUE(latin) << errors;
+    EXPECT_EQ(latin->options->fileCharsetName, "latin1");
+    EXPECT_EQ(latin->options->fileCharset, colourpager::CharsetChoice::Auto);
+    const auto utf8 = Parse({"--file-charset", "UTF8", "news.txt"}, errors);
+    ASSERT_TRUE(utf8) << errors;
+    EXPECT_EQ(utf8->options->fileCharset, colourpager::CharsetChoice::Utf8);
+    EXPECT_EQ(utf8->options->fileCharsetName, "");
+    EXPECT_FALSE(Parse({"--file-charset", "no-such-charset", "news.txt"}, errors));
+    EXPECT_NE(errors.find("--file-charset: \"no-such-charset\" is not cp437, utf8 or auto, nor a charset the C "
+                          "library knows (iconv --list names them)"),
+              std::string::npos)
+        << errors;
 }
 
 // The table the parser reads is the one --help describes: an option added
