@@ -44,9 +44,12 @@ bool FitsRows(const TerminalReply& reply)
 
 void TakeRows(const TerminalReply& reply, Findings& findings)
 {
-    const int rows = std::get<CursorReport>(reply).row;
-    if (rows >= TerminalProbe::FewestRows && rows <= TerminalProbe::MostRows)
-        findings.rows = rows;
+    const CursorReport& report = std::get<CursorReport>(reply);
+    if (report.row >= TerminalProbe::FewestRows && report.row <= TerminalProbe::MostRows)
+        findings.rows = report.row;
+    // The cursor sent to the far corner stops at the last column.
+    if (report.column >= TerminalProbe::FewestColumns && report.column <= TerminalProbe::MostColumns)
+        findings.columns = report.column;
 }
 
 bool FitsCharset(const TerminalReply& reply)

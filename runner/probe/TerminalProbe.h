@@ -31,6 +31,9 @@ public:
     // after every line, or before any text), more pages nothing.
     static constexpr int FewestRows = 5;
     static constexpr int MostRows = 255;
+    // Likewise the columns the same answer gives.
+    static constexpr int FewestColumns = 10;
+    static constexpr int MostColumns = 999;
 
     TerminalProbe() : replies_(*this) {}
     TerminalProbe(const TerminalProbe&) = delete;
@@ -63,6 +66,7 @@ public:
 
     // The rows the terminal answered, when asked and answered within reason.
     std::optional<int> Rows() const { return findings_.rows; }
+    std::optional<int> Columns() const { return findings_.columns; }
 
     // The charset the terminal showed, when asked and answered.
     std::optional<Charset> ShownCharset() const { return findings_.charset; }
@@ -78,6 +82,7 @@ public:
     struct Findings {
         bool answered = false;
         std::optional<int> rows;
+        std::optional<int> columns;
         std::optional<Charset> charset;
         std::vector<std::string> remarks; // for the verbose line, in the order the questions are asked
     };

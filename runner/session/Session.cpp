@@ -83,7 +83,7 @@ int Session::Run()
     InspectFile();
     // The module's display is 80 columns wide: on a narrower screen every
     // prompt frame would wrap and scroll the page away.
-    if (const auto columns = connection_->Columns(); columns && *columns < PlainPager::WidestColumns) {
+    if (const auto columns = CallerColumns(); columns && *columns < PlainPager::WidestColumns) {
         narrowScreen_ = true;
         if (caller_.ansi && !ansiFileShownPlainly_)
             detail_ = std::to_string(*columns) + " columns: shown plainly";
@@ -216,6 +216,15 @@ void Session::Suspend()
     TakeContinuation();
     connection_->Resume();
     FollowWindowSize();
+}
+
+std::optional<int> Session::CallerColumns() const
+{
+    const std::optional<int> window = connection_->Columns();
+    // A door's pseudo-terminal was sized by its BBS, as for the rows.
+    if (caller_.door && connection_->OutputIsTerminal())
+        return probe_.Columns() ? probe_.Columns() : window;
+    return window ? window : probe_.Columns();
 }
 
 void Session::FollowWindowSize()

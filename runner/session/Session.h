@@ -116,6 +116,11 @@ private:
     void Suspend();
     void FollowWindowSize();
 
+    // The caller's screen columns: the window's (a local terminal's, a
+    // telnet client's report), else the terminal's answer; in a door on a
+    // pseudo-terminal the answer first.
+    std::optional<int> CallerColumns() const;
+
     // Writes out everything pending, waiting for room as long as it takes;
     // a stop, a caller gone or a write error ends the session (or, once it
     // has ended, drops what is left).

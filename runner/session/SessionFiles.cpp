@@ -41,12 +41,11 @@ void Session::ShowPlainly(const char* name)
     HostFileHandle handle = OpenFile(name, "rt");
     if (handle == nullptr)
         return;
-    const PlainShown shown = colourpager::ShowPlainly(
-        *files_.Find(handle),
-        {.ansi = caller_.ansi,
-         .finalPause = caller_.ansi && !options_.noFinalPause,
-         .columns = connection_->Columns().value_or(PlainPager::WidestColumns)},
-        *this);
+    const PlainShown shown = colourpager::ShowPlainly(*files_.Find(handle),
+                                                      {.ansi = caller_.ansi,
+                                                       .finalPause = caller_.ansi && !options_.noFinalPause,
+                                                       .columns = CallerColumns().value_or(PlainPager::WidestColumns)},
+                                                      *this);
     if (shown.stopped)
         EndSession(SessionEnd::StoppedAt(shown.pages));
     CloseFile(handle);

@@ -188,7 +188,8 @@ TempFile::~TempFile()
 PtyChild::PtyChild(const std::vector<std::string>& arguments, Feed feed, const PtySetup& setup)
     : feed_(feed),
       answers_(setup.answers),
-      screen_(setup.screenRows > 0 ? setup.screenRows : setup.rows, setup.columns)
+      screen_(setup.screenRows > 0 ? setup.screenRows : setup.rows,
+              setup.screenColumns > 0 ? setup.screenColumns : setup.columns)
 {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(setup.rows);

@@ -45,6 +45,7 @@ struct PtySetup {
     int rows = 25;                        // of the window
     int screenRows = 0;                   // of the screen helper; 0: as the window
     int columns = 80;                     // of the window and the screen helper
+    int screenColumns = 0;                // of the screen helper; 0: as the window
     bool answers = true;                  // the terminal answers what it is asked, as libvterm does
     std::vector<std::string> environment; // entries "NAME=value" added for the child
     std::string program;                  // run instead of colourpager (arguments then

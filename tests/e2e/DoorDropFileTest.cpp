@@ -253,6 +253,23 @@ TEST_P(PseudoTerminalSizedWrongly, TheTerminalsAnswerWins)
     EXPECT_EQ(child.WaitForExit(), 0);
 }
 
+// The same for the width: a caller whose terminal answers 40 columns gets
+// the plain display, though the pseudo-terminal says 80.
+TEST(PseudoTerminalSizedWrongly, ANarrowTerminalsAnswerWins)
+{
+    TempFile dropFile(AnsiCallerDoorSys, "DOOR.SYS");
+    TempFile text(NumberedLines(100));
+    PtySetup setup;
+    setup.screenColumns = 40;
+    PtyChild child({"--dropfile", dropFile.Path(), "--poll-us", "50", text.Path(), "1"}, Feed::Cp437, setup);
+    ASSERT_TRUE(child.WaitFor([](const screen::Screen& screen) {
+        return screen.RowText(25).find("-- More (Y/n) --") != std::string::npos;
+    })) << child.Screen().Text();
+    EXPECT_EQ(child.Output().find("MoRe"), std::string::npos);
+    child.Type("n");
+    EXPECT_EQ(child.WaitForExit(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, PseudoTerminalSizedWrongly,
                          testing::Values(SizedWronglyCase{"TheTerminalAnswers40Rows", true, 40},
                                          SizedWronglyCase{"TheTerminalDoesNotAnswer", false, 25}),
