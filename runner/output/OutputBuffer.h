@@ -39,11 +39,42 @@ public:
     // end of what was written.
     char* Translate(uint8_t byte, char* out)
     {
+        out = Expand(byte, out);
+        return MayFollowErase(byte) ? FollowErase(byte, out) : out;
+    }
+
+    // Translate in two steps, for a caller that wants the second out of the
+    // common path: the byte's own expansion; whether the byte may take an
+    // erase-display on, or complete it; and then following it, which writes
+    // the cursor-home after a whole one.
+    char* Expand(uint8_t byte, char* out) const
+    {
         const Expansion& expansion = expansions_[byte];
         std::memcpy(out, expansion.bytes, sizeof expansion.bytes);
-        out += expansion.length;
-        if (eraseMatched_ != 0 || byte == '\033')
-            out = FollowErase(byte, out);
+        return out + expansion.length;
+    }
+    bool MayFollowErase(uint8_t byte) const { return eraseMatched_ != 0 || byte == '\033'; }
+    char* FollowErase(uint8_t byte, char* out);
+
+    // Translates the module's bytes to out, which has room for
+    // MostBytesPerByte of each; the end of what was written.
+    char* Translate(std::string_view moduleBytes, char* out)
+    {
+        // The match is kept in a local: every byte written could be the
+        // member's for all the compiler knows.
+        uint8_t matched = eraseMatched_;
+        for (const char c : moduleBytes) {
+            const auto byte = static_cast<uint8_t>(c);
+            const Expansion& expansion = expansions_[byte];
+            std::memcpy(out, expansion.bytes, sizeof expansion.bytes);
+            out += expansion.length;
+            matched = EraseSteps[matched][byte];
+            if (matched == EraseDisplay.size()) [[unlikely]] {
+                out = HomeAfterErase(out);
+                matched = 0;
+            }
+        }
+        eraseMatched_ = matched;
         return out;
     }
 
@@ -51,17 +82,34 @@ public:
     void Translate(std::string_view moduleBytes, std::string& out);
 
 private:
-    struct Expansion {
+    // Eight bytes, so that a byte's expansion is found by a shift.
+    struct alignas(8) Expansion {
         char bytes[ExpansionSize];
         uint8_t length;
     };
 
-    // Tracks how much of "\e[2J" the latest bytes were; after the whole of
-    // it, the cursor-home.
-    char* FollowErase(uint8_t byte, char* out);
+    static constexpr std::string_view EraseDisplay = "\033[2J";
+
+    // How much of "\e[2J" the latest bytes are, after each byte, for each
+    // length they were before it: a table, so that a byte costs one lookup
+    // whether or not it takes the match on. "\e[2J" has no proper prefix that
+    // is also its suffix, so a mismatch restarts the match at this byte.
+    static constexpr auto EraseSteps = [] {
+        std::array<std::array<uint8_t, 256>, EraseDisplay.size()> steps{};
+        for (size_t matched = 0; matched < EraseDisplay.size(); ++matched)
+            for (size_t byte = 0; byte < 256; ++byte)
+                steps[matched][byte] = byte == static_cast<uint8_t>(EraseDisplay[matched])
+                                           ? static_cast<uint8_t>(matched + 1)
+                                       : byte == '\033' ? 1
+                                                        : 0;
+        return steps;
+    }();
+
+    // The cursor-home after a whole erase-display; the match starts again.
+    char* HomeAfterErase(char* out);
 
     std::array<Expansion, 256> expansions_{};
-    size_t eraseMatched_ = 0;
+    uint8_t eraseMatched_ = 0;
 };
 
 class OutputBuffer {
@@ -72,15 +120,28 @@ public:
 
     OutputBuffer(Charset charset, WireForm wireForm, MakeRoom makeRoom);
 
-    // The module's bytes, under the output rules.
-    void Send(std::string_view moduleBytes);
+    // The module's bytes, under the output rules: the room for a piece is
+    // checked once, for the longest translation of each of its bytes.
+    void Send(std::string_view moduleBytes)
+    {
+        if (moduleBytes.size() <= static_cast<size_t>(roomEnd_ - end_) / OutputTranslator::MostBytesPerByte) {
+            end_ = translator_.Translate(moduleBytes, end_);
+            moduleBytesSent_ += moduleBytes.size();
+        } else {
+            SendInParts(moduleBytes);
+        }
+    }
 
+    // The rare paths are calls at the end, so that the common one needs no
+    // stack frame.
     void SendByte(uint8_t byte)
     {
-        if (static_cast<size_t>(storage_.get() + Capacity - end_) < OutputTranslator::MostBytesPerByte)
-            makeRoom_();
-        end_ = translator_.Translate(byte, end_);
+        if (end_ > lastByteRoom_) [[unlikely]]
+            return SendByteMakingRoom(byte);
+        end_ = translator_.Expand(byte, end_);
         ++moduleBytesSent_;
+        if (translator_.MayFollowErase(byte)) [[unlikely]]
+            FollowErase(byte);
     }
 
     // Bytes of the host's own, sent as they are.
@@ -105,12 +166,21 @@ private:
     // Room for this much before it must be written out.
     static constexpr size_t Capacity = 64 * 1024;
 
+    // Send for a piece that does not fit as the buffer stands: as much as
+    // fits at a time, room made between.
+    void SendInParts(std::string_view moduleBytes);
+
+    void SendByteMakingRoom(uint8_t byte);
+    void FollowErase(uint8_t byte) { end_ = translator_.FollowErase(byte, end_); }
+
     WireForm wireForm_;
     OutputTranslator translator_;
     MakeRoom makeRoom_;
     std::unique_ptr<char[]> storage_;
-    char* start_; // the first byte not yet written
-    char* end_;   // just after the last byte
+    char* start_;              // the first byte not yet written
+    char* end_;                // just after the last byte
+    char* const roomEnd_;      // just after the storage
+    char* const lastByteRoom_; // the last place with room for one module byte's translation
     uint64_t moduleBytesSent_ = 0;
 };
 
