@@ -36,6 +36,15 @@ HostFileHandle OpenTextFiles::Open(const char* name, const char* mode, std::stri
     return handle;
 }
 
+TextFile* OpenTextFiles::FindInMap(HostFileHandle handle)
+{
+    const auto found = files_.find(handle);
+    if (found == files_.end())
+        return nullptr;
+    lastFound_ = handle;
+    return found->second.file.get();
+}
+
 std::optional<std::string> OpenTextFiles::Close(HostFileHandle handle)
 {
     const auto found = files_.find(handle);

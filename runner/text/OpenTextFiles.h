@@ -27,16 +27,13 @@ public:
     // reason). Only reading is allowed: a mode that writes gets null.
     HostFileHandle Open(const char* name, const char* mode, std::string& problem);
 
-    // The file of the handle, or null for a handle not open.
+    // The file of the handle, or null for a handle not open. A handle is
+    // its file's address, and the file read last is found without the map.
     TextFile* Find(HostFileHandle handle)
     {
-        if (handle != nullptr && handle == lastFound_)
+        if (handle == lastFound_)
             return static_cast<TextFile*>(handle);
-        const auto found = files_.find(handle);
-        if (found == files_.end())
-            return nullptr;
-        lastFound_ = handle;
-        return found->second.file.get();
+        return FindInMap(handle);
     }
 
     // Closes the file; the read error it met, if any ("NAME": reason).
@@ -53,8 +50,11 @@ private:
     std::string aheadName_;
     std::unique_ptr<TextFile> openedAhead_;
     TextFile::ReadGate gate_;
+    // Find's search, once the handle is not the one read last.
+    TextFile* FindInMap(HostFileHandle handle);
+
     std::map<HostFileHandle, OpenFile> files_;
-    HostFileHandle lastFound_ = nullptr; // the file read last, found without the map
+    HostFileHandle lastFound_ = nullptr; // the file read last (or none: then the null handle finds none)
 };
 
 } // namespace colourpager

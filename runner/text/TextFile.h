@@ -59,13 +59,13 @@ public:
     std::string_view Head(size_t limit);
 
     // Whether no character of the text is left.
-    bool AtEnd() { return next_ == end_ && !Refill(); }
+    bool AtEnd() { return next_ == end_ && EndsAtRefill(); }
 
     // The next character of the text; 0 once none is left.
     unsigned char ReadChar()
     {
-        if (next_ == end_ && !Refill())
-            return 0;
+        if (next_ == end_) [[unlikely]]
+            return ReadCharAfterRefill();
         return static_cast<unsigned char>(*next_++);
     }
 
@@ -78,6 +78,11 @@ private:
 
     // Makes the next block of text; false once the text has ended.
     bool Refill();
+
+    // What AtEnd and ReadChar do once the block is used up, apart so that
+    // the per-character path holds no call.
+    bool EndsAtRefill();
+    unsigned char ReadCharAfterRefill();
 
     // Makes the next block of text under the text-mode rules into text_;
     // false once the text has ended.
