@@ -15,11 +15,14 @@ namespace colourpager {
 
 class PageCount {
 public:
+    // Called for every character the module reads: the common case only
+    // looks.
     void FileRead()
     {
-        if (pages_ == 0 || keyTaken_ != 0)
+        if (keyTaken_ != 0 || pages_ == 0) [[unlikely]] {
             ++pages_;
-        keyTaken_ = 0;
+            keyTaken_ = 0;
+        }
     }
 
     // A key the module took at a prompt (NUL is no key).
