@@ -10,6 +10,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -41,12 +42,10 @@ struct Served {
     static void Print(const char* format, ...)
     {
         // The module's formats are mostly fixed texts (frames, colour texts,
-        // a line feed): one pass finds their end, and that no "%" is in them.
-        size_t length = 0;
-        while (format[length] != '\0' && format[length] != '%')
-            ++length;
-        if (format[length] == '\0') {
-            servedHost<Host>->Print(format, std::string_view(format, length));
+        // a line feed): one search finds their end, and that no "%" is in them.
+        const char* stop = strchrnul(format, '%');
+        if (*stop == '\0') {
+            servedHost<Host>->Print(format, std::string_view(format, static_cast<size_t>(stop - format)));
             return;
         }
         va_list arguments;
