@@ -78,6 +78,11 @@ void OutputBuffer::SendByteMakingRoom(uint8_t byte)
     ++moduleBytesSent_;
 }
 
+void OutputBuffer::FollowErase(uint8_t byte)
+{
+    end_ = translator_.FollowErase(byte, end_);
+}
+
 void OutputBuffer::SendInParts(std::string_view moduleBytes)
 {
     while (!moduleBytes.empty()) {

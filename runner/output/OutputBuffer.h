@@ -171,7 +171,7 @@ private:
     void SendInParts(std::string_view moduleBytes);
 
     void SendByteMakingRoom(uint8_t byte);
-    void FollowErase(uint8_t byte) { end_ = translator_.FollowErase(byte, end_); }
+    void FollowErase(uint8_t byte);
 
     WireForm wireForm_;
     OutputTranslator translator_;
