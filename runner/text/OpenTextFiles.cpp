@@ -45,6 +45,18 @@ TextFile* OpenTextFiles::FindInMap(HostFileHandle handle)
     return found->second.file.get();
 }
 
+int16_t OpenTextFiles::ReadCharOfAny(HostFileHandle handle)
+{
+    TextFile* file = FindInMap(handle);
+    return file == nullptr ? 0 : file->ReadChar();
+}
+
+bool OpenTextFiles::AtEndOfAny(HostFileHandle handle)
+{
+    TextFile* file = FindInMap(handle);
+    return file == nullptr || file->AtEnd();
+}
+
 std::optional<std::string> OpenTextFiles::Close(HostFileHandle handle)
 {
     const auto found = files_.find(handle);
@@ -54,7 +66,7 @@ std::optional<std::string> OpenTextFiles::Close(HostFileHandle handle)
     if (const auto& error = found->second.file->ReadError())
         problem = Quoted(found->second.name) + ": " + *error;
     if (lastFound_ == handle)
-        lastFound_ = nullptr;
+        lastFound_ = NoneFound();
     files_.erase(found);
     return problem;
 }
@@ -62,7 +74,7 @@ std::optional<std::string> OpenTextFiles::Close(HostFileHandle handle)
 void OpenTextFiles::CloseAll()
 {
     files_.clear();
-    lastFound_ = nullptr;
+    lastFound_ = NoneFound();
 }
 
 } // namespace colourpager

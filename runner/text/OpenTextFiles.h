@@ -19,6 +19,8 @@ public:
     // serves the first open of that name (a named pipe can be opened only
     // once). gate: how every file waits for data (see TextFile::ReadGate).
     OpenTextFiles(std::string aheadName, std::unique_ptr<TextFile> openedAhead, TextFile::ReadGate gate);
+    OpenTextFiles(const OpenTextFiles&) = delete;
+    OpenTextFiles& operator=(const OpenTextFiles&) = delete;
 
     // The file opened ahead, until the module opens it.
     TextFile* OpenedAhead() const { return openedAhead_.get(); }
@@ -36,6 +38,21 @@ public:
         return FindInMap(handle);
     }
 
+    // The next character of the handle's file, and whether none is left in
+    // it, as TextFile says; a handle not open reads as a file at its end.
+    int16_t ReadChar(HostFileHandle handle)
+    {
+        if (handle == lastFound_) [[likely]]
+            return static_cast<TextFile*>(handle)->ReadChar();
+        return ReadCharOfAny(handle);
+    }
+    bool AtEnd(HostFileHandle handle)
+    {
+        if (handle == lastFound_) [[likely]]
+            return static_cast<TextFile*>(handle)->AtEnd();
+        return AtEndOfAny(handle);
+    }
+
     // Closes the file; the read error it met, if any ("NAME": reason).
     std::optional<std::string> Close(HostFileHandle handle);
 
@@ -50,11 +67,17 @@ private:
     std::string aheadName_;
     std::unique_ptr<TextFile> openedAhead_;
     TextFile::ReadGate gate_;
-    // Find's search, once the handle is not the one read last.
+    // Find's search, and the reads', once the handle is not the one read last.
     TextFile* FindInMap(HostFileHandle handle);
+    int16_t ReadCharOfAny(HostFileHandle handle);
+    bool AtEndOfAny(HostFileHandle handle);
+
+    // What lastFound_ holds while no file has been found: this object's own
+    // address, which no handle can be, so that even a null handle is looked up.
+    HostFileHandle NoneFound() { return this; }
 
     std::map<HostFileHandle, OpenFile> files_;
-    HostFileHandle lastFound_ = nullptr; // the file read last (or none: then the null handle finds none)
+    HostFileHandle lastFound_ = NoneFound(); // the file read last
 };
 
 } // namespace colourpager
