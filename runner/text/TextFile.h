@@ -95,10 +95,12 @@ private:
     int descriptor_;
     bool mayWait_; // a pipe or terminal: reads go through the gate
     ReadGate gate_;
-    std::array<char, BlockSize> stored_{}; // bytes as read, not yet made text
+    // Left uninitialised: only what a read wrote is ever looked at, and
+    // zeroing them would touch every page of both at the start.
+    std::array<char, BlockSize> stored_; // bytes as read, not yet made text
     size_t storedStart_ = 0;
     size_t storedEnd_ = 0;
-    std::array<char, BlockSize> text_{}; // the text the module reads
+    std::array<char, BlockSize> text_; // the text the module reads
     const char* next_ = text_.data();
     const char* end_ = text_.data();
     bool pendingCr_ = false;   // a CR whose next byte decides whether it is half of CR LF
