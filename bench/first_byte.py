@@ -3,7 +3,7 @@
 
 Each program runs on a pseudo-terminal of 80 columns and 60 rows (so the whole
 sample fits on one screen) as its controlling terminal, as a sysop runs it:
-    colourpager --charset cp437 FILE
+    colourpager FILE
     LESSCHARSET=dos less -R -F -X FILE     (skipped with a line when missing)
     cat FILE
 and the time from the fork to the first byte read on the terminal's other side
@@ -13,8 +13,8 @@ colourpager's press-Enter prompt, q for less) and reads the rest until it
 exits. It prints the median and the lowest time of each, and colourpager's
 median against less's (goal: at most 1.2).
 
-colourpager is given its charset, so that no locale decides it: the figure is
-the program's own start, not the terminal's locale.
+colourpager decides its charset as on a sysop's own terminal, from the
+locale of the environment the script runs in.
 
 Usage: bench/first_byte.py [--binary PATH] [--file PATH] [--rounds 51]
 Run after a release build, pinned as the figures are quoted: taskset -c 0-2 bench/first_byte.py
@@ -95,10 +95,10 @@ def main():
     # The sample is code page 437, which less shows as it stands only when told so; without
     # it, less first asks whether to show a binary file.
     less_environment = dict(environment, LESSCHARSET="dos")
-    programs = {"colourpager": ([args.binary, "--charset", "cp437", args.file], b"\r", environment)}
+    programs = {"colourpager": ([args.binary, args.file], b"\r", environment)}
     for also in args.also:
         name, _, path = also.partition("=")
-        programs[f"colourpager {name}"] = ([path, "--charset", "cp437", args.file], b"\r", environment)
+        programs[f"colourpager {name}"] = ([path, args.file], b"\r", environment)
     if shutil.which("less"):
         programs["less -R -F -X"] = (["less", "-R", "-F", "-X", args.file], b"q", less_environment)
     else:
@@ -115,7 +115,8 @@ def main():
             times[name].append(first_byte_time(*programs[name]))
 
     print(f"first byte of {os.path.relpath(args.file, ROOT)} on a {COLUMNS}x{ROWS} terminal,"
-          f" {args.rounds} rounds, on CPUs {','.join(str(cpu) for cpu in sorted(os.sched_getaffinity(0)))}")
+          f" {args.rounds} rounds, on CPUs {','.join(str(cpu) for cpu in sorted(os.sched_getaffinity(0)))},"
+          f" LC_CTYPE {os.environ.get('LC_ALL') or os.environ.get('LC_CTYPE') or os.environ.get('LANG') or 'unset'}")
     for name in names:
         print(f"  {name:<24} median {statistics.median(times[name]) * 1000:6.2f} ms"
               f"   lowest {min(times[name]) * 1000:6.2f} ms")
