@@ -52,10 +52,13 @@ char* OutputTranslator::HomeAfterErase(char* out)
 
 void OutputTranslator::Translate(std::string_view moduleBytes, std::string& out)
 {
-    char piece[MostBytesPerByte];
-    for (const char byte : moduleBytes) {
-        const char* end = Translate(static_cast<uint8_t>(byte), piece);
-        out.append(piece, static_cast<size_t>(end - piece));
+    constexpr size_t PieceSize = 64;
+    char translated[PieceSize * MostBytesPerByte];
+    while (!moduleBytes.empty()) {
+        const std::string_view piece = moduleBytes.substr(0, PieceSize);
+        const char* end = Translate(piece, translated);
+        out.append(translated, static_cast<size_t>(end - translated));
+        moduleBytes.remove_prefix(piece.size());
     }
 }
 

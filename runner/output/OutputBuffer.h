@@ -60,22 +60,23 @@ public:
     // MostBytesPerByte of each; the end of what was written.
     char* Translate(std::string_view moduleBytes, char* out)
     {
-        // The match is kept in a local: every byte written could be the
-        // member's for all the compiler knows.
-        uint8_t matched = eraseMatched_;
-        for (const char c : moduleBytes) {
-            const auto byte = static_cast<uint8_t>(c);
-            const Expansion& expansion = expansions_[byte];
-            std::memcpy(out, expansion.bytes, sizeof expansion.bytes);
-            out += expansion.length;
-            matched = EraseSteps[matched][byte];
-            if (matched == EraseDisplay.size()) [[unlikely]] {
-                out = HomeAfterErase(out);
-                matched = 0;
-            }
+        if (moduleBytes.size() < KnownPieceLeast || moduleBytes.size() > KnownPieceMost)
+            return TranslateByTable(moduleBytes, out);
+        const uint64_t bytes = PieceBytes(moduleBytes);
+        KnownPiece& known = knownPieces_[(bytes * 0x9e3779b97f4a7c15ULL) >> (64 - KnownPieceSlotBits)];
+        if (known.bytes == bytes && known.length == moduleBytes.size() && known.matchedBefore == eraseMatched_) {
+            CopyShort(out, known.translated, known.translatedLength);
+            eraseMatched_ = known.matchedAfter;
+            return out + known.translatedLength;
         }
-        eraseMatched_ = matched;
-        return out;
+        known.matchedBefore = eraseMatched_;
+        char* const end = TranslateByTable(moduleBytes, out);
+        known.bytes = bytes;
+        known.length = static_cast<uint8_t>(moduleBytes.size());
+        known.matchedAfter = eraseMatched_;
+        known.translatedLength = static_cast<uint8_t>(end - out);
+        std::memcpy(known.translated, out, known.translatedLength);
+        return end;
     }
 
     // Appends the translation of the module's bytes to out.
@@ -108,8 +109,74 @@ private:
     // The cursor-home after a whole erase-display; the match starts again.
     char* HomeAfterErase(char* out);
 
+    // Translate byte by byte, through the expansions and the erase steps.
+    char* TranslateByTable(std::string_view moduleBytes, char* out)
+    {
+        // The match is kept in a local: every byte written could be the
+        // member's for all the compiler knows.
+        uint8_t matched = eraseMatched_;
+        for (const char c : moduleBytes) {
+            const auto byte = static_cast<uint8_t>(c);
+            const Expansion& expansion = expansions_[byte];
+            std::memcpy(out, expansion.bytes, sizeof expansion.bytes);
+            out += expansion.length;
+            matched = EraseSteps[matched][byte];
+            if (matched == EraseDisplay.size()) [[unlikely]] {
+                out = HomeAfterErase(out);
+                matched = 0;
+            }
+        }
+        eraseMatched_ = matched;
+        return out;
+    }
+
+    // The short pieces the module sends again and again (its colour texts)
+    // are translated once and kept by their content: a piece of 4 to 8
+    // bytes is its first four and its last four, which cover all of them.
+    static constexpr size_t KnownPieceLeast = 4;
+    static constexpr size_t KnownPieceMost = 8;
+    static constexpr int KnownPieceSlotBits = 4;
+
+    struct KnownPiece {
+        uint64_t bytes = 0; // as PieceBytes reads them
+        uint8_t length = 0; // 0: no piece kept here
+        uint8_t matchedBefore = 0;
+        uint8_t matchedAfter = 0;
+        uint8_t translatedLength = 0;
+        char translated[KnownPieceMost * MostBytesPerByte];
+    };
+
+    static uint64_t PieceBytes(std::string_view piece)
+    {
+        uint32_t first;
+        uint32_t last;
+        std::memcpy(&first, piece.data(), sizeof first);
+        std::memcpy(&last, piece.data() + piece.size() - sizeof last, sizeof last);
+        return first | static_cast<uint64_t>(last) << 32;
+    }
+
+    // Copies up to 32 bytes with two fixed-size copies that overlap as far
+    // as the length asks, so that no byte past it is written.
+    static void CopyShort(char* out, const char* bytes, size_t length)
+    {
+        if (length >= 16) {
+            std::memcpy(out, bytes, 16);
+            std::memcpy(out + length - 16, bytes + length - 16, 16);
+        } else if (length >= 8) {
+            std::memcpy(out, bytes, 8);
+            std::memcpy(out + length - 8, bytes + length - 8, 8);
+        } else if (length >= 4) {
+            std::memcpy(out, bytes, 4);
+            std::memcpy(out + length - 4, bytes + length - 4, 4);
+        } else {
+            for (size_t i = 0; i < length; ++i)
+                out[i] = bytes[i];
+        }
+    }
+
     std::array<Expansion, 256> expansions_{};
     uint8_t eraseMatched_ = 0;
+    std::array<KnownPiece, size_t{1} << KnownPieceSlotBits> knownPieces_{};
 };
 
 class OutputBuffer {
