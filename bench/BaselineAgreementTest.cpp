@@ -1,5 +1,6 @@
-// Keeps the throughput yardstick honest: the baseline colouriser writes byte for byte what
-// colourpager writes for the same file, and the corpora are what the benchmark says they are.
+// Keeps the throughput yardsticks honest: the baseline colouriser and the fwrite colouriser
+// each write byte for byte what colourpager writes for the same file, and the corpora are what
+// the benchmark says they are.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,31 +99,31 @@ protected:
         return path.string();
     }
 
-    // Runs the baseline and colourpager on the file and checks that they agree up to where the
-    // pager's final blanking begins.
-    void ExpectAgreement(const std::string& textPath)
+    // Runs a colouriser (the baseline unless another is named) and colourpager on the file and
+    // checks that they agree up to where the pager's final blanking begins.
+    void ExpectAgreement(const std::string& textPath, const std::string& colouriser = BASELINE_BINARY)
     {
-        const auto baselineOutput = Path("baseline.out");
+        const auto colouriserOutput = Path("colouriser.out");
         const auto pagerOutput = Path("colourpager.out");
-        ASSERT_EQ(RunShell(Quoted(BASELINE_BINARY) + " " + Quoted(textPath) + " > " + Quoted(baselineOutput.string())),
-                  0);
+        ASSERT_EQ(RunShell(Quoted(colouriser) + " " + Quoted(textPath) + " > " + Quoted(colouriserOutput.string())), 0);
         ASSERT_EQ(RunShell("printf '\\r' | " + Quoted(COLOURPAGER_BINARY) +
                            " --screen-length 0 --poll-us 0 --charset cp437 " + Quoted(textPath) + " > " +
                            Quoted(pagerOutput.string())),
                   0);
 
-        const std::string baseline = ReadWholeFile(baselineOutput);
+        const std::string coloured = ReadWholeFile(colouriserOutput);
         std::string pager = ReadWholeFile(pagerOutput);
         const size_t blanking = pager.rfind(FinalBlanking);
         ASSERT_NE(blanking, std::string::npos) << "colourpager never reached its final blanking";
         pager.resize(blanking);
 
-        const auto [inBaseline, inPager] = std::mismatch(baseline.begin(), baseline.end(), pager.begin(), pager.end());
-        if (inBaseline == baseline.end() && inPager == pager.end())
+        const auto [inColoured, inPager] = std::mismatch(coloured.begin(), coloured.end(), pager.begin(), pager.end());
+        if (inColoured == coloured.end() && inPager == pager.end())
             return;
-        const auto offset = static_cast<size_t>(inBaseline - baseline.begin());
-        ADD_FAILURE() << "the outputs part at byte " << offset << " of " << baseline.size() << " (baseline) and "
-                      << pager.size() << " (colourpager)\n  baseline:    " << Around(baseline, offset)
+        const auto offset = static_cast<size_t>(inColoured - coloured.begin());
+        const std::string name = std::filesystem::path(colouriser).filename().string();
+        ADD_FAILURE() << "the outputs part at byte " << offset << " of " << coloured.size() << " (" << name << ") and "
+                      << pager.size() << " (colourpager)\n  " << name << ": " << Around(coloured, offset)
                       << "\n  colourpager: " << Around(pager, offset);
     }
 
@@ -136,10 +137,7 @@ struct CorpusCase {
 };
 
 constexpr CorpusCase CorpusCases[] = {
-    {"Prose", "prose"},
-    {"Code", "code"},
-    {"Worst", "worst"},
-    {"Long", "long"},
+    {"Prose", "prose"}, {"Code", "code"}, {"Worst", "worst"}, {"Long", "long"}, {"Mixed", "mixed"},
 };
 
 class CorpusAgreement : public BenchFiles, public ::testing::WithParamInterface<CorpusCase> {};
@@ -147,6 +145,11 @@ class CorpusAgreement : public BenchFiles, public ::testing::WithParamInterface<
 TEST_P(CorpusAgreement, BaselineWritesWhatColourpagerWrites)
 {
     ExpectAgreement(MakeCorpus(GetParam().kind, CorpusBytes));
+}
+
+TEST_P(CorpusAgreement, FwriteColouriserWritesWhatColourpagerWrites)
+{
+    ExpectAgreement(MakeCorpus(GetParam().kind, CorpusBytes), FWRITE_COLOURISER_BINARY);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpora, CorpusAgreement, ::testing::ValuesIn(CorpusCases), CaseName());
@@ -182,6 +185,9 @@ const EdgeCase EdgeCases[] = {
     {"HighBytesAndUpperShareAColour", "A\x82"
                                       "B\xdb\n"},
     {"FirstCharacterAfterTheLastLine", "x\ny"},
+    // A CR LF split between two reads, of colourpager's 64 KiB and of the fwrite colouriser's 256 KiB.
+    {"CrLfAcrossA64KiBRead", std::string(65535, 'c') + "\r\nd\n"},
+    {"CrLfAcrossA256KiBRead", std::string(262143, 'c') + "\r\nd\n"},
 };
 
 class EdgeAgreement : public BenchFiles, public ::testing::WithParamInterface<EdgeCase> {};
@@ -191,6 +197,13 @@ TEST_P(EdgeAgreement, BaselineWritesWhatColourpagerWrites)
     const auto path = Path("edge.txt");
     WriteWholeFile(path, GetParam().text);
     ExpectAgreement(path.string());
+}
+
+TEST_P(EdgeAgreement, FwriteColouriserWritesWhatColourpagerWrites)
+{
+    const auto path = Path("edge.txt");
+    WriteWholeFile(path, GetParam().text);
+    ExpectAgreement(path.string(), FWRITE_COLOURISER_BINARY);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, EdgeAgreement, ::testing::ValuesIn(EdgeCases), CaseName());
@@ -206,10 +219,9 @@ struct ShapeCase {
 };
 
 const ShapeCase ShapeCases[] = {
-    {"Prose", "prose", "\r\n", 40, 100, 0.0},
-    {"Code", "code", "\n", 0, 100, 0.0},
-    {"Worst", "worst", "\n", 60, 80, 0.99},
-    {"Long", "long", "\n", 81, 300, 0.0},
+    {"Prose", "prose", "\r\n", 40, 100, 0.0}, {"Code", "code", "\n", 0, 100, 0.0},
+    {"Worst", "worst", "\n", 60, 80, 0.99},   {"Long", "long", "\n", 81, 300, 0.0},
+    {"Mixed", "mixed", "\r\n", 0, 100, 0.0},
 };
 
 int ClassOf(unsigned char c)
@@ -279,10 +291,9 @@ struct DigestCase {
 };
 
 constexpr DigestCase DigestCases[] = {
-    {"Prose", "prose", 0x7c52e6423e4bd930ULL},
-    {"Code", "code", 0x5393b7640025c36fULL},
-    {"Worst", "worst", 0xcd26249eea9cb553ULL},
-    {"Long", "long", 0xc88ea226fcd0297cULL},
+    {"Prose", "prose", 0x7c52e6423e4bd930ULL}, {"Code", "code", 0x5393b7640025c36fULL},
+    {"Worst", "worst", 0xcd26249eea9cb553ULL}, {"Long", "long", 0xc88ea226fcd0297cULL},
+    {"Mixed", "mixed", 0x6369f76f10710a76ULL},
 };
 
 uint64_t Fnv1a(std::string_view bytes)

@@ -433,6 +433,29 @@ private:
     size_t previousClass_ = 0;
 };
 
+// Prose and code in turn, a stretch of each at a time, as a bulletin quotes its listings.
+class MixedWriter {
+public:
+    void WriteLine(Random& random, std::string& line)
+    {
+        if (linesLeft_ == 0) {
+            inCode_ = !inCode_;
+            linesLeft_ = inCode_ ? random.Between(5, 25) : random.Between(8, 30);
+        }
+        --linesLeft_;
+        if (inCode_)
+            code_.WriteLine(random, line);
+        else
+            prose_.WriteLine(random, line);
+    }
+
+private:
+    ProseWriter prose_{40, 100};
+    CodeWriter code_;
+    bool inCode_ = true; // the corpus starts with prose
+    size_t linesLeft_ = 0;
+};
+
 template <typename Writer>
 void WriteCorpus(Writer& writer, std::string_view lineEnd, uint64_t seed, uint64_t bytes, const CorpusSink& sink)
 {
@@ -454,7 +477,7 @@ void WriteCorpus(Writer& writer, std::string_view lineEnd, uint64_t seed, uint64
     }
 }
 
-constexpr std::string_view KindNames[] = {"prose", "code", "worst", "long"};
+constexpr std::string_view KindNames[] = {"prose", "code", "worst", "long", "mixed"};
 static_assert(std::size(KindNames) == std::size(CorpusKinds));
 
 } // namespace
@@ -494,6 +517,11 @@ void GenerateCorpus(CorpusKind kind, uint64_t bytes, const CorpusSink& sink)
     case CorpusKind::Long: {
         ProseWriter writer(100, 300);
         WriteCorpus(writer, "\n", 4, bytes, sink);
+        break;
+    }
+    case CorpusKind::Mixed: {
+        MixedWriter writer;
+        WriteCorpus(writer, "\r\n", 5, bytes, sink);
         break;
     }
     }

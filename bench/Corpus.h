@@ -8,10 +8,12 @@
 //          characters, LF ends: nearly every character costs a colour change
 //   long   prose whose lines run 100 to 300 characters, LF ends: most take two to four
 //          display lines
+//   mixed  a bulletin with listings: paragraphs of prose and stretches of code in turn, about
+//          half of each, CR LF ends throughout
 //
 // A corpus never holds a NUL, a Ctrl-Z (0x1A, which ends the text) or an ESC (so no byte
-// of it can be taken for an erase-display), and only prose holds a carriage return, as the
-// first half of its line ends. Every random choice comes from one fixed generator and plain
+// of it can be taken for an erase-display), and only prose and mixed hold a carriage return,
+// as the first half of their line ends. Every random choice comes from one fixed generator and plain
 // modulo arithmetic, so a corpus never changes with the compiler or its standard library:
 // figures measured on one corpus stay comparable with figures measured later.
 #pragma once
@@ -25,9 +27,10 @@
 
 namespace bench {
 
-enum class CorpusKind { Prose, Code, Worst, Long };
+enum class CorpusKind { Prose, Code, Worst, Long, Mixed };
 
-inline constexpr CorpusKind CorpusKinds[] = {CorpusKind::Prose, CorpusKind::Code, CorpusKind::Worst, CorpusKind::Long};
+inline constexpr CorpusKind CorpusKinds[] = {CorpusKind::Prose, CorpusKind::Code, CorpusKind::Worst, CorpusKind::Long,
+                                             CorpusKind::Mixed};
 
 // The kind's name on make_corpus's command line and in benchmark names: "prose", "code", ...
 std::string_view CorpusKindName(CorpusKind kind);

@@ -85,8 +85,10 @@ private:
 
 // Installs the host and the caller's values, puts the module's own data back to how a
 // newly loaded module starts, so every run sends the same bytes, and runs the module as
-// a host does.
-void RunModule(colourpager::ModuleHost& host)
+// a host does. The host is installed as its own type, as the session is, so that its calls
+// cost what the session's do.
+template <typename Host>
+void RunModule(Host& host)
 {
     static uint8_t userRecord[UserRecordSize];
     colourpager::InstallModuleHost(host);

@@ -37,6 +37,7 @@ const TextCase TextCases[] = {
     {"Code", bench::MakeCorpus(bench::CorpusKind::Code, CorpusSample)},
     {"Worst", bench::MakeCorpus(bench::CorpusKind::Worst, CorpusSample)},
     {"Long", bench::MakeCorpus(bench::CorpusKind::Long, CorpusSample)},
+    {"Mixed", bench::MakeCorpus(bench::CorpusKind::Mixed, CorpusSample)},
     {"EmptyText", ""},
     {"NoFinalNewline", "Last line"},
     {"LineOverEighty", std::string(200, 'w') + "\n"},

@@ -2,7 +2,7 @@
 //
 //   make_corpus KIND BYTES
 //
-// KIND is prose, code, worst or long; bench/Corpus.h says what each holds.
+// KIND is prose, code, worst, long or mixed; bench/Corpus.h says what each holds.
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +14,7 @@ namespace {
 
 int Usage()
 {
-    std::fputs("usage: make_corpus prose|code|worst|long BYTES\n", stderr);
+    std::fputs("usage: make_corpus prose|code|worst|long|mixed BYTES\n", stderr);
     return 2;
 }
 

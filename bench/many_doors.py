@@ -5,7 +5,11 @@ Starts colourpager as 100 socket doors at once, as a BBS on Linux would: each
 caller's TCP connection on the loopback interface is accepted, its descriptor
 left open in the door and named in a DOOR32.SYS (comm type 2). Every door shows
 a 60-line file at the default pace and speed and waits at the More prompt. Then:
-  - the CPU all the doors use together over 10 s (goal: under 0.1 of a core);
+  - how long it took from the first door's start until all were at the prompt;
+  - the CPU all the doors use together over 10 s (goal: under 0.1 of a core),
+    and per frame of the prompt's animation the callers received;
+  - the memory of each door, as its proportional set size (PSS: its own pages,
+    and its share of those it shares with the other doors);
   - a fifth of the callers hang up: how long each door takes to end (goal:
     within a second each) and its exit status;
   - the rest answer "n": each must end with 0, its connection closed after
@@ -99,6 +103,18 @@ def wait_for_exits(doors, deadline):
     return taken
 
 
+def proportional_set_kib(pid):
+    """The process's proportional set size in KiB, from /proc/PID/smaps_rollup; None when the kernel does not say."""
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                if line.startswith("Pss:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", default=os.path.join(os.path.dirname(__file__), "..", "build", "runner", "colourpager"))
@@ -115,20 +131,32 @@ def main():
         selector = selectors.DefaultSelector()
         doors = []
         try:
+            started = time.monotonic()
             for number in range(1, args.doors + 1):
                 door = Door(args.binary, listener, text, folder, number)
                 doors.append(door)
                 selector.register(door.caller, selectors.EVENT_READ, door)
-            read_until(selector, lambda: all(MORE_FRAME in d.received for d in doors), 30)
-            print(f"{len(doors)} socket doors waiting at the More prompt")
+            read_until(selector, lambda: all(MORE_FRAME in d.received for d in doors), 30 + args.doors / 10)
+            print(f"{len(doors)} socket doors waiting at the More prompt, "
+                  f"all there {time.monotonic() - started:.2f} s after the first was started")
 
             cpu_before = sum(cpu_seconds(d.process.pid) for d in doors)
+            received_before = {d: len(d.received) for d in doors}
             wall_before = time.monotonic()
             read_for(selector, args.seconds)
             wall = time.monotonic() - wall_before
-            cores = (sum(cpu_seconds(d.process.pid) for d in doors) - cpu_before) / wall
+            cpu = sum(cpu_seconds(d.process.pid) for d in doors) - cpu_before
+            cores = cpu / wall
+            frames = sum(d.received[received_before[d]:].count(MORE_FRAME) for d in doors)
             print(f"CPU of all doors over {wall:.1f} s: {cores:.4f} of a core "
                   f"({cores / len(doors) * 100:.4f}% of a core per door; goal: under 0.1 of a core in all)")
+            if frames:
+                print(f"  {frames} prompt frames drawn in all ({frames / wall / len(doors):.1f} a second a door): "
+                      f"{cpu / frames * 1e6:.1f} us of CPU a frame")
+            sizes = [size for size in (proportional_set_kib(d.process.pid) for d in doors) if size is not None]
+            if sizes:
+                print(f"memory: PSS per door median {statistics.median(sizes):.0f} KiB, largest {max(sizes)} KiB, "
+                      f"all doors together {sum(sizes) / 1024:.1f} MiB")
 
             leaving = doors[: len(doors) // 5]
             staying = doors[len(doors) // 5:]

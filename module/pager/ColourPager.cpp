@@ -22,7 +22,7 @@ static_assert(std::size(MorePromptBlank) - 1 == MoreMarksWidth);
 // Outside 0 to 15: makes SetColour forget its cached colour without sending anything.
 constexpr ColourIndex ForgottenColour = -1;
 
-ColourClass CharacterClass(uint8_t character)
+constexpr ColourClass CharacterClass(uint8_t character)
 {
     if (character >= 'A' && character <= 'Z')
         return ColourClassUpperCase;
@@ -51,18 +51,34 @@ ColourClass CharacterClass(uint8_t character)
 }
 
 // Spaces and carriage returns take whatever colour the terminal is in.
-bool NeedsColour(uint8_t character)
+constexpr bool NeedsColour(uint8_t character)
 {
     return character != ' ' && character != '\r';
 }
 
-void ShowLine(const char* line)
+// The colour of every byte, so that a character costs one lookup: its class's
+// colour, or TakesNoColour, which no 16-bit colour can be.
+constexpr int32_t TakesNoColour = -(1 << 16);
+constexpr int CharacterCount = 256;
+
+void FillCharacterColours(int32_t* colours)
+{
+    for (int character = 0; character < CharacterCount; ++character)
+        colours[character] = NeedsColour(static_cast<uint8_t>(character))
+                                 ? ColourClassTable[CharacterClass(static_cast<uint8_t>(character))]
+                                 : TakesNoColour;
+}
+
+// A colour the terminal is in already needs no SetColour: it would send
+// nothing and keep the cache as it is.
+void ShowLine(const char* line, const int32_t* characterColours)
 {
     const uint16_t length = HostStringLength(line);
     for (uint16_t i = 0; i < length; ++i) {
         const auto character = static_cast<uint8_t>(line[i]);
-        if (NeedsColour(character))
-            SetColour(ColourClassTable[CharacterClass(character)]);
+        const int32_t colour = characterColours[character];
+        if (colour != TakesNoColour && colour != CurrentColour)
+            SetColour(static_cast<ColourIndex>(colour));
         HostPutChar(character);
     }
     HostPrint("\n");
@@ -81,6 +97,8 @@ int16_t ColourPager(const char* fileName)
 {
     int16_t lineCounter = -1;
     bool stopped = false;
+    int32_t characterColours[CharacterCount];
+    FillCharacterColours(characterColours);
 
     HostFileHandle file = HostOpenFile(fileName, "rt");
     if (file == nullptr)
@@ -102,7 +120,7 @@ int16_t ColourPager(const char* fileName)
             SetColour(ForgottenColour);
             lineCounter = 0;
         }
-        ShowLine(LineBuffer);
+        ShowLine(LineBuffer, characterColours);
     }
     if (!stopped) {
         ClearBottomRowForText();

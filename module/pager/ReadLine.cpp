@@ -22,33 +22,43 @@ void ResetReadLine()
     HeldCharacter = NoHeldCharacter;
 }
 
+namespace {
+
+// Puts the character in the line, or holds it for the next line when this
+// one is full; whether the line goes on.
+bool PlaceCharacter(char* buffer, int16_t limit, int16_t& placesLeft, uint8_t character, HostFileHandle file)
+{
+    if (placesLeft <= 0) {
+        // A line with no room at all could never take it: only a full
+        // line hands its character on.
+        if (limit > 0)
+            HeldCharacter = character;
+        return false;
+    }
+    placesLeft = static_cast<int16_t>(placesLeft - 1);
+    // A zero byte appends nothing but has used up its place all the same.
+    const char text[2] = {static_cast<char>(character), '\0'};
+    HostAppendChars(buffer, text, 1);
+    return !HostAtEnd(file);
+}
+
+} // namespace
+
+// Only a line's first character can be a held one, so the loop after it
+// reads the file alone.
 char* ReadLine(char* buffer, int16_t limit, HostFileHandle file)
 {
     HostCopyString(buffer, "");
     int16_t placesLeft = limit;
-    for (;;) {
-        uint8_t character;
-        if (ReadLineHoldsCharacter()) {
-            character = static_cast<uint8_t>(HeldCharacter);
-            HeldCharacter = NoHeldCharacter;
-        } else {
-            character = static_cast<uint8_t>(HostReadChar(file));
-            if (character == LineFeed)
-                break;
-        }
-        if (placesLeft <= 0) {
-            // A line with no room at all could never take it: only a full
-            // line hands its character on.
-            if (limit > 0)
-                HeldCharacter = character;
-            break;
-        }
-        placesLeft = static_cast<int16_t>(placesLeft - 1);
-        // A zero byte appends nothing but has used up its place all the same.
-        const char text[2] = {static_cast<char>(character), '\0'};
-        HostAppendChars(buffer, text, 1);
-        if (HostAtEnd(file))
-            break;
+    if (ReadLineHoldsCharacter()) {
+        const auto held = static_cast<uint8_t>(HeldCharacter);
+        HeldCharacter = NoHeldCharacter;
+        if (!PlaceCharacter(buffer, limit, placesLeft, held, file))
+            return buffer;
     }
-    return buffer;
+    for (;;) {
+        const auto character = static_cast<uint8_t>(HostReadChar(file));
+        if (character == LineFeed || !PlaceCharacter(buffer, limit, placesLeft, character, file))
+            return buffer;
+    }
 }

@@ -74,7 +74,10 @@ Charset ChooseCharset(const Options& options, bool door, bool ownClient, CallerP
     }
     if (door)
         return Charset::Cp437;
-    std::setlocale(LC_ALL, "");
+    // Only the character type is taken from the environment: it is all the
+    // decision needs, and every other category would load files of its own
+    // (and put the system log's month names in the sysop's language).
+    std::setlocale(LC_CTYPE, "");
     const bool utf8Locale = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     return ::isatty(STDOUT_FILENO) == 1 && utf8Locale ? Charset::Utf8 : Charset::Cp437;
 }

@@ -29,7 +29,7 @@ void TrackedText::Copy(char* destination, const char* source)
     length_ = length;
 }
 
-void TrackedText::Append(char* destination, const char* source, int16_t count)
+void TrackedText::AppendAnyCount(char* destination, const char* source, int16_t count)
 {
     size_t length = KnownLength(destination);
     for (int16_t taken = 0; taken < count && source[taken] != '\0'; ++taken)

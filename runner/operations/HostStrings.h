@@ -23,10 +23,28 @@ int16_t TextToInt16(const char* text);
 class TrackedText {
 public:
     void Copy(char* destination, const char* source);
-    void Append(char* destination, const char* source, int16_t count);
+
+    void Append(char* destination, const char* source, int16_t count)
+    {
+        // The module builds its display line a character at a time, onto the
+        // text written last: the character and the terminator after it.
+        const size_t length = length_;
+        if (count == 1 && destination == text_ && destination[length] == '\0') {
+            if (source[0] != '\0') {
+                destination[length] = source[0];
+                destination[length + 1] = '\0';
+                length_ = length + 1;
+            }
+            return;
+        }
+        AppendAnyCount(destination, source, count);
+    }
+
     uint16_t Length(const char* text) const { return static_cast<uint16_t>(KnownLength(text)); }
 
 private:
+    void AppendAnyCount(char* destination, const char* source, int16_t count);
+
     size_t KnownLength(const char* text) const
     {
         return text == text_ && text[length_] == '\0' ? length_ : std::strlen(text);

@@ -1,5 +1,6 @@
 #include "runner/output/OutputBuffer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -9,7 +10,6 @@ namespace colourpager {
 
 namespace {
 
-constexpr std::string_view EraseDisplay = "\033[2J";
 constexpr std::string_view CursorHome = "\033[H";
 
 } // namespace
@@ -39,26 +39,26 @@ OutputTranslator::OutputTranslator(Charset charset, WireForm wireForm)
 
 char* OutputTranslator::FollowErase(uint8_t byte, char* out)
 {
-    // "\e[2J" has no proper prefix that is also its suffix, so a mismatch
-    // restarts the match at this byte.
-    if (byte == static_cast<uint8_t>(EraseDisplay[eraseMatched_]))
-        ++eraseMatched_;
-    else
-        eraseMatched_ = byte == '\033' ? 1 : 0;
-    if (eraseMatched_ == EraseDisplay.size()) {
-        std::memcpy(out, CursorHome.data(), CursorHome.size());
-        out += CursorHome.size();
-        eraseMatched_ = 0;
-    }
-    return out;
+    eraseMatched_ = EraseSteps[eraseMatched_][byte];
+    return eraseMatched_ == EraseDisplay.size() ? HomeAfterErase(out) : out;
+}
+
+char* OutputTranslator::HomeAfterErase(char* out)
+{
+    std::memcpy(out, CursorHome.data(), CursorHome.size());
+    eraseMatched_ = 0;
+    return out + CursorHome.size();
 }
 
 void OutputTranslator::Translate(std::string_view moduleBytes, std::string& out)
 {
-    char piece[MostBytesPerByte];
-    for (const char byte : moduleBytes) {
-        const char* end = Translate(static_cast<uint8_t>(byte), piece);
-        out.append(piece, static_cast<size_t>(end - piece));
+    constexpr size_t PieceSize = 64;
+    char translated[PieceSize * MostBytesPerByte];
+    while (!moduleBytes.empty()) {
+        const std::string_view piece = moduleBytes.substr(0, PieceSize);
+        const char* end = Translate(piece, translated);
+        out.append(translated, static_cast<size_t>(end - translated));
+        moduleBytes.remove_prefix(piece.size());
     }
 }
 
@@ -68,14 +68,37 @@ OutputBuffer::OutputBuffer(Charset charset, WireForm wireForm, MakeRoom makeRoom
       makeRoom_(std::move(makeRoom)),
       storage_(new char[Capacity]),
       start_(storage_.get()),
-      end_(storage_.get())
+      end_(storage_.get()),
+      roomEnd_(storage_.get() + Capacity),
+      lastByteRoom_(roomEnd_ - OutputTranslator::MostBytesPerByte)
 {
 }
 
-void OutputBuffer::Send(std::string_view moduleBytes)
+void OutputBuffer::SendByteMakingRoom(uint8_t byte)
 {
-    for (const char byte : moduleBytes)
-        SendByte(static_cast<uint8_t>(byte));
+    makeRoom_();
+    end_ = translator_.Translate(byte, end_);
+    ++moduleBytesSent_;
+}
+
+void OutputBuffer::FollowErase(uint8_t byte)
+{
+    end_ = translator_.FollowErase(byte, end_);
+}
+
+void OutputBuffer::SendInParts(std::string_view moduleBytes)
+{
+    while (!moduleBytes.empty()) {
+        size_t fits = static_cast<size_t>(roomEnd_ - end_) / OutputTranslator::MostBytesPerByte;
+        if (fits == 0) {
+            makeRoom_();
+            fits = std::max<size_t>(1, static_cast<size_t>(roomEnd_ - end_) / OutputTranslator::MostBytesPerByte);
+        }
+        const std::string_view part = moduleBytes.substr(0, fits);
+        end_ = translator_.Translate(part, end_);
+        moduleBytesSent_ += part.size();
+        moduleBytes.remove_prefix(part.size());
+    }
 }
 
 void OutputBuffer::SendRaw(std::string_view terminalBytes)

@@ -39,29 +39,144 @@ public:
     // end of what was written.
     char* Translate(uint8_t byte, char* out)
     {
+        out = Expand(byte, out);
+        return MayFollowErase(byte) ? FollowErase(byte, out) : out;
+    }
+
+    // Translate in two steps, for a caller that wants the second out of the
+    // common path: the byte's own expansion; whether the byte may take an
+    // erase-display on, or complete it; and then following it, which writes
+    // the cursor-home after a whole one.
+    char* Expand(uint8_t byte, char* out) const
+    {
         const Expansion& expansion = expansions_[byte];
         std::memcpy(out, expansion.bytes, sizeof expansion.bytes);
-        out += expansion.length;
-        if (eraseMatched_ != 0 || byte == '\033')
-            out = FollowErase(byte, out);
-        return out;
+        return out + expansion.length;
+    }
+    bool MayFollowErase(uint8_t byte) const { return eraseMatched_ != 0 || byte == '\033'; }
+    char* FollowErase(uint8_t byte, char* out);
+
+    // Translates the module's bytes to out, which has room for
+    // MostBytesPerByte of each; the end of what was written.
+    char* Translate(std::string_view moduleBytes, char* out)
+    {
+        if (moduleBytes.size() < KnownPieceLeast || moduleBytes.size() > KnownPieceMost)
+            return TranslateByTable(moduleBytes, out);
+        const uint64_t bytes = PieceBytes(moduleBytes);
+        KnownPiece& known = knownPieces_[(bytes * 0x9e3779b97f4a7c15ULL) >> (64 - KnownPieceSlotBits)];
+        if (known.bytes == bytes && known.length == moduleBytes.size() && known.matchedBefore == eraseMatched_) {
+            CopyShort(out, known.translated, known.translatedLength);
+            eraseMatched_ = known.matchedAfter;
+            return out + known.translatedLength;
+        }
+        known.matchedBefore = eraseMatched_;
+        char* const end = TranslateByTable(moduleBytes, out);
+        known.bytes = bytes;
+        known.length = static_cast<uint8_t>(moduleBytes.size());
+        known.matchedAfter = eraseMatched_;
+        known.translatedLength = static_cast<uint8_t>(end - out);
+        std::memcpy(known.translated, out, known.translatedLength);
+        return end;
     }
 
     // Appends the translation of the module's bytes to out.
     void Translate(std::string_view moduleBytes, std::string& out);
 
 private:
-    struct Expansion {
+    // Eight bytes, so that a byte's expansion is found by a shift.
+    struct alignas(8) Expansion {
         char bytes[ExpansionSize];
         uint8_t length;
     };
 
-    // Tracks how much of "\e[2J" the latest bytes were; after the whole of
-    // it, the cursor-home.
-    char* FollowErase(uint8_t byte, char* out);
+    static constexpr std::string_view EraseDisplay = "\033[2J";
+
+    // How much of "\e[2J" the latest bytes are, after each byte, for each
+    // length they were before it: a table, so that a byte costs one lookup
+    // whether or not it takes the match on. "\e[2J" has no proper prefix that
+    // is also its suffix, so a mismatch restarts the match at this byte.
+    static constexpr auto EraseSteps = [] {
+        std::array<std::array<uint8_t, 256>, EraseDisplay.size()> steps{};
+        for (size_t matched = 0; matched < EraseDisplay.size(); ++matched)
+            for (size_t byte = 0; byte < 256; ++byte)
+                steps[matched][byte] = byte == static_cast<uint8_t>(EraseDisplay[matched])
+                                           ? static_cast<uint8_t>(matched + 1)
+                                       : byte == '\033' ? 1
+                                                        : 0;
+        return steps;
+    }();
+
+    // The cursor-home after a whole erase-display; the match starts again.
+    char* HomeAfterErase(char* out);
+
+    // Translate byte by byte, through the expansions and the erase steps.
+    char* TranslateByTable(std::string_view moduleBytes, char* out)
+    {
+        // The match is kept in a local: every byte written could be the
+        // member's for all the compiler knows.
+        uint8_t matched = eraseMatched_;
+        for (const char c : moduleBytes) {
+            const auto byte = static_cast<uint8_t>(c);
+            const Expansion& expansion = expansions_[byte];
+            std::memcpy(out, expansion.bytes, sizeof expansion.bytes);
+            out += expansion.length;
+            matched = EraseSteps[matched][byte];
+            if (matched == EraseDisplay.size()) [[unlikely]] {
+                out = HomeAfterErase(out);
+                matched = 0;
+            }
+        }
+        eraseMatched_ = matched;
+        return out;
+    }
+
+    // The short pieces the module sends again and again (its colour texts)
+    // are translated once and kept by their content: a piece of 4 to 8
+    // bytes is its first four and its last four, which cover all of them.
+    static constexpr size_t KnownPieceLeast = 4;
+    static constexpr size_t KnownPieceMost = 8;
+    static constexpr int KnownPieceSlotBits = 4;
+
+    struct KnownPiece {
+        uint64_t bytes = 0; // as PieceBytes reads them
+        uint8_t length = 0; // 0: no piece kept here
+        uint8_t matchedBefore = 0;
+        uint8_t matchedAfter = 0;
+        uint8_t translatedLength = 0;
+        char translated[KnownPieceMost * MostBytesPerByte];
+    };
+
+    static uint64_t PieceBytes(std::string_view piece)
+    {
+        uint32_t first;
+        uint32_t last;
+        std::memcpy(&first, piece.data(), sizeof first);
+        std::memcpy(&last, piece.data() + piece.size() - sizeof last, sizeof last);
+        return first | static_cast<uint64_t>(last) << 32;
+    }
+
+    // Copies up to 32 bytes with two fixed-size copies that overlap as far
+    // as the length asks, so that no byte past it is written.
+    static void CopyShort(char* out, const char* bytes, size_t length)
+    {
+        if (length >= 16) {
+            std::memcpy(out, bytes, 16);
+            std::memcpy(out + length - 16, bytes + length - 16, 16);
+        } else if (length >= 8) {
+            std::memcpy(out, bytes, 8);
+            std::memcpy(out + length - 8, bytes + length - 8, 8);
+        } else if (length >= 4) {
+            std::memcpy(out, bytes, 4);
+            std::memcpy(out + length - 4, bytes + length - 4, 4);
+        } else {
+            for (size_t i = 0; i < length; ++i)
+                out[i] = bytes[i];
+        }
+    }
 
     std::array<Expansion, 256> expansions_{};
-    size_t eraseMatched_ = 0;
+    uint8_t eraseMatched_ = 0;
+    std::array<KnownPiece, size_t{1} << KnownPieceSlotBits> knownPieces_{};
 };
 
 class OutputBuffer {
@@ -72,15 +187,28 @@ public:
 
     OutputBuffer(Charset charset, WireForm wireForm, MakeRoom makeRoom);
 
-    // The module's bytes, under the output rules.
-    void Send(std::string_view moduleBytes);
+    // The module's bytes, under the output rules: the room for a piece is
+    // checked once, for the longest translation of each of its bytes.
+    void Send(std::string_view moduleBytes)
+    {
+        if (moduleBytes.size() <= static_cast<size_t>(roomEnd_ - end_) / OutputTranslator::MostBytesPerByte) {
+            end_ = translator_.Translate(moduleBytes, end_);
+            moduleBytesSent_ += moduleBytes.size();
+        } else {
+            SendInParts(moduleBytes);
+        }
+    }
 
+    // The rare paths are calls at the end, so that the common one needs no
+    // stack frame.
     void SendByte(uint8_t byte)
     {
-        if (static_cast<size_t>(storage_.get() + Capacity - end_) < OutputTranslator::MostBytesPerByte)
-            makeRoom_();
-        end_ = translator_.Translate(byte, end_);
+        if (end_ > lastByteRoom_) [[unlikely]]
+            return SendByteMakingRoom(byte);
+        end_ = translator_.Expand(byte, end_);
         ++moduleBytesSent_;
+        if (translator_.MayFollowErase(byte)) [[unlikely]]
+            FollowErase(byte);
     }
 
     // Bytes of the host's own, sent as they are.
@@ -105,12 +233,21 @@ private:
     // Room for this much before it must be written out.
     static constexpr size_t Capacity = 64 * 1024;
 
+    // Send for a piece that does not fit as the buffer stands: as much as
+    // fits at a time, room made between.
+    void SendInParts(std::string_view moduleBytes);
+
+    void SendByteMakingRoom(uint8_t byte);
+    void FollowErase(uint8_t byte);
+
     WireForm wireForm_;
     OutputTranslator translator_;
     MakeRoom makeRoom_;
     std::unique_ptr<char[]> storage_;
-    char* start_; // the first byte not yet written
-    char* end_;   // just after the last byte
+    char* start_;              // the first byte not yet written
+    char* end_;                // just after the last byte
+    char* const roomEnd_;      // just after the storage
+    char* const lastByteRoom_; // the last place with room for one module byte's translation
     uint64_t moduleBytesSent_ = 0;
 };
 

@@ -15,18 +15,24 @@ namespace colourpager {
 
 class PageCount {
 public:
+    // Called for every character the module reads: the common case tests
+    // one flag.
     void FileRead()
     {
-        if (pages_ == 0 || keyTaken_ != 0)
+        if (readBeginsPage_) [[unlikely]] {
             ++pages_;
-        keyTaken_ = 0;
+            keyTaken_ = 0;
+            readBeginsPage_ = false;
+        }
     }
 
     // A key the module took at a prompt (NUL is no key).
     void KeyTaken(uint8_t key)
     {
-        if (key != 0)
+        if (key != 0) {
             keyTaken_ = key;
+            readBeginsPage_ = true;
+        }
     }
 
     // The module closed the file: the page the display stopped at, when the
@@ -35,17 +41,23 @@ public:
     {
         const bool stopped = StopsTheDisplay(keyTaken_);
         keyTaken_ = 0;
+        readBeginsPage_ = pages_ == 0;
         return stopped ? std::optional<int>{pages_} : std::nullopt;
     }
 
-    void PlainPageBegins(int pages) { pages_ = pages; }
+    void PlainPageBegins(int pages)
+    {
+        pages_ = pages;
+        readBeginsPage_ = pages_ == 0 || keyTaken_ != 0;
+    }
 
     // The pages shown, the one being shown counted.
     int Pages() const { return pages_; }
 
 private:
     int pages_ = 0;
-    uint8_t keyTaken_ = 0; // a prompt's last key, until the module reads on
+    uint8_t keyTaken_ = 0;       // a prompt's last key, until the module reads on
+    bool readBeginsPage_ = true; // no page yet, or a key taken: the next read begins one
 };
 
 } // namespace colourpager

@@ -80,15 +80,13 @@ public:
     {
         promptShowing_ = false;
         pages_.FileRead();
-        TextFile* text = end_ ? nullptr : files_.Find(file);
-        return text == nullptr ? 0 : text->ReadChar();
+        return end_ ? 0 : files_.ReadChar(file);
     }
     bool AtEnd(HostFileHandle file) override
     {
         promptShowing_ = false;
         pages_.FileRead();
-        TextFile* text = end_ ? nullptr : files_.Find(file);
-        return text == nullptr || text->AtEnd();
+        return end_ || files_.AtEnd(file);
     }
     void CloseFile(HostFileHandle file) override;
     // The configuration name the module hands back is element 0 of its

@@ -37,6 +37,27 @@ HostFileHandle OpenTextFiles::Open(const char* name, const char* mode, std::stri
     return handle;
 }
 
+TextFile* OpenTextFiles::FindInMap(HostFileHandle handle)
+{
+    const auto found = files_.find(handle);
+    if (found == files_.end())
+        return nullptr;
+    lastFound_ = handle;
+    return found->second.file.get();
+}
+
+int16_t OpenTextFiles::ReadCharOfAny(HostFileHandle handle)
+{
+    TextFile* file = FindInMap(handle);
+    return file == nullptr ? 0 : file->ReadChar();
+}
+
+bool OpenTextFiles::AtEndOfAny(HostFileHandle handle)
+{
+    TextFile* file = FindInMap(handle);
+    return file == nullptr || file->AtEnd();
+}
+
 std::optional<std::string> OpenTextFiles::Close(HostFileHandle handle)
 {
     const auto found = files_.find(handle);
@@ -46,7 +67,7 @@ std::optional<std::string> OpenTextFiles::Close(HostFileHandle handle)
     if (const auto& error = found->second.file->ReadError())
         problem = Quoted(found->second.name) + ": " + *error;
     if (lastFound_ == handle)
-        lastFound_ = nullptr;
+        lastFound_ = NoneFound();
     files_.erase(found);
     return problem;
 }
@@ -54,7 +75,7 @@ std::optional<std::string> OpenTextFiles::Close(HostFileHandle handle)
 void OpenTextFiles::CloseAll()
 {
     files_.clear();
-    lastFound_ = nullptr;
+    lastFound_ = NoneFound();
 }
 
 } // namespace colourpager

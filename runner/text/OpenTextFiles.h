@@ -19,6 +19,8 @@ public:
     // serves the first open of that name (a named pipe can be opened only
     // once). gate: how every file waits for data (see TextFile::ReadGate).
     OpenTextFiles(std::string aheadName, std::unique_ptr<TextFile> openedAhead, TextFile::ReadGate gate);
+    OpenTextFiles(const OpenTextFiles&) = delete;
+    OpenTextFiles& operator=(const OpenTextFiles&) = delete;
 
     // The file opened ahead, until the module opens it.
     TextFile* OpenedAhead() const { return openedAhead_.get(); }
@@ -27,16 +29,28 @@ public:
     // reason). Only reading is allowed: a mode that writes gets null.
     HostFileHandle Open(const char* name, const char* mode, std::string& problem);
 
-    // The file of the handle, or null for a handle not open.
+    // The file of the handle, or null for a handle not open. A handle is
+    // its file's address, and the file read last is found without the map.
     TextFile* Find(HostFileHandle handle)
     {
-        if (handle != nullptr && handle == lastFound_)
+        if (handle == lastFound_)
             return static_cast<TextFile*>(handle);
-        const auto found = files_.find(handle);
-        if (found == files_.end())
-            return nullptr;
-        lastFound_ = handle;
-        return found->second.file.get();
+        return FindInMap(handle);
+    }
+
+    // The next character of the handle's file, and whether none is left in
+    // it, as TextFile says; a handle not open reads as a file at its end.
+    int16_t ReadChar(HostFileHandle handle)
+    {
+        if (handle == lastFound_) [[likely]]
+            return static_cast<TextFile*>(handle)->ReadChar();
+        return ReadCharOfAny(handle);
+    }
+    bool AtEnd(HostFileHandle handle)
+    {
+        if (handle == lastFound_) [[likely]]
+            return static_cast<TextFile*>(handle)->AtEnd();
+        return AtEndOfAny(handle);
     }
 
     // Closes the file; the read error it met, if any ("NAME": reason).
@@ -53,8 +67,17 @@ private:
     std::string aheadName_;
     std::unique_ptr<TextFile> openedAhead_;
     TextFile::ReadGate gate_;
+    // Find's search, and the reads', once the handle is not the one read last.
+    TextFile* FindInMap(HostFileHandle handle);
+    int16_t ReadCharOfAny(HostFileHandle handle);
+    bool AtEndOfAny(HostFileHandle handle);
+
+    // What lastFound_ holds while no file has been found: this object's own
+    // address, which no handle can be, so that even a null handle is looked up.
+    HostFileHandle NoneFound() { return this; }
+
     std::map<HostFileHandle, OpenFile> files_;
-    HostFileHandle lastFound_ = nullptr; // the file read last, found without the map
+    HostFileHandle lastFound_ = NoneFound(); // the file read last
 };
 
 } // namespace colourpager

@@ -1,5 +1,6 @@
 #include "runner/text/TextFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -107,6 +108,16 @@ std::string_view TextFile::Head(size_t limit)
     return {stored_.data() + storedStart_, length};
 }
 
+bool TextFile::EndsAtRefill()
+{
+    return !Refill();
+}
+
+unsigned char TextFile::ReadCharAfterRefill()
+{
+    return Refill() ? static_cast<unsigned char>(*next_++) : 0;
+}
+
 // The text-mode rules come first and the UTF-8 decoding after them: a
 // decoded arrow (U+2192) is code page 437's 0x1A, which must not end the text.
 bool TextFile::Refill()
@@ -129,7 +140,8 @@ bool TextFile::Refill()
 
 // The text-mode rules, over one block of stored bytes: CR LF becomes LF (a
 // CR at the end of a block waits for the next block's first byte), and a
-// Ctrl-Z ends the text, a CR before it kept.
+// Ctrl-Z ends the text, a CR before it kept. The bytes between two CRs go
+// out as they stand, copied whole.
 bool TextFile::Fold()
 {
     if (textEnded_) {
@@ -149,26 +161,39 @@ bool TextFile::Fold()
         }
         const char* in = stored_.data() + storedStart_;
         const char* const inEnd = stored_.data() + storedEnd_;
-        // One stored byte may give two of text (a held CR and itself).
-        while (in != inEnd && outEnd - out >= 2) {
-            const char byte = *in++;
+        // Nothing stored after a Ctrl-Z is text.
+        const auto* mark = static_cast<const char*>(std::memchr(in, EndOfFileMark, static_cast<size_t>(inEnd - in)));
+        const char* const textEnd = mark != nullptr ? mark : inEnd;
+        // One stored byte may give two of text (a held CR and itself): a
+        // place is always left for a held CR.
+        while (in != textEnd && outEnd - out >= 2) {
             if (pendingCr_) {
                 pendingCr_ = false;
-                if (byte == '\n') {
-                    *out++ = '\n';
+                if (*in == '\n') {
+                    *out++ = *in++;
                     continue;
                 }
                 *out++ = '\r';
             }
-            if (byte == '\r') {
+            const size_t span = std::min(static_cast<size_t>(textEnd - in), static_cast<size_t>(outEnd - out) - 1);
+            const auto* cr = static_cast<const char*>(std::memchr(in, '\r', span));
+            const size_t run = cr != nullptr ? static_cast<size_t>(cr - in) : span;
+            std::memcpy(out, in, run);
+            out += run;
+            in += run;
+            if (cr != nullptr) {
                 pendingCr_ = true;
-            } else if (byte == EndOfFileMark) {
-                textEnded_ = true;
-                storedEnded_ = true;
-                break;
-            } else {
-                *out++ = byte;
+                ++in;
             }
+        }
+        if (in == mark) {
+            if (pendingCr_) {
+                *out++ = '\r';
+                pendingCr_ = false;
+            }
+            textEnded_ = true;
+            storedEnded_ = true;
+            ++in;
         }
         storedStart_ = static_cast<size_t>(in - stored_.data());
         if (textEnded_)

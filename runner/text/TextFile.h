@@ -73,13 +73,13 @@ public:
     std::string_view Head(size_t limit);
 
     // Whether no character of the text is left.
-    bool AtEnd() { return next_ == end_ && !Refill(); }
+    bool AtEnd() { return next_ == end_ && EndsAtRefill(); }
 
     // The next character of the text; 0 once none is left.
     unsigned char ReadChar()
     {
-        if (next_ == end_ && !Refill())
-            return 0;
+        if (next_ == end_) [[unlikely]]
+            return ReadCharAfterRefill();
         return static_cast<unsigned char>(*next_++);
     }
 
@@ -97,6 +97,11 @@ private:
     // Makes the next block of text; false once the text has ended.
     bool Refill();
 
+    // What AtEnd and ReadChar do once the block is used up, apart so that
+    // the per-character path holds no call.
+    bool EndsAtRefill();
+    unsigned char ReadCharAfterRefill();
+
     // Makes the next block of text under the text-mode rules into text_;
     // false once the text has ended.
     bool Fold();
@@ -108,10 +113,12 @@ private:
     int descriptor_;
     bool mayWait_; // a pipe or terminal: reads go through the gate
     ReadGate gate_;
-    std::array<char, BlockSize> stored_{}; // bytes as read, not yet made text
+    // Left uninitialised: only what a read wrote is ever looked at, and
+    // zeroing them would touch every page of both at the start.
+    std::array<char, BlockSize> stored_; // bytes as read, not yet made text
     size_t storedStart_ = 0;
     size_t storedEnd_ = 0;
-    std::array<char, BlockSize> text_{}; // the text the module reads
+    std::array<char, BlockSize> text_; // the text the module reads
     const char* next_ = text_.data();
     const char* end_ = text_.data();
     bool pendingCr_ = false;   // a CR whose next byte decides whether it is half of CR LF

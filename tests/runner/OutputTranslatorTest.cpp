@@ -86,6 +86,18 @@ INSTANTIATE_TEST_SUITE_P(
         TranslateCase{"Cp437ControlBytesAsTheyAre", Charset::Cp437, "\x01\x1a\x7f", "\x01\x1a\x7f"}),
     [](const testing::TestParamInfo<TranslateCase>& param) { return std::string{param.param.name}; });
 
+// A short piece sent again is translated as it was the first time only when
+// the erase-display it may complete stands where it stood then.
+TEST(OutputPieces, RepeatedPieceFollowsTheEraseUnderWay)
+{
+    OutputTranslator translator(Charset::Cp437);
+    std::string out;
+    for (const std::string_view piece :
+         {"\033[0;37m", "\033[0;37m", "x\033[2", "J\033[0m", "J\033[0m", "x\033[2", "J\033[0m", "\033[2J", "\033[2J"})
+        translator.Translate(piece, out);
+    EXPECT_EQ(out, "\033[0;37m\033[0;37mx\033[2J\033[H\033[0mJ\033[0mx\033[2J\033[H\033[0m\033[2J\033[H\033[2J\033[H");
+}
+
 // On a telnet connection each byte goes out in the connection's wire form:
 // a 0xFF of the data doubled wherever it stands, even one written before an
 // erase-display; in UTF-8 no 0xFF is ever written, so none is doubled.
