@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <sched.h>
 #include <sys/mount.h>
@@ -382,40 +383,47 @@ TEST(LogFault, LongNamesOnASharedFifoStayWithinOneLineEach)
     }
 }
 
-// The system log's own faults, with a stand-in for it (see LogChecks.h).
-TEST(SystemLogFault, ThatHasStalledCostsTheRunNoMoreThanTheGrace)
+// The system log's own faults, with a stand-in for it (see LogChecks.h):
+// one whose queue is full, as a stalled system logger leaves it, and a
+// session sent to it that has read its file to the end.
+class StalledSystemLog : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!CanStandInForTheSystemLog())
+            GTEST_SKIP() << "needs root and unshare for a system log of the test's own";
+        systemLog_.emplace();
+        systemLog_->Stall();
+        child_.emplace(systemLog_->Command({"--syslog", "--poll-us", "0", text_.Path()}),
+                       ChildStart().Input(keys_.Get()).OtherProgram());
+    }
+
+    PipedChild& Child() { return *child_; }
+
+private:
+    std::optional<SystemLogStandIn> systemLog_;
+    TempFile text_{NumberedLines(3)};
+    Descriptor keys_ = KeysPipe("\r");
+    std::optional<PipedChild> child_;
+};
+
+TEST_F(StalledSystemLog, CostsTheRunNoMoreThanTheGrace)
 {
-    if (!CanStandInForTheSystemLog())
-        GTEST_SKIP() << "needs root and unshare for a system log of the test's own";
-    SystemLogStandIn systemLog;
-    systemLog.Stall();
-    TempFile text(NumberedLines(3));
-    const Descriptor keys = KeysPipe("\r");
-    PipedChild child(systemLog.Command({"--syslog", "--poll-us", "0", text.Path()}),
-                     ChildStart().Input(keys.Get()).OtherProgram());
-    EXPECT_EQ(child.WaitForExit(), 0);
-    EXPECT_NE(child.Errors().find("colourpager: the system log" + std::string{NoRoom}), npos) << child.Errors();
+    EXPECT_EQ(Child().WaitForExit(), 0);
+    EXPECT_NE(Child().Errors().find("colourpager: the system log" + std::string{NoRoom}), npos) << Child().Errors();
     // The line is not lost: the sysop's standard error has it.
-    EXPECT_NE(child.Errors().find(" ended=\"read to the end\" "), npos) << child.Errors();
+    EXPECT_NE(Child().Errors().find(" ended=\"read to the end\" "), npos) << Child().Errors();
 }
 
-TEST(SystemLogFault, ThatHasStalledGivesWayToAStopSignal)
+TEST_F(StalledSystemLog, GivesWayToAStopSignal)
 {
-    if (!CanStandInForTheSystemLog())
-        GTEST_SKIP() << "needs root and unshare for a system log of the test's own";
-    SystemLogStandIn systemLog;
-    systemLog.Stall();
-    TempFile text(NumberedLines(3));
-    const Descriptor keys = KeysPipe("\r");
-    PipedChild child(systemLog.Command({"--syslog", "--poll-us", "0", text.Path()}),
-                     ChildStart().Input(keys.Get()).OtherProgram());
     ASSERT_TRUE(WaitUntil([&] {
-        return HoldsOpen(child.Pid(), [](const std::string& name) { return name.starts_with("socket:"); }) &&
-               BlockedInWait(child.Pid());
+        return HoldsOpen(Child().Pid(), [](const std::string& name) { return name.starts_with("socket:"); }) &&
+               BlockedInWait(Child().Pid());
     }));
-    ::kill(child.Pid(), SIGTERM);
-    EXPECT_EQ(child.WaitForExit(), 143);
-    EXPECT_EQ(child.Errors().find("no room"), npos) << child.Errors();
+    ::kill(Child().Pid(), SIGTERM);
+    EXPECT_EQ(Child().WaitForExit(), 143);
+    EXPECT_EQ(Child().Errors().find("no room"), npos) << Child().Errors();
 }
 
 TEST(SystemLogFault, ThatIsNotThereIsNamedAndTheLineGoesToStandardError)
