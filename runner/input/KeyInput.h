@@ -42,6 +42,12 @@ public:
     // enough (a NUL is a key like any other), else nothing.
     std::optional<uint8_t> Poll();
 
+    // So many polls at once that found no key and nothing held.
+    void CountEmptyPolls(uint32_t polls)
+    {
+        quietPolls_ = polls > UINT32_MAX - quietPolls_ ? UINT32_MAX : quietPolls_ + polls;
+    }
+
     // When bytes that may begin a reply, held back for the rest of it, go
     // on as keys if nothing completes them: a wait for keys ends by then.
     std::optional<Clock::time_point> HeldUntil() const

@@ -35,6 +35,20 @@ void KeyPace::Poll(PaceWaits& waits)
     }
 }
 
+uint32_t KeyPace::PollsBeforeWaitPoint() const
+{
+    if (pace_.PerPoll() == PaceClock::Duration::zero())
+        return pollsSinceLook_ == 0 ? 0 : PollsPerLookWithoutPace - pollsSinceLook_;
+    return static_cast<uint32_t>(std::min<uint64_t>(pace_.PollsBeforeWaitDue(), UINT32_MAX));
+}
+
+void KeyPace::CountQuietPolls(uint32_t polls)
+{
+    pace_.CountPolls(polls);
+    cadence_.CountQuietPolls(polls);
+    pollsSinceLook_ = (pollsSinceLook_ + polls) % PollsPerLookWithoutPace;
+}
+
 // The wait pays off what the polls owe. While no key is queued, a key that
 // comes ends it early, so the caller is answered at once; but the part of
 // the time owed beyond one slice is waited in any case, so a flood of keys

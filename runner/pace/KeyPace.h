@@ -51,6 +51,16 @@ public:
     // One poll's time: counted, and once a slice is owed, waited for.
     void Poll(PaceWaits& waits);
 
+    // How many polls from the next on neither wait nor pass the wait point.
+    // Those of them that come with nothing sent and no key to find can be
+    // counted together, later, by CountQuietPolls: a waiting prompt's polls
+    // between two frames then cost almost nothing each.
+    uint32_t PollsBeforeWaitPoint() const;
+
+    // So many polls made that sent nothing, passed no wait point and found
+    // no key, counted as Poll and CountOutput(false) would have, one by one.
+    void CountQuietPolls(uint32_t polls);
+
 private:
     void WaitOwedTime(PaceWaits& waits);
 

@@ -17,6 +17,9 @@ public:
     // One more poll; whether the module sent anything since the poll before.
     void CountPoll(bool sentSincePreviousPoll);
 
+    // So many polls at once, none of them after output.
+    void CountQuietPolls(uint64_t polls) { pollsSinceOutput_ += polls; }
+
     // How many polls from this one on come before the module's next output is
     // due, while the rhythm is steady (the last two gaps between outputs were
     // alike); nothing when there is no rhythm or the output is due now.

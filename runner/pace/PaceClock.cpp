@@ -18,6 +18,16 @@ bool PaceClock::WaitDue() const
     return perPoll_ > Duration::zero() && owed_ >= slice_;
 }
 
+uint64_t PaceClock::PollsBeforeWaitDue() const
+{
+    if (perPoll_ <= Duration::zero())
+        return UINT64_MAX;
+    if (owed_ + perPoll_ >= slice_)
+        return 0;
+    // The polls k that leave owed + k x perPoll short of a slice.
+    return static_cast<uint64_t>((slice_ - owed_ - Duration{1}) / perPoll_);
+}
+
 PaceClock::Duration PaceClock::Owed() const
 {
     return owed_;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 
 namespace colourpager {
 
@@ -17,6 +18,13 @@ public:
 
     // One more poll: its time is owed.
     void CountPoll();
+
+    // So many polls at once, as if counted one by one.
+    void CountPolls(uint64_t polls) { owed_ += perPoll_ * static_cast<int64_t>(polls); }
+
+    // How many polls from the next on can be counted before a wait falls
+    // due (with no pace, never: the count is then the most there is).
+    uint64_t PollsBeforeWaitDue() const;
 
     // Whether enough time is owed for a wait.
     bool WaitDue() const;

@@ -118,6 +118,7 @@ void Session::EndSession(SessionEnd end)
     if (end_)
         return;
     end_ = std::move(end);
+    quietPollsLeft_ = 0;
     if (!end_->callerReachable || end_->IsTimeLimit())
         output_.Discard();
 }

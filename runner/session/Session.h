@@ -73,7 +73,21 @@ public:
         if (!end_)
             output_.SendByte(byte);
     }
-    int16_t PollKey() override;
+    // A poll between two visits to the wait point that finds nothing and
+    // follows no output is only counted, later and together with the others
+    // like it: a waiting prompt's polls then cost almost nothing. No signal
+    // can be noted meanwhile, since the followed signals come in at the wait
+    // point only, and whatever ends the session ends the run of such polls.
+    int16_t PollKey() override
+    {
+        if (quietPollsLeft_ != 0 && output_.ModuleBytesSent() == bytesSentAtLastPoll_) [[likely]] {
+            --quietPollsLeft_;
+            ++quietPollsMade_;
+            promptShowing_ = true;
+            return 0;
+        }
+        return PollKeyFully();
+    }
     int16_t Random() override;
     HostFileHandle OpenFile(const char* name, const char* mode) override;
     int16_t ReadChar(HostFileHandle file) override
@@ -152,6 +166,12 @@ private:
     // new ones came, and follows a new window size.
     void TakeInput();
 
+    // A poll in full: the quiet polls before it counted, signals' notes and
+    // the pace seen to, a key taken; then how many quiet polls may follow.
+    int16_t PollKeyFully();
+    void CountQuietPolls();
+    uint32_t QuietPollsAhead() const;
+
     // One poll's time counted, and paid at the wait point once a slice is
     // owed (without a pace, every poll passes the wait point); then what the
     // poll finds.
@@ -215,6 +235,8 @@ private:
     KeyInput keys_;
     KeyPace pace_;
     uint64_t bytesSentAtLastPoll_ = 0;
+    uint32_t quietPollsLeft_ = 0; // polls still to come that may be counted later
+    uint32_t quietPollsMade_ = 0; // and those of them made, not counted yet
     std::mt19937 random_;
     uint8_t userRecord_[UserRecordSize] = {};
     OpenTextFiles files_;

@@ -16,8 +16,9 @@ constexpr std::chrono::seconds NegotiationWait{1};
 
 } // namespace
 
-int16_t Session::PollKey()
+int16_t Session::PollKeyFully()
 {
+    CountQuietPolls();
     promptShowing_ = true;
     HandleSignalNotes();
     if (end_)
@@ -30,11 +31,35 @@ int16_t Session::PollKey()
     if (end_)
         return AnswersEveryPrompt;
     pages_.KeyTaken(key.value_or(0));
+    if (!key)
+        quietPollsLeft_ = QuietPollsAhead();
     return key.value_or(0);
+}
+
+// Each of the quiet polls would have counted its time and found no key, and
+// the module sent nothing since the one before.
+void Session::CountQuietPolls()
+{
+    if (quietPollsMade_ == 0)
+        return;
+    pace_.CountQuietPolls(quietPollsMade_);
+    keys_.CountEmptyPolls(quietPollsMade_);
+    quietPollsMade_ = 0;
+    quietPollsLeft_ = 0;
+}
+
+// The polls that may follow this one and find nothing: none while a key
+// waits in the queue or held back, or a note waits to be acted on.
+uint32_t Session::QuietPollsAhead() const
+{
+    if (end_ || keys_.HasQueued() || keys_.HeldUntil() || keys_.Exhausted() || SignalNoted())
+        return 0;
+    return pace_.PollsBeforeWaitPoint();
 }
 
 std::optional<uint8_t> Session::PollAtPace()
 {
+    CountQuietPolls();
     pace_.Poll(*this);
     HandleSignalNotes();
     return keys_.Poll();

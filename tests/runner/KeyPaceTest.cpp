@@ -201,4 +201,68 @@ TEST(KeyPace, WithoutAPaceOnePollInManyLooksWithoutWaiting)
     EXPECT_EQ(session.waits, Looks + 1);
 }
 
+// The polls a session counts later, together, must come out as if each had
+// been made: the same waits, of the same lengths, at the same polls, with a
+// pace and without, through a prompt's frames and a key that ends it.
+class QuietPolls : public testing::TestWithParam<Clock::duration> {};
+
+TEST_P(QuietPolls, CountedTogetherPaceAsCountedOneByOne)
+{
+    struct Run {
+        ScriptedInput input;
+        KeyInput keys{input, 0};
+        KeyPace pace;
+        FakeSession session{input, keys};
+        explicit Run(Clock::duration perPoll) : pace(perPoll, Slice, keys) {}
+    };
+    Run oneByOne(GetParam());
+    Run together(GetParam());
+    constexpr int FramePolls = 501;
+    constexpr int Polls = 30 * FramePolls;
+    // A key that waits for the next wait to find it, however far the clock.
+    constexpr int KeyBeforePoll = 15 * FramePolls + 77;
+    std::vector<int> waitsOneByOne;
+    std::vector<int> waitsTogether;
+    int keyAtOneByOne = -1;
+    int keyAtTogether = -1;
+    uint32_t quietLeft = 0;
+    uint32_t quietMade = 0;
+    for (int poll = 0; poll < Polls; ++poll) {
+        const bool frame = poll % FramePolls == 0;
+        if (poll == KeyBeforePoll) {
+            oneByOne.session.KeyComesAt(0ms);
+            together.session.KeyComesAt(0ms);
+        }
+        oneByOne.pace.CountOutput(frame);
+        oneByOne.pace.Poll(oneByOne.session);
+        if (oneByOne.keys.Poll() && keyAtOneByOne < 0)
+            keyAtOneByOne = poll;
+        waitsOneByOne.push_back(oneByOne.session.waits);
+
+        // As the session does: a poll after no output, within the run of
+        // quiet ones allowed, is only counted.
+        if (quietLeft != 0 && !frame) {
+            --quietLeft;
+            ++quietMade;
+        } else {
+            together.pace.CountQuietPolls(quietMade);
+            together.keys.CountEmptyPolls(quietMade);
+            quietMade = 0;
+            together.pace.CountOutput(frame);
+            together.pace.Poll(together.session);
+            const bool key = together.keys.Poll().has_value();
+            if (key && keyAtTogether < 0)
+                keyAtTogether = poll;
+            quietLeft = key || together.keys.HasQueued() ? 0 : together.pace.PollsBeforeWaitPoint();
+        }
+        waitsTogether.push_back(together.session.waits);
+    }
+    EXPECT_EQ(waitsTogether, waitsOneByOne);
+    EXPECT_EQ(together.session.Elapsed(), oneByOne.session.Elapsed());
+    EXPECT_EQ(keyAtTogether, keyAtOneByOne);
+    EXPECT_GE(keyAtOneByOne, KeyBeforePoll);
+}
+
+INSTANTIATE_TEST_SUITE_P(PaceAndNone, QuietPolls, testing::Values(PerPoll, Clock::duration::zero()));
+
 } // namespace
