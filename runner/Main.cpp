@@ -99,6 +99,7 @@ int RunColourPager(int argc, char** argv)
     // signal ends it.
     BlockFollowedSignals();
     InstallSignalHandlers();
+    AllowWaitTimeLeeway();
     // A door's own command line can be wrong too: a BBS that starts the door
     // on the caller's terminal would show the caller the problem.
     SysopLog usageLog;

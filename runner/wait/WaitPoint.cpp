@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 
 #include "runner/signals/Signals.h"
 
@@ -20,6 +21,12 @@ timespec AsTimespec(Clock::duration length)
 }
 
 } // namespace
+
+void AllowWaitTimeLeeway()
+{
+    // A kernel that refuses keeps its own leeway: nothing is lost.
+    prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(std::chrono::nanoseconds{WaitTimeLeeway}.count()), 0, 0, 0);
+}
 
 Wake WaitFor(const WaitRequest& request)
 {

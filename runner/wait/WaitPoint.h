@@ -32,6 +32,17 @@ struct WaitRequest {
 // just then would be.
 Wake WaitFor(const WaitRequest& request);
 
+// How late the system may end a wait's time: many doors waiting at their
+// prompts on one machine then wake together, a few milliseconds apart at
+// most, instead of each on a timer of its own. Nothing a caller sees depends
+// on a timed wait being closer (a prompt's frames are a tenth of a second
+// apart, and a key, a signal or room on the output ends a wait on time all
+// the same).
+inline constexpr std::chrono::milliseconds WaitTimeLeeway{2};
+
+// Lets the process's timed waits end late by the leeway.
+void AllowWaitTimeLeeway();
+
 // A wait of the program's own before its session starts or after it has
 // handed the terminal back, until the end given (none: for as long as it
 // takes): a suspension stops the process at once and a continuation or a
