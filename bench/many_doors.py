@@ -14,9 +14,14 @@ a 60-line file at the default pace and speed and waits at the More prompt. Then:
     within a second each) and its exit status;
   - the rest answer "n": each must end with 0, its connection closed after
     the closing reset;
-  - that no door is left running.
+  - that no door is left running;
+  - then, as the floor of what the waits and the sends cost any door, the
+    same number of frame_floor_door programs (bench/frame_floor_door.c: a wait
+    of 100 ms, one frame sent, over and over) on connections of their own,
+    their CPU per frame measured the same way (skipped with a line when
+    the program is not built).
 
-Usage: bench/many_doors.py [--binary PATH] [--doors 100] [--seconds 10]
+Usage: bench/many_doors.py [--binary PATH] [--floor-binary PATH] [--doors 100] [--seconds 10]
 """
 import argparse
 import os
@@ -35,18 +40,22 @@ SESSION_END = b"\x1b[0m\r\n"
 
 
 class Door:
-    """One caller's connection and the colourpager serving it."""
+    """One caller's connection and the colourpager serving it (or, with floor, the floor's door)."""
 
-    def __init__(self, binary, listener, text, folder, number):
+    def __init__(self, binary, listener, text, folder, number, floor=False):
         self.caller = socket.create_connection(listener.getsockname())
         accepted, _ = listener.accept()
-        drop_file = os.path.join(folder, f"node{number}", "door32.sys")
-        os.makedirs(os.path.dirname(drop_file))
-        with open(drop_file, "w") as f:
-            f.write("\r\n".join(["2", str(accepted.fileno()), "115200", "Bench BBS", str(number),
-                                 f"Caller {number}", f"caller{number}", "100", "60", "1", str(number)]) + "\r\n")
-        self.process = subprocess.Popen([binary, "--dropfile", drop_file, text], stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, pass_fds=(accepted.fileno(),))
+        if floor:
+            command = [binary, str(accepted.fileno()), "24"]
+        else:
+            drop_file = os.path.join(folder, f"node{number}", "door32.sys")
+            os.makedirs(os.path.dirname(drop_file))
+            with open(drop_file, "w") as f:
+                f.write("\r\n".join(["2", str(accepted.fileno()), "115200", "Bench BBS", str(number),
+                                     f"Caller {number}", f"caller{number}", "100", "60", "1", str(number)]) + "\r\n")
+            command = [binary, "--dropfile", drop_file, text]
+        self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        pass_fds=(accepted.fileno(),))
         accepted.close()
         self.caller.setblocking(False)
         self.received = b""
@@ -115,9 +124,55 @@ def proportional_set_kib(pid):
     return None
 
 
+def measure_waiting(selector, doors, seconds):
+    """Drains every connection for the time given; prints the doors' CPU in all and per frame."""
+    cpu_before = sum(cpu_seconds(d.process.pid) for d in doors)
+    received_before = {d: len(d.received) for d in doors}
+    wall_before = time.monotonic()
+    read_for(selector, seconds)
+    wall = time.monotonic() - wall_before
+    cpu = sum(cpu_seconds(d.process.pid) for d in doors) - cpu_before
+    cores = cpu / wall
+    frames = sum(d.received[received_before[d]:].count(MORE_FRAME) for d in doors)
+    print(f"CPU of all doors over {wall:.1f} s: {cores:.4f} of a core "
+          f"({cores / len(doors) * 100:.4f}% of a core per door; goal: under 0.1 of a core in all)")
+    if frames:
+        print(f"  {frames} prompt frames drawn in all ({frames / wall / len(doors):.1f} a second a door): "
+              f"{cpu / frames * 1e6:.1f} us of CPU a frame")
+
+
+def measure_floor(binary, count, seconds):
+    """The floor's doors, as many as colourpager's, measured as they were."""
+    if not os.access(binary, os.X_OK):
+        print(f"floor: {binary} is not built: skipped")
+        return True
+    listener = socket.create_server(("127.0.0.1", 0), backlog=count)
+    selector = selectors.DefaultSelector()
+    doors = []
+    try:
+        for number in range(1, count + 1):
+            door = Door(binary, listener, None, None, number, floor=True)
+            doors.append(door)
+            selector.register(door.caller, selectors.EVENT_READ, door)
+        read_until(selector, lambda: all(MORE_FRAME in d.received for d in doors), 30 + count / 10)
+        print(f"floor: {count} frame_floor_door programs, each waiting and sending a frame 10 times a second")
+        measure_waiting(selector, doors, seconds)
+        for door in doors:
+            door.caller.close()
+        ended = wait_for_exits(doors, 10)
+        return len(ended) == len(doors)
+    finally:
+        for door in doors:
+            if door.process.poll() is None:
+                door.process.kill()
+                door.process.wait()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", default=os.path.join(os.path.dirname(__file__), "..", "build", "runner", "colourpager"))
+    parser.add_argument("--floor-binary",
+                        default=os.path.join(os.path.dirname(__file__), "..", "build", "bench", "frame_floor_door"))
     parser.add_argument("--doors", type=int, default=100)
     parser.add_argument("--seconds", type=float, default=10)
     args = parser.parse_args()
@@ -140,19 +195,7 @@ def main():
             print(f"{len(doors)} socket doors waiting at the More prompt, "
                   f"all there {time.monotonic() - started:.2f} s after the first was started")
 
-            cpu_before = sum(cpu_seconds(d.process.pid) for d in doors)
-            received_before = {d: len(d.received) for d in doors}
-            wall_before = time.monotonic()
-            read_for(selector, args.seconds)
-            wall = time.monotonic() - wall_before
-            cpu = sum(cpu_seconds(d.process.pid) for d in doors) - cpu_before
-            cores = cpu / wall
-            frames = sum(d.received[received_before[d]:].count(MORE_FRAME) for d in doors)
-            print(f"CPU of all doors over {wall:.1f} s: {cores:.4f} of a core "
-                  f"({cores / len(doors) * 100:.4f}% of a core per door; goal: under 0.1 of a core in all)")
-            if frames:
-                print(f"  {frames} prompt frames drawn in all ({frames / wall / len(doors):.1f} a second a door): "
-                      f"{cpu / frames * 1e6:.1f} us of CPU a frame")
+            measure_waiting(selector, doors, args.seconds)
             sizes = [size for size in (proportional_set_kib(d.process.pid) for d in doors) if size is not None]
             if sizes:
                 print(f"memory: PSS per door median {statistics.median(sizes):.0f} KiB, largest {max(sizes)} KiB, "
@@ -188,6 +231,7 @@ def main():
                 door.process.wait()
             print(f"doors left running: {len(running)}")
             ok = not running and all(d.process.returncode == 0 for d in doors)
+    ok = measure_floor(args.floor_binary, args.doors, args.seconds) and ok
     return 0 if ok else 1
 
 
