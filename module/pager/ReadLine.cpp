@@ -24,9 +24,13 @@ void ResetReadLine()
 
 namespace {
 
+// The one-character text each character is appended to the line as: kept
+// with the module's data rather than built on the stack for every one.
+char PlacedText[2];
+
 // Puts the character in the line, or holds it for the next line when this
 // one is full; whether the line goes on.
-bool PlaceCharacter(char* buffer, int16_t limit, int16_t& placesLeft, uint8_t character, HostFileHandle file)
+inline bool PlaceCharacter(char* buffer, int16_t limit, int16_t& placesLeft, uint8_t character, HostFileHandle file)
 {
     if (placesLeft <= 0) {
         // A line with no room at all could never take it: only a full
@@ -37,8 +41,9 @@ bool PlaceCharacter(char* buffer, int16_t limit, int16_t& placesLeft, uint8_t ch
     }
     placesLeft = static_cast<int16_t>(placesLeft - 1);
     // A zero byte appends nothing but has used up its place all the same.
-    const char text[2] = {static_cast<char>(character), '\0'};
-    HostAppendChars(buffer, text, 1);
+    PlacedText[0] = static_cast<char>(character);
+    PlacedText[1] = '\0';
+    HostAppendChars(buffer, PlacedText, 1);
     return !HostAtEnd(file);
 }
 
