@@ -119,6 +119,7 @@ void Session::EndSession(SessionEnd end)
         return;
     end_ = std::move(end);
     quietPollsLeft_ = 0;
+    readNeedsNoting_ = true;
     if (!end_->callerReachable || end_->IsTimeLimit())
         output_.Discard();
 }

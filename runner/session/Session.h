@@ -77,13 +77,13 @@ public:
     // follows no output is only counted, later and together with the others
     // like it: a waiting prompt's polls then cost almost nothing. No signal
     // can be noted meanwhile, since the followed signals come in at the wait
-    // point only, and whatever ends the session ends the run of such polls.
+    // point only; whatever ends the session, and a read of the file, ends
+    // the run of such polls.
     int16_t PollKey() override
     {
         if (quietPollsLeft_ != 0 && output_.ModuleBytesSent() == bytesSentAtLastPoll_) [[likely]] {
             --quietPollsLeft_;
             ++quietPollsMade_;
-            promptShowing_ = true;
             return 0;
         }
         return PollKeyFully();
@@ -92,15 +92,21 @@ public:
     HostFileHandle OpenFile(const char* name, const char* mode) override;
     int16_t ReadChar(HostFileHandle file) override
     {
-        promptShowing_ = false;
-        pages_.FileRead();
-        return end_ ? 0 : files_.ReadChar(file);
+        if (readNeedsNoting_) [[unlikely]] {
+            NoteRead();
+            if (end_)
+                return 0;
+        }
+        return files_.ReadChar(file);
     }
     bool AtEnd(HostFileHandle file) override
     {
-        promptShowing_ = false;
-        pages_.FileRead();
-        return end_ || files_.AtEnd(file);
+        if (readNeedsNoting_) [[unlikely]] {
+            NoteRead();
+            if (end_)
+                return true;
+        }
+        return files_.AtEnd(file);
     }
     void CloseFile(HostFileHandle file) override;
     // The configuration name the module hands back is element 0 of its
@@ -109,6 +115,16 @@ public:
     void MenuFunction(int16_t number, const char* text) override;
 
 private:
+    // A read of the module's file after a prompt, at a page's beginning, or
+    // once the session has ended: what it means is noted.
+    void NoteRead()
+    {
+        promptShowing_ = false;
+        quietPollsLeft_ = 0; // a poll after it shows the prompt again
+        pages_.FileRead();
+        readNeedsNoting_ = end_.has_value();
+    }
+
     // The session's end, where its cause happens: the first one holds, and
     // the module is walked out of its display from here on.
     void EndSession(SessionEnd end);
@@ -210,7 +226,11 @@ private:
     int CurrentScreenLength() override;
     bool GoesOn() override;
     bool CallerStays() override;
-    void PageBegins(int pages) override { pages_.PlainPageBegins(pages); }
+    void PageBegins(int pages) override
+    {
+        pages_.PlainPageBegins(pages);
+        readNeedsNoting_ = true;
+    }
 
     // Waits for the caller's input (or a signal) for at most the time given,
     // watching the input while the queue has room; whether keys are queued
@@ -257,6 +277,9 @@ private:
     // A prompt of the module's is on the bottom row: the module polls for
     // keys only in its prompts, and reads its file only once one is over.
     bool promptShowing_ = false;
+    // A read of the file has more to do than read: a prompt was showing, a
+    // page may begin, or the session has ended (every read finds the end).
+    bool readNeedsNoting_ = true;
     bool finished_ = false;
     int finalStatus_ = ExitNormal;
 };

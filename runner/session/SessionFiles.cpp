@@ -22,6 +22,7 @@ HostFileHandle Session::OpenFile(const char* name, const char* mode)
 void Session::CloseFile(HostFileHandle file)
 {
     const std::optional<int> stoppedAt = pages_.FileClosed();
+    readNeedsNoting_ = true;
     if (const TextFile* text = files_.Find(file))
         transliterated_ += text->Transliterated();
     if (auto problem = files_.Close(file)) {

@@ -20,6 +20,7 @@ int16_t Session::PollKeyFully()
 {
     CountQuietPolls();
     promptShowing_ = true;
+    readNeedsNoting_ = true;
     HandleSignalNotes();
     if (end_)
         return AnswersEveryPrompt;
