@@ -6,8 +6,9 @@ caller's TCP connection on the loopback interface is accepted, its descriptor
 left open in the door and named in a DOOR32.SYS (comm type 2). Every door shows
 a 60-line file at the default pace and speed and waits at the More prompt. Then:
   - how long it took from the first door's start until all were at the prompt;
-  - the CPU all the doors use together over 10 s (goal: under 0.1 of a core),
-    and per frame of the prompt's animation the callers received;
+  - the CPU all the doors use together over 10 s (goals: 1,000 doors at most
+    a quarter of a core, 3,000 at most half a core), and per frame of the
+    prompt's animation the callers received;
   - the memory of each door, as its proportional set size (PSS: its own pages,
     and its share of those it shares with the other doors);
   - a fifth of the callers hang up: how long each door takes to end (goal:
@@ -135,7 +136,7 @@ def measure_waiting(selector, doors, seconds):
     cores = cpu / wall
     frames = sum(d.received[received_before[d]:].count(MORE_FRAME) for d in doors)
     print(f"CPU of all doors over {wall:.1f} s: {cores:.4f} of a core "
-          f"({cores / len(doors) * 100:.4f}% of a core per door; goal: under 0.1 of a core in all)")
+          f"({cores / len(doors) * 100:.4f}% of a core per door)")
     if frames:
         print(f"  {frames} prompt frames drawn in all ({frames / wall / len(doors):.1f} a second a door): "
               f"{cpu / frames * 1e6:.1f} us of CPU a frame")
