@@ -85,6 +85,8 @@ bool Session::WaitForKeys(Clock::duration timeout, bool watchInput)
 
 Wake Session::Wait(WaitRequest request)
 {
+    // Whatever a wait brings, the poll after it looks for itself.
+    quietPollsLeft_ = 0;
     if (const auto deadline = NearestDeadline()) {
         const auto left = std::max(*deadline - waits_.Now(), Clock::duration::zero());
         if (!request.timeout || *request.timeout > left)
