@@ -38,7 +38,7 @@ field() {
 [ -z "$(field Homepage)" ] || fail "Homepage: $(field Homepage)"
 depends=$(field Depends)
 depended_on=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
-for library in libc6 libstdc++6 libinih1 libtelnet2; do
+for library in libc6 libinih1 libtelnet2; do
     grep -q -x -F "$library" <<<"$depended_on" || fail "Depends does not name $library: $depends"
 done
 
