@@ -133,9 +133,12 @@ private:
     // The short pieces the module sends again and again (its colour texts)
     // are translated once and kept by their content: a piece of 4 to 8
     // bytes is its first four and its last four, which cover all of them.
+    // With 64 places the module's sixteen colour texts each have one of
+    // their own (in 16 they shared 6, and pushed each other out in any text
+    // of many colours).
     static constexpr size_t KnownPieceLeast = 4;
     static constexpr size_t KnownPieceMost = 8;
-    static constexpr int KnownPieceSlotBits = 4;
+    static constexpr int KnownPieceSlotBits = 6;
 
     struct KnownPiece {
         uint64_t bytes = 0; // as PieceBytes reads them
