@@ -1,4 +1,4 @@
-// Keeps the throughput yardsticks honest: the baseline colouriser and the fwrite colouriser
+// Keeps the throughput yardsticks honest: the baseline, fwrite and call-table colourisers
 // each write byte for byte what colourpager writes for the same file, and the corpora are what
 // the benchmark says they are.
 #include <gtest/gtest.h>
@@ -152,6 +152,11 @@ TEST_P(CorpusAgreement, FwriteColouriserWritesWhatColourpagerWrites)
     ExpectAgreement(MakeCorpus(GetParam().kind, CorpusBytes), FWRITE_COLOURISER_BINARY);
 }
 
+TEST_P(CorpusAgreement, CallTableColouriserWritesWhatColourpagerWrites)
+{
+    ExpectAgreement(MakeCorpus(GetParam().kind, CorpusBytes), CALL_TABLE_COLOURISER_BINARY);
+}
+
 INSTANTIATE_TEST_SUITE_P(Corpora, CorpusAgreement, ::testing::ValuesIn(CorpusCases), CaseName());
 
 // Small texts at the edges of the display-line and text-mode rules, where a hand-written
@@ -204,6 +209,13 @@ TEST_P(EdgeAgreement, FwriteColouriserWritesWhatColourpagerWrites)
     const auto path = Path("edge.txt");
     WriteWholeFile(path, GetParam().text);
     ExpectAgreement(path.string(), FWRITE_COLOURISER_BINARY);
+}
+
+TEST_P(EdgeAgreement, CallTableColouriserWritesWhatColourpagerWrites)
+{
+    const auto path = Path("edge.txt");
+    WriteWholeFile(path, GetParam().text);
+    ExpectAgreement(path.string(), CALL_TABLE_COLOURISER_BINARY);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, EdgeAgreement, ::testing::ValuesIn(EdgeCases), CaseName());

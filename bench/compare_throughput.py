@@ -9,11 +9,13 @@ each round starting with another program, every program on each corpus to
     less -R -F -X FILE                        (skipped with a line when missing)
     fwrite_colouriser FILE                    the fast C yardstick
     baseline_colouriser FILE                  the plain getc/putc one
+    call_table_colouriser FILE                the module's calls alone, served at
+                                              the least cost: the ceiling of any host
     colourpager --screen-length 0 --poll-us 0 --charset cp437 FILE
     bat --color=always --paging=never FILE    (bat or batcat; skipped when missing)
 and prints for each corpus the median MB/s of each program and the median of its
-per-round ratio to the fwrite colouriser, and colourpager's lowest per-round ratio
-to less. Where valgrind is installed it then counts the instructions each program
+per-round ratio to the fwrite colouriser, and colourpager's per-round ratio to
+less and to the call-table colouriser (the median and the lowest). Where valgrind is installed it then counts the instructions each program
 spends per byte of prose and of mixed text (callgrind, on a smaller corpus, less
 what the same program spends on an empty file). Last it reports colourpager's peak
 resident set size on prose of 1 MB, 100 MB and 1 GB, each file generated just
@@ -47,6 +49,7 @@ ENTER_KEYS = b"\r" * 65536
 GNU_TIME = "/usr/bin/time"
 MEMORY_SIZES = [("1 MB", 10**6), ("100 MB", 10**8), ("1 GB", 10**9)]
 REFERENCE = "fwrite colouriser"
+CEILING = "call-table colouriser"
 # The corpora whose instructions per byte are counted.
 INSTRUCTION_KINDS = ["prose", "mixed"]
 
@@ -105,6 +108,7 @@ def programs(args, build):
         print("less -R -F -X: skipped, less is not installed")
     found[REFERENCE] = [os.path.join(build, "bench/fwrite_colouriser")]
     found["baseline colouriser"] = [os.path.join(build, "bench/baseline_colouriser")]
+    found[CEILING] = [os.path.join(build, "bench/call_table_colouriser")]
     found["colourpager"] = [args.binary, *PAGER_OPTIONS]
     for also in args.also:
         name, _, path = also.partition("=")
@@ -142,10 +146,11 @@ def measure_throughput(commands, kind, megabytes, generator, folder, keys, round
     print(f"  {'program':<36} {'MB/s':>9} {'÷ ' + REFERENCE:>21}")
     for name in names:
         print(f"  {name:<36} {statistics.median(rates[name]):>9.1f} {statistics.median(ratios[name]):>21.3f}")
-    if "less -R -F -X" in rates:
-        against_less = [pager / less for pager, less in zip(rates["colourpager"], rates["less -R -F -X"])]
-        print(f"  colourpager ÷ less -R -F -X: median {statistics.median(against_less):.2f},"
-              f" lowest round {min(against_less):.2f}")
+    for peer in ["less -R -F -X", CEILING]:
+        if peer in rates:
+            against = [pager / other for pager, other in zip(rates["colourpager"], rates[peer])]
+            print(f"  colourpager ÷ {peer}: median {statistics.median(against):.2f},"
+                  f" lowest round {min(against):.2f}")
     print(flush=True)
 
 
@@ -175,7 +180,7 @@ def main():
     parser.add_argument("--also", action="append", default=[], metavar="NAME=PATH",
                         help="another colourpager to measure in the same rounds, say one built from an older commit")
     parser.add_argument("--build", default=os.path.join(ROOT, "build"),
-                        help="the build folder holding bench/make_corpus and the two colourisers")
+                        help="the build folder holding bench/make_corpus and the colourisers")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--prose-mb", type=int, default=50)
     parser.add_argument("--other-mb", type=int, default=20)
