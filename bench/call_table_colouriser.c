@@ -30,7 +30,14 @@
 
 typedef void (*procedure)(void);
 
-enum { SLOT_READ_CHAR = 18, SLOT_PUT_CHAR = 23, SLOT_PRINT = 27, SLOT_AT_END = 38, SLOT_APPEND = 92, SLOT_LENGTH = 105 };
+enum {
+    SLOT_READ_CHAR = 18,
+    SLOT_PUT_CHAR = 23,
+    SLOT_PRINT = 27,
+    SLOT_AT_END = 38,
+    SLOT_APPEND = 92,
+    SLOT_LENGTH = 105
+};
 
 static procedure call_table[256];
 
