@@ -13,45 +13,10 @@
  */
 #include <stdio.h>
 
+#include "colouriser_common.h"
+
 #define DISPLAY_LINE_LIMIT 80
 #define END_OF_TEXT_MARK 0x1A
-
-/* The sixteen PC colours as ANSI foreground colours. */
-static const char* const ansi_colour[16] = {
-    "\033[0;30m", "\033[0;34m", "\033[0;32m", "\033[0;36m", "\033[0;31m", "\033[0;35m", "\033[0;33m", "\033[0;37m",
-    "\033[1;30m", "\033[1;34m", "\033[1;32m", "\033[1;36m", "\033[1;31m", "\033[1;35m", "\033[1;33m", "\033[1;37m",
-};
-
-/* The default colour of each character class. */
-enum { UPPER = 7, LOWER = 15, DIGIT = 11, STOP_OR_COMMA = 9, BRACKET = 8, OTHER = 3, HIGH = 7 };
-
-static int colour_of(int c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return UPPER;
-    if (c >= 'a' && c <= 'z')
-        return LOWER;
-    if (c >= '0' && c <= '9')
-        return DIGIT;
-    if (c >= 0x80)
-        return HIGH;
-    switch (c) {
-    case '.':
-    case ',':
-        return STOP_OR_COMMA;
-    case '(':
-    case ')':
-    case '<':
-    case '>':
-    case '[':
-    case ']':
-    case '{':
-    case '}':
-        return BRACKET;
-    default:
-        return OTHER;
-    }
-}
 
 /* The next character of the text, or EOF at its end. */
 static int read_text_char(FILE* in)
@@ -108,14 +73,5 @@ int main(int argc, char** argv)
     /* A last line without its newline still ends like every other. */
     if (places > 0)
         fputs("\r\n", stdout);
-
-    if (ferror(in)) {
-        perror(argv[1]);
-        return 1;
-    }
-    if (fflush(stdout) != 0 || ferror(stdout)) {
-        perror("standard output");
-        return 1;
-    }
-    return 0;
+    return finish_run(in, argv[1]);
 }

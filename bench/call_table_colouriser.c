@@ -21,6 +21,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "colouriser_common.h"
+
 #define DISPLAY_LINE_LIMIT 80
 #define READ_SIZE (256 * 1024)
 #define WRITE_SIZE (1024 * 1024)
@@ -179,12 +181,7 @@ static unsigned short serve_length(const char* text)
 #define APPEND(d, s, n) (((void (*)(char*, const char*, short))call_table[SLOT_APPEND])(d, s, n))
 #define LENGTH(t) (((unsigned short (*)(const char*))call_table[SLOT_LENGTH])(t))
 
-static const char* const ansi_colour[16] = {
-    "\033[0;30m", "\033[0;34m", "\033[0;32m", "\033[0;36m", "\033[0;31m", "\033[0;35m", "\033[0;33m", "\033[0;37m",
-    "\033[1;30m", "\033[1;34m", "\033[1;32m", "\033[1;36m", "\033[1;31m", "\033[1;35m", "\033[1;33m", "\033[1;37m",
-};
-
-enum { UPPER = 7, LOWER = 15, DIGIT = 11, STOP_OR_COMMA = 9, BRACKET = 8, OTHER = 3, HIGH = 7, NO_COLOUR = -1 };
+enum { NO_COLOUR = -1 };
 
 static int character_colour[256];
 
@@ -192,16 +189,7 @@ static void fill_character_colours(void)
 {
     int c;
     for (c = 0; c < 256; ++c)
-        character_colour[c] = c >= 0x80 ? HIGH : OTHER;
-    for (c = 'A'; c <= 'Z'; ++c)
-        character_colour[c] = UPPER;
-    for (c = 'a'; c <= 'z'; ++c)
-        character_colour[c] = LOWER;
-    for (c = '0'; c <= '9'; ++c)
-        character_colour[c] = DIGIT;
-    character_colour['.'] = character_colour[','] = STOP_OR_COMMA;
-    character_colour['('] = character_colour[')'] = character_colour['<'] = character_colour['>'] = BRACKET;
-    character_colour['['] = character_colour[']'] = character_colour['{'] = character_colour['}'] = BRACKET;
+        character_colour[c] = colour_of(c);
     character_colour[' '] = character_colour['\r'] = NO_COLOUR;
 }
 
@@ -287,14 +275,5 @@ int main(int argc, char** argv)
         show_line();
     }
     fwrite(output, 1, (size_t)(out - output), stdout);
-
-    if (ferror(file)) {
-        perror(argv[1]);
-        return 1;
-    }
-    if (fflush(stdout) != 0 || ferror(stdout)) {
-        perror("standard output");
-        return 1;
-    }
-    return 0;
+    return finish_run(file, argv[1]);
 }

@@ -12,6 +12,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "colouriser_common.h"
+
 #define DISPLAY_LINE_LIMIT 80
 #define READ_SIZE (256 * 1024)
 #define WRITE_SIZE (1024 * 1024)
@@ -28,30 +30,13 @@ enum {
     END_OF_TEXT            /* Ctrl-Z */
 };
 
-static const char* const ansi_colour[16] = {
-    "\033[0;30m", "\033[0;34m", "\033[0;32m", "\033[0;36m", "\033[0;31m", "\033[0;35m", "\033[0;33m", "\033[0;37m",
-    "\033[1;30m", "\033[1;34m", "\033[1;32m", "\033[1;36m", "\033[1;31m", "\033[1;35m", "\033[1;33m", "\033[1;37m",
-};
-#define COLOUR_LENGTH 7
-
-enum { UPPER = 7, LOWER = 15, DIGIT = 11, STOP_OR_COMMA = 9, BRACKET = 8, OTHER = 3, HIGH = 7 };
-
 static unsigned char byte_kind[256];
 
 static void fill_byte_kinds(void)
 {
     int c;
     for (c = 0; c < 256; ++c)
-        byte_kind[c] = c >= 0x80 ? HIGH : OTHER;
-    for (c = 'A'; c <= 'Z'; ++c)
-        byte_kind[c] = UPPER;
-    for (c = 'a'; c <= 'z'; ++c)
-        byte_kind[c] = LOWER;
-    for (c = '0'; c <= '9'; ++c)
-        byte_kind[c] = DIGIT;
-    byte_kind['.'] = byte_kind[','] = STOP_OR_COMMA;
-    byte_kind['('] = byte_kind[')'] = byte_kind['<'] = byte_kind['>'] = BRACKET;
-    byte_kind['['] = byte_kind[']'] = byte_kind['{'] = byte_kind['}'] = BRACKET;
+        byte_kind[c] = (unsigned char)colour_of(c);
     byte_kind[' '] = SHOWN_UNCOLOURED;
     byte_kind[0] = TAKES_A_PLACE;
     byte_kind['\n'] = LINE_END;
@@ -162,14 +147,5 @@ int main(int argc, char** argv)
     if (w.places > 0)
         end_line(&w);
     fwrite(output, 1, (size_t)(w.out - output), stdout);
-
-    if (ferror(in)) {
-        perror(argv[1]);
-        return 1;
-    }
-    if (fflush(stdout) != 0 || ferror(stdout)) {
-        perror("standard output");
-        return 1;
-    }
-    return 0;
+    return finish_run(in, argv[1]);
 }
