@@ -60,7 +60,6 @@ uint32_t Session::QuietPollsAhead() const
 
 std::optional<uint8_t> Session::PollAtPace()
 {
-    CountQuietPolls();
     pace_.Poll(*this);
     HandleSignalNotes();
     return keys_.Poll();
@@ -136,6 +135,8 @@ std::optional<Clock::duration> Session::UntilHeldKeysDue(std::optional<Clock::du
 // pause's to judge.
 uint8_t Session::WaitForKey()
 {
+    // The pause's polls come after the prompt's, counted or not.
+    CountQuietPolls();
     FlushOutput();
     for (;;) {
         // A session that has ended stops the display at its pause.
