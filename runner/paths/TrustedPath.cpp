@@ -1,5 +1,6 @@
 #include "runner/paths/TrustedPath.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
