@@ -2,10 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
+#include "runner/paths/OwnedDescriptor.h"
+#include "runner/paths/TrustedPath.h"
 #include "runner/text/Quoted.h"
 #include "runner/text/TextLines.h"
 #include "runner/text/WholeFile.h"
@@ -118,13 +125,26 @@ Problem WholeFileProblem(std::string_view fileName, const std::string& what)
 enum class IfEmpty { Problem, NotGiven };
 
 // The lines of one drop file, read field by field; a problem names the file
-// and the line.
+// and the line, and the value too where values may be shown.
 class FieldReader {
 public:
-    FieldReader(std::string_view fileName, std::vector<std::string_view> lines)
+    FieldReader(std::string_view fileName, std::vector<std::string_view> lines, ValuesInProblems values)
         : fileName_(fileName),
-          lines_(std::move(lines))
+          lines_(std::move(lines)),
+          values_(values)
     {
+    }
+
+    // The value as a problem names it: quoted, with a blank in front, or
+    // nothing where values are withheld.
+    std::string ShownValue(std::string_view value) const
+    {
+        return values_ == ValuesInProblems::Quoted ? " " + QuotedValue(value) : std::string{};
+    }
+
+    std::string ShownNumber(int value) const
+    {
+        return values_ == ValuesInProblems::Quoted ? " " + std::to_string(value) : std::string{};
     }
 
     int LineCount() const { return static_cast<int>(lines_.size()); }
@@ -159,9 +179,9 @@ public:
                 return LineProblem(lineNumber, std::string(field) + " is empty");
             return std::optional<int>{};
         case NumberReading::Form::NotANumber:
-            return LineProblem(lineNumber, std::string(field) + " " + QuotedValue(value) + " is not a number");
+            return LineProblem(lineNumber, std::string(field) + ShownValue(value) + " is not a number");
         case NumberReading::Form::OutOfRange:
-            return LineProblem(lineNumber, std::string(field) + " " + QuotedValue(value) + " is out of range");
+            return LineProblem(lineNumber, std::string(field) + ShownValue(value) + " is out of range");
         }
         return std::optional<int>{};
     }
@@ -169,6 +189,7 @@ public:
 private:
     std::string_view fileName_;
     std::vector<std::string_view> lines_;
+    ValuesInProblems values_;
 };
 
 Result<DropFile> ParseDoor32(const FieldReader& file)
@@ -185,7 +206,7 @@ Result<DropFile> ParseDoor32(const FieldReader& file)
     if (**commType == Door32Serial)
         return file.LineProblem(Door32CommTypeLine, "comm type 1 is a serial line, which colourpager cannot use");
     if (**commType != Door32Local && **commType != Door32Telnet)
-        return file.LineProblem(Door32CommTypeLine, "comm type " + std::to_string(**commType) +
+        return file.LineProblem(Door32CommTypeLine, "comm type" + file.ShownNumber(**commType) +
                                                         " is not 0 (local), 1 (serial) or 2 (telnet)");
     if (**commType == Door32Telnet) {
         const auto handle = file.NumberField(Door32HandleLine, "socket handle", IfEmpty::Problem);
@@ -238,7 +259,7 @@ Result<DropFile> ParseDoorSys(const FieldReader& file)
     if (!pageLength)
         return pageLength.Failure();
     if (*pageLength && !PageLengths.Holds(**pageLength))
-        return file.LineProblem(DoorSysPageLengthLine, "page length " + std::to_string(**pageLength) +
+        return file.LineProblem(DoorSysPageLengthLine, "page length" + file.ShownNumber(**pageLength) +
                                                            " is out of range (" + std::to_string(PageLengths.lowest) +
                                                            " to " + std::to_string(PageLengths.highest) + ")");
     if (*pageLength && **pageLength > 0)
@@ -254,11 +275,11 @@ Result<DropFile> ParseDoorSys(const FieldReader& file)
 
 } // namespace
 
-Result<DropFile> ParseDropFile(std::string_view fileName, std::string_view text)
+Result<DropFile> ParseDropFile(std::string_view fileName, std::string_view text, ValuesInProblems values)
 {
     if (text.empty())
         return WholeFileProblem(fileName, "the file is empty");
-    const FieldReader file(fileName, FieldLinesOf(text));
+    const FieldReader file(fileName, FieldLinesOf(text), values);
 
     const size_t slash = fileName.rfind('/');
     const std::string_view lastComponent = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
@@ -273,16 +294,50 @@ Result<DropFile> ParseDropFile(std::string_view fileName, std::string_view text)
         return ParseDoorSys(file);
     if (ReadNumber(firstLine).form == NumberReading::Form::Number)
         return ParseDoor32(file);
-    return file.FileProblem("neither DOOR32.SYS nor DOOR.SYS: line 1 " + QuotedValue(firstLine) +
+    return file.FileProblem("neither DOOR32.SYS nor DOOR.SYS: line 1" + file.ShownValue(firstLine) +
                             " is neither a comm type nor a \"COMn:\" port");
 }
 
 Result<DropFile> LoadDropFile(const std::string& path)
 {
-    const Result<std::string> text = ReadWholeFile(path, DropFileSizeLimit);
+    const auto refused = [&path](const std::string& why) { return WholeFileProblem(path, why); };
+    const Result<TrustedFolder> place = WalkToTrustedFolder(path);
+    if (!place)
+        return refused(place.Failure().line);
+    // Looked at before it is opened for reading: a device is never opened,
+    // a FIFO never waited for.
+    const OwnedDescriptor found(::openat(place->folder.Get(), place->name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status {};
+    if (found.Get() < 0 || ::fstat(found.Get(), &status) != 0)
+        return refused(std::strerror(errno));
+    if (S_ISLNK(status.st_mode))
+        return refused("is a symbolic link: refused");
+    if (S_ISDIR(status.st_mode))
+        return refused(std::strerror(EISDIR));
+    if (S_ISFIFO(status.st_mode))
+        return refused("is a FIFO, not a file: refused");
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return refused("is a device, not a file: refused");
+    if (!S_ISREG(status.st_mode))
+        return refused("is not a file: refused");
+    if (const std::string problem = TrustedNameProblem(*place, status); !problem.empty())
+        return refused(problem);
+
+    const OwnedDescriptor file(
+        ::openat(place->folder.Get(), place->name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    if (file.Get() < 0 || ::fstat(file.Get(), &opened) != 0)
+        return refused(std::strerror(errno));
+    if (opened.st_dev != status.st_dev || opened.st_ino != status.st_ino)
+        return refused("was replaced while it was opened: refused");
+    const Result<std::string> text = ReadWholeRegularFile(file.Get(), path, DropFileSizeLimit);
     if (!text)
         return text.Failure();
-    return ParseDropFile(path, *text);
+    // A file the run's own user did not write may be any file at all: its
+    // bytes stay out of the problem, which still names the field and line.
+    const ValuesInProblems values = status.st_uid == ::geteuid() ? ValuesInProblems::Quoted
+                                                                 : ValuesInProblems::Withheld;
+    return ParseDropFile(path, *text, values);
 }
 
 } // namespace colourpager

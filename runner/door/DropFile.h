@@ -55,16 +55,27 @@ struct DropFile {
     bool operator==(const DropFile&) const = default;
 };
 
+// Whether a problem may show the value it is about.
+enum class ValuesInProblems {
+    Quoted,   // `minutes left "abc" is not a number`
+    Withheld, // `minutes left is not a number`: the field and its line only
+};
+
 // The drop file held in text. fileName decides the format when its last path
 // component is DOOR32.SYS or DOOR.SYS (any case), and names the file in a
 // problem, with the line where one is to blame: `"door32.sys":9: minutes
 // left "abc" is not a number`.
-Result<DropFile> ParseDropFile(std::string_view fileName, std::string_view text);
+Result<DropFile> ParseDropFile(std::string_view fileName, std::string_view text,
+                               ValuesInProblems values = ValuesInProblems::Quoted);
 
 // The drop file at path, read whole (at most DropFileSizeLimit bytes) and
-// parsed; a file that cannot be read whole gives ReadWholeFile's problem. A
-// named pipe is waited for as ReadWholeFile waits; a stop signal that ends
-// the wait gives a problem too (StopSignal tells).
+// parsed. It is opened as the log is (runner/paths/TrustedPath): its path
+// walked and checked folder by folder, and it must be a regular file of one
+// name, not a symbolic link; a FIFO or a device is refused without being
+// opened for reading, so nothing waits and nothing is read from one. A file
+// that does not belong to the run's own user may hold anything (a root
+// door's drop file swapped for another file), so its problems withhold the
+// values.
 Result<DropFile> LoadDropFile(const std::string& path);
 
 } // namespace colourpager

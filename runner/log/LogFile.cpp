@@ -1,14 +1,17 @@
 #include "runner/log/LogFile.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
-#include "runner/text/Quoted.h"
+#include "runner/paths/OwnedDescriptor.h"
+#include "runner/paths/TrustedPath.h"
 
 namespace colourpager {
 
@@ -16,97 +19,45 @@ namespace {
 
 constexpr mode_t LogFileMode = 0640;
 
-// A descriptor closed when it goes out of scope.
-class OwnedDescriptor {
-public:
-    explicit OwnedDescriptor(int descriptor = -1) : descriptor_(descriptor) {}
-    OwnedDescriptor(OwnedDescriptor&& other) noexcept : descriptor_(other.descriptor_) { other.descriptor_ = -1; }
-    OwnedDescriptor& operator=(OwnedDescriptor&& other) noexcept
-    {
-        std::swap(descriptor_, other.descriptor_);
-        return *this;
-    }
-    OwnedDescriptor(const OwnedDescriptor&) = delete;
-    OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
-    ~OwnedDescriptor()
-    {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-    }
-    int Get() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
+// How long a line waits for another node's line to go in first. A node
+// holds the lock only for its one write; a program that holds it longer (a
+// reader that locks the file) costs a door no more than this, after which
+// the line goes in without looking for a line left without its end.
+constexpr auto LockWaitAtMost = std::chrono::milliseconds(200);
+constexpr auto LockRetryAfter = std::chrono::milliseconds(1);
 
 struct OpenedLog {
-    OwnedDescriptor directory; // the directory checked, the file opened in it
-    std::string name;          // the file's name in it
-    OwnedDescriptor file;      // -1 when not opened
-    std::string problem;       // why not, when not
+    TrustedFolder place;  // the folder checked, the file opened in it
+    OwnedDescriptor file; // -1 when not opened
+    std::string problem;  // why not, when not
 };
 
-std::string DirectoryOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Whether anyone but the run's own user (and root) can add a name to the
-// directory: its owner, its group, or everyone. A group of the run's own
-// shares the sysop's trust already.
-bool OthersCanWrite(const struct stat& directory)
-{
-    if (directory.st_uid != 0 && directory.st_uid != ::geteuid())
-        return true;
-    if ((directory.st_mode & S_IWOTH) != 0)
-        return true;
-    return (directory.st_mode & S_IWGRP) != 0 && directory.st_gid != 0 && directory.st_gid != ::getegid();
-}
-
-std::string ModeText(mode_t mode)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
-    return text;
-}
-
 // Opened for appending without blocking (a FIFO with no reader fails at
-// once, a full one is waited for at the wait point), through the directory
+// once, a full one is waited for at the wait point), through the folder
 // that was checked, so that neither can be swapped in between.
 OpenedLog OpenLog(const std::string& path)
 {
     OpenedLog log;
-    const std::string directoryPath = DirectoryOf(path);
-    log.name = path.substr(path.rfind('/') + 1);
     const auto refused = [&log](std::string problem) {
         log.file = OwnedDescriptor();
         log.problem = std::move(problem);
         return std::move(log);
     };
-    if (log.name.empty() || log.name == "." || log.name == "..")
-        return refused("names a directory, not a file");
-    log.directory = OwnedDescriptor(::open(directoryPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    struct stat directoryStatus {};
-    if (log.directory.Get() < 0 || ::fstat(log.directory.Get(), &directoryStatus) != 0)
-        return refused(std::strerror(errno));
-    const bool shared = OthersCanWrite(directoryStatus);
-    if (shared && (directoryStatus.st_mode & S_ISVTX) == 0)
-        return refused("its directory " + Quoted(directoryPath) + " can be written by others (mode " +
-                       ModeText(directoryStatus.st_mode) + ", owner " + std::to_string(directoryStatus.st_uid) +
-                       "): refused");
+    Result<TrustedFolder> place = WalkToTrustedFolder(path);
+    if (!place)
+        return refused(place.Failure().line);
+    log.place = std::move(*place);
 
     constexpr int Flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
-    const int directory = log.directory.Get();
-    int descriptor = ::openat(directory, log.name.c_str(), Flags | O_CREAT | O_EXCL, LogFileMode);
+    const int directory = log.place.folder.Get();
+    const char* name = log.place.name.c_str();
+    int descriptor = ::openat(directory, name, Flags | O_CREAT | O_EXCL, LogFileMode);
     // Created here, it gets its mode whatever the umask says; a file that
     // was there keeps the mode its owner gave it.
     if (descriptor >= 0)
         ::fchmod(descriptor, LogFileMode);
     else if (errno == EEXIST)
-        descriptor = ::openat(directory, log.name.c_str(), Flags);
+        descriptor = ::openat(directory, name, Flags);
     if (descriptor < 0) {
         if (errno == ELOOP)
             return refused("is a symbolic link: refused");
@@ -120,11 +71,28 @@ OpenedLog OpenLog(const std::string& path)
         return refused(std::strerror(errno));
     if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode) && !S_ISCHR(status.st_mode))
         return refused("is not a file, a FIFO or a terminal: refused");
-    if (S_ISREG(status.st_mode) && status.st_nlink != 1)
-        return refused("has other names (hard links): refused");
-    if (shared && status.st_uid != ::geteuid())
-        return refused("belongs to another user, in a directory others can write: refused");
+    if (std::string problem = TrustedNameProblem(log.place, status); !problem.empty())
+        return refused(std::move(problem));
     return log;
+}
+
+// Whether this run now holds the log file's lock, which every node takes
+// for the look at the file's end and the write after it, so that no other
+// node's line is half in when the end is looked at. Released as the
+// descriptor is closed. Not taken when another holds it too long, when the
+// line's own end comes first, or when a stop signal comes.
+bool LockedForTheLine(int descriptor, Clock::time_point end)
+{
+    const Clock::time_point giveUp = std::min(end, Clock::now() + LockWaitAtMost);
+    for (;;) {
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK)
+            return false;
+        const Clock::time_point now = Clock::now();
+        if (now >= giveUp || WaitOutsideSession(-1, -1, std::min(giveUp, now + LockRetryAfter)) != Wake::Timeout)
+            return false;
+    }
 }
 
 // A regular file takes the line in one write or not at all: what a short
@@ -215,8 +183,14 @@ LogWriteResult AppendLogLine(const std::string& path, std::string_view line, Clo
     if (!S_ISREG(status.st_mode))
         return AppendToStream(log.file.Get(), line, end);
     // A line left without its end (by a run that was killed mid-write, or by
-    // another program) is ended first, so this one is not glued to it.
-    if (LastByteOf(log.directory.Get(), log.name, status) != '\n')
+    // another program) is ended first, so this one is not glued to it. The
+    // end is looked at under the lock, with the size as it is then: another
+    // node's line in flight would look like one left without its end.
+    if (!LockedForTheLine(log.file.Get(), end))
+        return AppendToFile(log.file.Get(), line);
+    if (::fstat(log.file.Get(), &status) != 0)
+        return {LogWrite::Failed, std::strerror(errno)};
+    if (LastByteOf(log.place.folder.Get(), log.place.name, status) != '\n')
         return AppendToFile(log.file.Get(), "\n" + std::string{line});
     return AppendToFile(log.file.Get(), line);
 }

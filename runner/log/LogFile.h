@@ -1,8 +1,9 @@
 // The sysop's log file, opened as a daemon running as root must open one: by
 // its path each time a line is written (so a log rotated by renaming it gets
-// the next line in the new file), never through a symbolic link, never in a
-// directory where someone else could plant one, and every line appended
-// whole or not at all, without blocking past a deadline.
+// the next line in the new file), its path walked and checked folder by
+// folder (runner/paths/TrustedPath), the file itself never a symbolic link,
+// and every line appended whole or not at all, without blocking past a
+// deadline. The nodes that share a log file take turns at its end.
 #pragma once
 
 #include <optional>

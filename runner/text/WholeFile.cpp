@@ -45,29 +45,25 @@ std::string SizeInWords(size_t bytes)
 
 } // namespace
 
-Result<std::string> ReadWholeFile(const std::string& path, size_t limit)
-{
-    const auto stopped = [&path] { return ProblemWith(path, "reading stopped by a signal"); };
-    const auto failed = [&path](int error) { return ProblemWith(path, std::strerror(error)); };
-    // Without waiting: a named pipe's writer is waited for at the wait
-    // point, before the first read (read before then, the pipe seems empty).
-    const OpenFile file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    if (file.descriptor < 0)
-        return failed(errno);
+namespace {
 
-    const bool mayWait = ReadsMayWait(file.descriptor);
+// The bytes, one past the limit at most; through the wait point when a read
+// may have to wait for them.
+Result<std::string> ReadUpTo(int descriptor, const std::string& path, size_t limit, bool mayWait)
+{
+    const auto failed = [&path](int error) { return ProblemWith(path, std::strerror(error)); };
     std::string text;
     char chunk[4096];
     while (text.size() <= limit) {
         if (mayWait) {
-            const Wake wake = WaitOutsideSession(file.descriptor, -1, std::nullopt);
+            const Wake wake = WaitOutsideSession(descriptor, -1, std::nullopt);
             if (wake == Wake::Signal)
-                return stopped();
+                return ProblemWith(path, "reading stopped by a signal");
             if (wake == Wake::Failed)
                 return failed(errno);
         }
         const size_t wanted = std::min(sizeof chunk, limit + 1 - text.size());
-        const ssize_t count = ::read(file.descriptor, chunk, wanted);
+        const ssize_t count = ::read(descriptor, chunk, wanted);
         if (count < 0 && errno == EAGAIN && mayWait)
             continue;
         if (count < 0)
@@ -77,6 +73,23 @@ Result<std::string> ReadWholeFile(const std::string& path, size_t limit)
         text.append(chunk, static_cast<size_t>(count));
     }
     return ProblemWith(path, "longer than " + SizeInWords(limit));
+}
+
+} // namespace
+
+Result<std::string> ReadWholeFile(const std::string& path, size_t limit)
+{
+    // Without waiting: a named pipe's writer is waited for at the wait
+    // point, before the first read (read before then, the pipe seems empty).
+    const OpenFile file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    if (file.descriptor < 0)
+        return ProblemWith(path, std::strerror(errno));
+    return ReadUpTo(file.descriptor, path, limit, ReadsMayWait(file.descriptor));
+}
+
+Result<std::string> ReadWholeRegularFile(int descriptor, const std::string& path, size_t limit)
+{
+    return ReadUpTo(descriptor, path, limit, false);
 }
 
 } // namespace colourpager

@@ -1,7 +1,8 @@
 // A small file read whole before the session starts: the configuration, the
-// door's drop file. Either may be a named pipe whose writer takes its time,
-// so its writer and its bytes are waited for the way the session waits: a
-// stop signal ends the wait, any other signal does not.
+// door's drop file. The configuration may be a named pipe whose writer takes
+// its time, so its writer and its bytes are waited for the way the session
+// waits: a stop signal ends the wait, any other signal does not. The drop
+// file is opened by its own rules and read from a regular file only.
 #pragma once
 
 #include <cstddef>
@@ -26,5 +27,9 @@ namespace colourpager {
 // longer than 64 KB`, `"door.sys": reading stopped by a signal` (StopSignal
 // tells which signal).
 Result<std::string> ReadWholeFile(const std::string& path, size_t limit);
+
+// The same of a regular file opened already (whose reads never wait), which
+// the problem names as path.
+Result<std::string> ReadWholeRegularFile(int descriptor, const std::string& path, size_t limit);
 
 } // namespace colourpager

@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/e2e/Child.h"
@@ -212,6 +218,107 @@ INSTANTIATE_TEST_SUITE_P(
         DoorRefusingDropFileCase{"PageLengthNotANumber", "door.sys", Joined(DoorSys("GR", "many"), "\n")},
         DoorRefusingDropFileCase{"Missing", "door32.sys", std::nullopt}),
     [](const testing::TestParamInfo<DoorRefusingDropFileCase>& param) { return std::string{param.param.name}; });
+
+// What someone who can write a node's folder might leave in place of its
+// drop file, for a root door to read: refused at once in one line, with
+// nothing of what it leads to read or shown, and nothing to the caller.
+struct PlantedDropFileCase {
+    const char* name;
+    // Plants it in the folder; gives the path the door is given.
+    std::function<std::string(const std::string& folder, const std::string& secret)> plant;
+    std::string said;
+    bool needsRoot = false;
+};
+
+void PrintTo(const PlantedDropFileCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+// A node's folder of the test's own, removed with all it holds.
+class NodeFolder {
+public:
+    NodeFolder()
+    {
+        char pattern[] = "/tmp/colourpager-node-XXXXXX";
+        EXPECT_NE(::mkdtemp(pattern), nullptr);
+        path_ = pattern;
+    }
+    ~NodeFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    NodeFolder(const NodeFolder&) = delete;
+    NodeFolder& operator=(const NodeFolder&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+class DoorWithPlantedDropFile : public testing::TestWithParam<PlantedDropFileCase> {};
+
+constexpr std::string_view SecretLine = "root:*:20228:0:99999:7:::";
+
+TEST_P(DoorWithPlantedDropFile, IsRefusedAtOnceWithoutQuotingIt)
+{
+    const PlantedDropFileCase& test = GetParam();
+    if (test.needsRoot && ::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a device or give a folder to another user";
+    const NodeFolder folder;
+    const std::string secret = folder.Path() + "/shadow";
+    std::ofstream(secret) << SecretLine << "\n";
+    const std::string path = test.plant(folder.Path(), secret);
+    TempFile text(NumberedLines(60));
+    const PipeRun run = RunWithPipes({"--dropfile", path, "--poll-us", "0", text.Path()}, "n");
+    EXPECT_EQ(run.status, 2) << "-1: still waiting at the deadline";
+    EXPECT_EQ(run.output, "");
+    std::string said = test.said;
+    if (const size_t at = said.find("<folder>"); at != std::string::npos)
+        said.replace(at, 8, folder.Path());
+    EXPECT_EQ(run.errors, "colourpager: \"" + path + "\": " + said + "\n");
+    EXPECT_EQ(run.errors.find("root:"), std::string::npos) << run.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DoorWithPlantedDropFile,
+    testing::Values(PlantedDropFileCase{"ALinkToAnotherFile",
+                                        [](const std::string& folder, const std::string& secret) {
+                                            const std::string path = folder + "/door32.sys";
+                                            EXPECT_EQ(::symlink(secret.c_str(), path.c_str()), 0);
+                                            return path;
+                                        },
+                                        "is a symbolic link: refused"},
+                    PlantedDropFileCase{"AFifo",
+                                        [](const std::string& folder, const std::string&) {
+                                            const std::string path = folder + "/door32.sys";
+                                            EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+                                            return path;
+                                        },
+                                        "is a FIFO, not a file: refused"},
+                    PlantedDropFileCase{"ADevice",
+                                        [](const std::string& folder, const std::string&) {
+                                            const std::string path = folder + "/door32.sys";
+                                            EXPECT_EQ(::mknod(path.c_str(), S_IFCHR | 0600, ::makedev(1, 5)), 0);
+                                            return path;
+                                        },
+                                        "is a device, not a file: refused", true},
+                    PlantedDropFileCase{"TheNullDevice",
+                                        [](const std::string&, const std::string&) { return "/dev/null"; },
+                                        "is a device, not a file: refused"},
+                    PlantedDropFileCase{"InAFolderBelowAnotherUsers",
+                                        [](const std::string& folder, const std::string&) {
+                                            EXPECT_EQ(::mkdir((folder + "/bbs").c_str(), 0755), 0);
+                                            EXPECT_EQ(::mkdir((folder + "/bbs/node1").c_str(), 0755), 0);
+                                            std::ofstream(folder + "/bbs/node1/door32.sys") << "0\n";
+                                            EXPECT_EQ(::chown((folder + "/bbs").c_str(), 65534, 65534), 0);
+                                            return folder + "/bbs/node1/door32.sys";
+                                        },
+                                        "the directory \"<folder>/bbs\" above it can be written by others (mode 0755, "
+                                        "owner 65534): refused",
+                                        true}),
+    [](const testing::TestParamInfo<PlantedDropFileCase>& param) { return std::string{param.param.name}; });
 
 } // namespace
 } // namespace e2e

@@ -1,6 +1,6 @@
 // A door's inputs when they are odd or slow: a time left too long for any
-// clock, a drop file or configuration on a named pipe whose writer takes its
-// time (and the signals that come meanwhile), a telnet subnegotiation that
+// clock, a configuration on a named pipe whose writer takes its time (and
+// the signals that come meanwhile), a telnet subnegotiation that
 // goes on and on, and names and values holding C1 control bytes. Each case
 // says what the caller sees, what standard error says and how the run ends.
 #include <gtest/gtest.h>
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                       seconds{600}}),
     [](const testing::TestParamInfo<TimeLimitCase>& param) { return std::string{param.param.name}; });
 
-// ---- A drop file or configuration on a named pipe ----
+// ---- A configuration on a named pipe ----
 
 // Waiting for the path's writer: in a wait that watches a descriptor open
 // on the path for input (a named pipe is opened without waiting, and its
@@ -276,7 +276,6 @@ bool ShowsMore(const screen::Screen& screen)
     return screen.RowText(screen.Rows()).find("MoRe") != std::string::npos;
 }
 
-enum class OnThePipe { DropFile, Config };
 enum class Phase {
     Opening, // no writer has opened the pipe yet
     Reading, // the writer has opened it and writes nothing yet
@@ -284,7 +283,6 @@ enum class Phase {
 
 struct PipeCase {
     const char* name;
-    OnThePipe what;
     Phase phase;
     int signal;
     std::optional<int> status; // none: the run goes on, and the writer then writes
@@ -356,10 +354,9 @@ class SlowInputFile : public testing::TestWithParam<PipeCase> {};
 TEST_P(SlowInputFile, WaitsForItsWriterAndEndsOnlyOnAStop)
 {
     const PipeCase& test = GetParam();
-    const bool dropFile = test.what == OnThePipe::DropFile;
     TempFile text(NumberedLines(60));
-    NamedPipe pipe(dropFile ? "door32.sys" : "colours.ini");
-    PtyChild child({dropFile ? "--dropfile" : "-c", pipe.Path(), "--charset", "cp437", text.Path(), "1"}, Feed::Cp437);
+    NamedPipe pipe("colours.ini");
+    PtyChild child({"-c", pipe.Path(), "--charset", "cp437", text.Path(), "1"}, Feed::Cp437);
 
     ASSERT_TRUE(WaitUntil([&] { return WaitingForWriterOf(child.Pid(), pipe.Path()); }))
         << "never waited for the writer";
@@ -384,33 +381,24 @@ TEST_P(SlowInputFile, WaitsForItsWriterAndEndsOnlyOnAStop)
         WaitUntil([&] { return !SignalPending(child.Pid(), test.signal) && (inThePhase() || !child.Running()); }));
     ASSERT_TRUE(child.Running()) << "the signal ended the run with " << child.WaitForExit().value_or(-1) << ": "
                                  << child.Errors();
-    pipe.WriteAndClose(dropFile ? Door32("45", "1") : Colours);
+    pipe.WriteAndClose(Colours);
     ASSERT_TRUE(child.WaitFor(ShowsMore)) << "no first page:\n" << child.Screen().Text() << "\n" << child.Errors();
     EXPECT_EQ(child.Screen().RowText(1), NumberedLine(1));
-    if (!dropFile) {
-        EXPECT_EQ(child.Screen().At(1, 1).colour, 12) << "the capital in the configuration's Color1";
-        EXPECT_EQ(child.Screen().At(1, 6).colour, 10) << "the small letter in its Color2";
-    }
+    EXPECT_EQ(child.Screen().At(1, 1).colour, 12) << "the capital in the configuration's Color1";
+    EXPECT_EQ(child.Screen().At(1, 6).colour, 10) << "the small letter in its Color2";
     child.Type("n");
     EXPECT_EQ(child.WaitForExit(), 0);
     EXPECT_EQ(child.Errors(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SlowInputFile,
-    testing::Values(PipeCase{"DropFileOpenSigterm", OnThePipe::DropFile, Phase::Opening, SIGTERM, 143},
-                    PipeCase{"DropFileOpenSighup", OnThePipe::DropFile, Phase::Opening, SIGHUP, 0},
-                    PipeCase{"DropFileReadSigterm", OnThePipe::DropFile, Phase::Reading, SIGTERM, 143},
-                    PipeCase{"DropFileReadSighup", OnThePipe::DropFile, Phase::Reading, SIGHUP, 0},
-                    PipeCase{"DropFileOpenWindowChange", OnThePipe::DropFile, Phase::Opening, SIGWINCH, std::nullopt},
-                    PipeCase{"DropFileReadWindowChange", OnThePipe::DropFile, Phase::Reading, SIGWINCH, std::nullopt},
-                    PipeCase{"ConfigOpenSigterm", OnThePipe::Config, Phase::Opening, SIGTERM, 143},
-                    PipeCase{"ConfigOpenSighup", OnThePipe::Config, Phase::Opening, SIGHUP, 0},
-                    PipeCase{"ConfigReadSigterm", OnThePipe::Config, Phase::Reading, SIGTERM, 143},
-                    PipeCase{"ConfigReadSighup", OnThePipe::Config, Phase::Reading, SIGHUP, 0},
-                    PipeCase{"ConfigOpenWindowChange", OnThePipe::Config, Phase::Opening, SIGWINCH, std::nullopt},
-                    PipeCase{"ConfigReadWindowChange", OnThePipe::Config, Phase::Reading, SIGWINCH, std::nullopt}),
-    [](const testing::TestParamInfo<PipeCase>& param) { return std::string{param.param.name}; });
+INSTANTIATE_TEST_SUITE_P(Cases, SlowInputFile,
+                         testing::Values(PipeCase{"ConfigOpenSigterm", Phase::Opening, SIGTERM, 143},
+                                         PipeCase{"ConfigOpenSighup", Phase::Opening, SIGHUP, 0},
+                                         PipeCase{"ConfigReadSigterm", Phase::Reading, SIGTERM, 143},
+                                         PipeCase{"ConfigReadSighup", Phase::Reading, SIGHUP, 0},
+                                         PipeCase{"ConfigOpenWindowChange", Phase::Opening, SIGWINCH, std::nullopt},
+                                         PipeCase{"ConfigReadWindowChange", Phase::Reading, SIGWINCH, std::nullopt}),
+                         [](const testing::TestParamInfo<PipeCase>& param) { return std::string{param.param.name}; });
 
 // ---- A subnegotiation that goes on and on ----
 

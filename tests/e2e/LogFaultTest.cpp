@@ -235,6 +235,50 @@ TEST(LogFault, AStickyFolderTakesTheRunsOwnFile)
     EXPECT_EQ(LinesOf(ReadFile(log)).size(), 2u) << ReadFile(log);
 }
 
+// Whoever owns a folder above the log's can swap the log's folder for a
+// link to any other: /bbs given to another user, its logs moved aside and a
+// link put in its place. The walk stops at /bbs; nothing is made or written
+// where the link leads.
+TEST(LogFault, AFolderAboveSwappedByItsOwnerIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a folder to another user";
+    Scratch folder;
+    const std::string bbs = folder.Path() + "/bbs";
+    const std::string secret = folder.Path() + "/secret";
+    ASSERT_EQ(::mkdir(bbs.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((bbs + "/logs.old").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(secret.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(bbs.c_str(), 65534, 65534), 0);
+    // As the folder's owner does it: the link is theirs too.
+    ASSERT_EQ(::symlink("../secret", (bbs + "/logs").c_str()), 0);
+    ASSERT_EQ(::lchown((bbs + "/logs").c_str(), 65534, 65534), 0);
+    const std::string log = bbs + "/logs/door.log";
+    TempFile text(NumberedLines(3));
+    const PipeRun run = RunWithPipes({"--log", log, "--poll-us", "0", text.Path()}, "\r");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.errors.find("--log \"" + log + "\": the directory \"" + bbs +
+                              "\" above it can be written by others (mode 0755, owner 65534): refused"),
+              npos)
+        << run.errors;
+    EXPECT_TRUE(std::filesystem::is_empty(secret));
+}
+
+// A link of the sysop's own on the way, as /var/run is one to /run, is
+// followed: the line goes where it leads.
+TEST(LogFault, ALinkOfTheSysopsOnTheWayIsFollowed)
+{
+    Scratch folder;
+    ASSERT_EQ(::mkdir((folder.Path() + "/run").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("run", (folder.Path() + "/var-run").c_str()), 0);
+    TempFile text(NumberedLines(3));
+    const PipeRun run = RunWithPipes({"--log", folder.Path() + "/var-run/door.log", "--poll-us", "0", text.Path()},
+                                     "\r");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(LinesOf(ReadFile(folder.Path() + "/run/door.log")).size(), 1u);
+}
+
 TEST(LogFault, ALogWhoseWritesFailIsNamed)
 {
     TempFile text(NumberedLines(3));

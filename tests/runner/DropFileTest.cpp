@@ -5,8 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -460,10 +464,122 @@ TEST_F(LoadDropFileTest, RefusesAFileOneByteLarger)
     EXPECT_EQ(LoadDropFile(path), DropFileReading{Problem{"\"" + path + "\": longer than 64 KB"}});
 }
 
-// A device that never ends is refused once the limit is passed, not read for ever.
-TEST(LoadDropFile, StopsReadingAtTheLimit)
+// A device is no drop file: refused without a byte read from it, the one
+// that never ends as much as any other.
+TEST(LoadDropFile, RefusesADeviceWithoutReadingIt)
 {
-    EXPECT_EQ(LoadDropFile("/dev/zero"), DropFileReading{Problem{"\"/dev/zero\": longer than 64 KB"}});
+    EXPECT_EQ(LoadDropFile("/dev/zero"), DropFileReading{Problem{"\"/dev/zero\": is a device, not a file: refused"}});
+    EXPECT_EQ(LoadDropFile("/dev/null"), DropFileReading{Problem{"\"/dev/null\": is a device, not a file: refused"}});
+}
+
+// What someone who can write the node's folder might leave at the drop
+// file's name: each refused in one line, none of its bytes read or quoted.
+struct PlantedCase {
+    const char* name;
+    // Makes the planted thing at path, beside a secret at secret.
+    std::function<void(const std::string& path, const std::string& secret)> plant;
+    std::string said;
+    bool needsRoot = false;
+};
+
+void PrintTo(const PlantedCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class LoadPlantedDropFile : public LoadDropFileTest, public testing::WithParamInterface<PlantedCase> {};
+
+constexpr std::string_view SecretLine = "root:*:20228:0:99999:7:::";
+
+TEST_P(LoadPlantedDropFile, IsRefusedWithoutQuotingIt)
+{
+    const PlantedCase& test = GetParam();
+    if (test.needsRoot && ::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a device";
+    const std::string secret = Write("shadow", std::string{SecretLine} + "\n");
+    const std::string path = (directory_ / "door32.sys").string();
+    test.plant(path, secret);
+    const DropFileReading reading = LoadDropFile(path);
+    EXPECT_EQ(reading, DropFileReading{Problem{"\"" + path + "\": " + test.said}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoadPlantedDropFile,
+                         testing::Values(PlantedCase{"ASymbolicLink",
+                                                     [](const std::string& path, const std::string& secret) {
+                                                         ASSERT_EQ(::symlink(secret.c_str(), path.c_str()), 0);
+                                                     },
+                                                     "is a symbolic link: refused"},
+                                         PlantedCase{"AHardLink",
+                                                     [](const std::string& path, const std::string& secret) {
+                                                         ASSERT_EQ(::link(secret.c_str(), path.c_str()), 0);
+                                                     },
+                                                     "has other names (hard links): refused"},
+                                         PlantedCase{"AFifo",
+                                                     [](const std::string& path, const std::string&) {
+                                                         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+                                                     },
+                                                     "is a FIFO, not a file: refused"},
+                                         PlantedCase{"ADevice",
+                                                     [](const std::string& path, const std::string&) {
+                                                         ASSERT_EQ(
+                                                             ::mknod(path.c_str(), S_IFCHR | 0600, ::makedev(1, 5)), 0);
+                                                     },
+                                                     "is a device, not a file: refused", true},
+                                         PlantedCase{"ASocket",
+                                                     [](const std::string& path, const std::string&) {
+                                                         ASSERT_EQ(::mknod(path.c_str(), S_IFSOCK | 0600, 0), 0);
+                                                     },
+                                                     "is not a file: refused"}),
+                         [](const testing::TestParamInfo<PlantedCase>& param) {
+                             return std::string{param.param.name};
+                         });
+
+// A drop file the run's own user did not write may be any file at all: a
+// problem names the field and its line, never what the file holds.
+struct WithheldCase {
+    const char* name;
+    std::string fileName;
+    std::string text;
+    std::string said; // after the file's quoted name
+};
+
+void PrintTo(const WithheldCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class LoadAnotherUsersDropFile : public LoadDropFileTest, public testing::WithParamInterface<WithheldCase> {};
+
+TEST_P(LoadAnotherUsersDropFile, NamesTheFieldAndLineButNotTheValue)
+{
+    const WithheldCase& test = GetParam();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file to another user";
+    const std::string path = Write(test.fileName, test.text);
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(LoadDropFile(path), DropFileReading{Problem{"\"" + path + "\"" + test.said}});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadAnotherUsersDropFile,
+    testing::Values(WithheldCase{"NotANumber", "door32.sys", Text(Edited(Door32Lines(), {{9, "root:*:20228"}})),
+                                 ":9: minutes left is not a number"},
+                    WithheldCase{"OutOfRange", "door32.sys", Text(Edited(Door32Lines(), {{9, "99999999999999"}})),
+                                 ":9: minutes left is out of range"},
+                    WithheldCase{"CommTypeUnknown", "door32.sys", Text(Edited(Door32Lines(), {{1, "20228"}})),
+                                 ":1: comm type is not 0 (local), 1 (serial) or 2 (telnet)"},
+                    WithheldCase{"PageLengthTooLarge", "door.sys", Text(Edited(DoorSysShortLines(), {{21, "40000"}})),
+                                 ":21: page length is out of range (0 to 32767)"},
+                    WithheldCase{
+                        "NeitherFormat", "shadow", std::string{SecretLine} + "\nbin:*:20228:0:99999:7:::\n",
+                        ": neither DOOR32.SYS nor DOOR.SYS: line 1 is neither a comm type nor a \"COMn:\" port"}),
+    [](const testing::TestParamInfo<WithheldCase>& param) { return std::string{param.param.name}; });
+
+// The same file, the run's own: its values are the sysop's own to see.
+TEST_F(LoadDropFileTest, QuotesTheValuesOfTheRunsOwnFile)
+{
+    const std::string path = Write("door32.sys", Text(Edited(Door32Lines(), {{9, "abc"}})));
+    EXPECT_EQ(LoadDropFile(path), DropFileReading{Problem{"\"" + path + "\":9: minutes left \"abc\" is not a number"}});
 }
 
 } // namespace
