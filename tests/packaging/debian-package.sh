@@ -66,6 +66,7 @@ expect_entry -rw-r--r-- usr/share/colourpager/door32.sys
 expect_entry -rw-r--r-- usr/share/man/man1/colourpager-inetd.1.gz
 expect_entry -rw-r--r-- usr/share/doc/colourpager/copyright
 expect_entry -rw-r--r-- usr/share/doc/colourpager/changelog.Debian.gz
+expect_entry -rw-r--r-- usr/share/doc/colourpager/changelog.gz
 expect_entry -rw-r--r-- usr/share/lintian/overrides/colourpager
 # The maintainer scripts, which dpkg runs.
 control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -tvf -)
@@ -109,6 +110,7 @@ service_links() {
     fail "the install enabled the telnet service ($(service_state)): $(service_links)"
 
 check_installed_tree "$root/usr" /usr
+check_changelog "$root/usr" "$version"
 
 # The changelog's latest entry is the package's version, so a new version
 # cannot go out without its entry.
