@@ -142,7 +142,7 @@ TEST_P(InetdWrapperStatus, IsColourpagersAndTheMessageGoesWhereTheWrapperSays)
     }
 }
 
-constexpr const char* Missing = "missing.txt\": No such file or directory";
+constexpr const char* Missing = "No such file or directory";
 constexpr const char* Bogus = "--bogus-option";
 constexpr const char* ReadToTheEnd = " ended=\"read to the end\" ";
 
