@@ -101,6 +101,16 @@ public:
         return UnderADevOfItsOwn("ln -s \"$0\" /dev/log && ", path_, arguments);
     }
 
+    // The program with the arguments (the program's own path first), under
+    // /dev/log leading here.
+    std::vector<std::string> Program(const std::vector<std::string>& command) const
+    {
+        std::vector<std::string> arguments = Command({});
+        arguments.pop_back();
+        arguments.insert(arguments.end(), command.begin(), command.end());
+        return arguments;
+    }
+
     // Fills the stand-in's queue, as a system logger that has stalled leaves
     // it: a sender without waiting finds no room.
     void Stall()

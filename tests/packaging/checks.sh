@@ -55,7 +55,7 @@ check_installed_tree() {
     local file
     for file in "$units/colourpager.socket" "$units/colourpager@.service" \
         "$tree/share/man/man1/colourpager.1.gz" "$tree/share/man/man1/colourpager-inetd.1.gz" \
-        "$tree/share/doc/colourpager/copyright" \
+        "$tree/share/doc/colourpager/copyright" "$tree/share/doc/colourpager/changelog.gz" \
         "$tree/share/colourpager/sample.txt" "$tree/share/colourpager/colourpager.ini" \
         "$tree/share/colourpager/door32.sys"; do
         [ -f "$file" ] || fail "$file is not installed"
@@ -98,6 +98,16 @@ check_installed_tree() {
         warnings=$(gzip -dc "$page" | groff -man -ww -Wbreak -z 2>&1) || fail "groff cannot format $page: $warnings"
         [ -z "$warnings" ] || fail "groff warns about $page:"$'\n'"$warnings"
     done
+}
+
+# check_changelog TREE VERSION: the changelog installed under TREE begins
+# with the section of VERSION, so that a version cannot go out without its
+# entry.
+check_changelog() {
+    local changelog=$1/share/doc/colourpager/changelog.gz version=$2
+    local newest
+    newest=$(gzip -dc "$changelog" | sed -n 's/^## //p' | head -n 1) || fail "cannot read $changelog"
+    [ "$newest" = "$version" ] || fail "the newest section of $changelog is \"$newest\", not $version"
 }
 
 # check_units_verify [--root=DIR] UNIT...: systemd finds nothing wrong in the

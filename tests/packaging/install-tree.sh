@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # `cmake --install` under a prefix other than the default: the program
 # stripped, the inetd wrapper in bin with its run bit, the units in
-# lib/systemd/system and valid for systemd, the man page, the examples, and
-# every path they name under that prefix.
+# lib/systemd/system and valid for systemd, the man page, the changelog
+# with its section for the version, the examples, and every path they name
+# under that prefix.
 #
 #   install-tree.sh BUILD_DIR VERSION
 set -euo pipefail
@@ -22,6 +23,7 @@ cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
     fail "cmake --install failed:"$'\n'"$(cat "$scratch/install.log")"
 
 check_installed_tree "$prefix" "$prefix"
+check_changelog "$prefix" "$version"
 
 # The wrapper starts the installed program: --version comes back from it.
 answer=$(env -u COLOURPAGER "$prefix/bin/colourpager-inetd" --version </dev/null) ||

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # lintian on the Debian package that `cpack -G DEB` makes: no tag at all,
-# pedantic and informational ones included, but the two the package
-# overrides, each with its reason in packaging/lintian-overrides.
+# pedantic and informational ones included, but the one the package
+# overrides, with its reason in packaging/lintian-overrides.
 #
 #   lintian.sh BUILD_DIR
 set -euo pipefail
@@ -30,8 +30,7 @@ lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$deb" >
     fail "lintian (status $status) on $(basename "$deb"):"$'\n'"$(cat "$scratch/tags" "$scratch/lintian.err")"
 
 lintian --pedantic --display-info --show-overrides "$deb" 2>/dev/null | grep '^O: ' >"$scratch/overridden" || true
-expected='O: colourpager: initial-upload-closes-no-bugs [usr/share/doc/colourpager/changelog.Debian.gz:1]
-O: colourpager: package-contains-documentation-outside-usr-share-doc [usr/share/colourpager/sample.txt]'
+expected='O: colourpager: package-contains-documentation-outside-usr-share-doc [usr/share/colourpager/sample.txt]'
 [ "$(sort "$scratch/overridden")" = "$expected" ] ||
     fail "lintian overrode other tags than the package means to:"$'\n'"$(cat "$scratch/overridden")"
 echo "lintian --pedantic on $(basename "$deb"): no tags; overridden:"
