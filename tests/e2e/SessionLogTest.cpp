@@ -479,6 +479,41 @@ INSTANTIATE_TEST_SUITE_P(
                  [](int) { return ChildStart(); }, true}),
     [](const testing::TestParamInfo<PeerCase>& param) { return std::string{param.param.name}; });
 
+// A run that ends before its session (its FILE missing) still names the
+// caller where the command line says which socket is theirs.
+class EarlyEndPeer : public testing::TestWithParam<PeerCase> {};
+
+TEST_P(EarlyEndPeer, IsNamedWhenTheCommandLineNamesTheSocket)
+{
+    TempFile place("");
+    LogFile log;
+    LoopbackConnection connection = ConnectOverLoopback();
+    const int socket = connection.accepted.Get();
+    std::vector<std::string> arguments{"--log", log.Path()};
+    const std::vector<std::string> options = GetParam().options(socket, "");
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back(place.Path() + ".missing");
+    const pid_t pid = StartColourPager(arguments, GetParam().start(socket));
+    connection.accepted.Close();
+    EXPECT_EQ(WaitForExitOf(pid), 1);
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(Field(lines.back(), "peer"), "127.0.0.1:" + std::to_string(BoundPort(connection.caller))) << lines.back();
+    EXPECT_TRUE(Field(lines.back(), "ended").starts_with("\"error: ")) << lines.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EarlyEndPeer,
+    testing::Values(PeerCase{"TelnetService",
+                             [](int, const std::string&) { return std::vector<std::string>{"--telnet"}; },
+                             [](int socket) { return ChildStart().Input(socket).Output(socket); }},
+                    PeerCase{"SocketDoor",
+                             [](int socket, const std::string&) {
+                                 return std::vector<std::string>{"--socket", std::to_string(socket)};
+                             },
+                             [](int socket) { return ChildStart().Inherit(socket); }}),
+    [](const testing::TestParamInfo<PeerCase>& param) { return std::string{param.param.name}; });
+
 // A relative FILE is logged by its absolute path, so the line names the file
 // whatever the directory its reader is in; a run that ends before its
 // session does the same.
