@@ -1,16 +1,21 @@
-// Fuzzes the sysop's log line of a session. The input is read in turn as
-// the record's numbers (a time zone among a few, the start, the rows, which
-// fields are known, the ending, the page and the signal, how long it lasted,
-// the pages and the bytes) and then its texts (node, caller, file, charset,
-// error and detail), each a length byte and at most 200 arbitrary bytes;
-// what the input runs short of is zero or empty.
+// Fuzzes the sysop's log lines: a session's, and a notice's. The input is
+// read in turn as the record's numbers (a time zone among a few, the start,
+// the rows, which fields are known, the ending, the page and the signal, how
+// long it lasted, the pages and the bytes), then its texts (node, caller,
+// file, charset, error, detail and peer), each a length byte and at most 200
+// arbitrary bytes, then the bound each line is held to (or none), the
+// notice's level and its text; what the input runs short of is zero or empty.
 //
-// What must hold: the line holds no control byte (no line end, C0, DEL or
-// C1); it splits back into its fields in order, each key=value with one
-// blank between, a value bare (printable, no blank, quote, backslash or =)
-// or in double quotes with only the escapes \\ \" \n \r \t \xhh inside; a
-// value of letters and digits alone goes bare; every field read back is
-// exactly what the record held, the start to the second with its offset.
+// What must hold, of both lines: the line holds no control byte (no line
+// end, C0, DEL or C1); it splits back into its fields in order, event= first,
+// each key=value with one blank between, a value bare (printable, no blank,
+// quote, backslash or =) or in double quotes with only the escapes \\ \"
+// \n \r \t \xhh inside; a value of letters and digits alone goes bare;
+// every field read back is exactly what the record held (the start to the
+// second with its offset), or, for a value from outside that the bound made
+// the line cut, the start of it up to where a character ends, with "..."
+// after, and named in the last field, cut=, in order; the line is within
+// its bound, and a line that fits is not cut at all.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -23,6 +28,7 @@
 #include <vector>
 
 #include "fuzz/ControlBytes.h"
+#include "runner/log/LogLine.h"
 #include "runner/log/SessionRecord.h"
 
 namespace {
@@ -175,6 +181,72 @@ std::vector<Field> Fields(std::string_view line)
     return fields;
 }
 
+bool IsWord(std::string_view text);
+
+// What the line should hold of each field, in order.
+struct Expected {
+    std::string key;
+    std::string value;
+    bool cuttable = false; // from outside: may be cut to fit the bound
+};
+
+// The fields read back against those expected: every one whole, or cut as
+// the bound lets a value from outside be cut and named in cut=.
+void CheckFields(std::vector<Field> fields, const std::vector<Expected>& expected, size_t first)
+{
+    std::vector<std::string> cutKeys;
+    if (!fields.empty() && fields.back().key == "cut") {
+        if (!fields.back().bare)
+            Fail("the list of cut fields is quoted");
+        const std::string& keys = fields.back().value;
+        for (size_t at = 0; at <= keys.size();) {
+            const size_t end = std::min(keys.find(',', at), keys.size());
+            cutKeys.push_back(keys.substr(at, end - at));
+            at = end + 1;
+        }
+        fields.pop_back();
+    }
+    if (fields.size() != expected.size())
+        Fail("the line has other fields than the record");
+    size_t nextCut = 0;
+    for (size_t index = first; index < fields.size(); ++index) {
+        const Field& field = fields[index];
+        if (field.key != expected[index].key)
+            Fail("a field out of its place");
+        const bool cut = nextCut < cutKeys.size() && cutKeys[nextCut] == field.key;
+        if (cut) {
+            ++nextCut;
+            const std::string& whole = expected[index].value;
+            if (!expected[index].cuttable)
+                Fail("a value of the line's own was cut");
+            if (field.value.size() < 3 || !field.value.ends_with("..."))
+                Fail("a cut value is not marked");
+            const std::string kept = field.value.substr(0, field.value.size() - 3);
+            if (kept.size() >= whole.size() || whole.compare(0, kept.size(), kept) != 0)
+                Fail("a cut value is not the start of the value");
+            if (!kept.empty() && (static_cast<unsigned char>(whole[kept.size()]) & 0xC0) == 0x80)
+                Fail("a value cut in the middle of a character");
+        } else if (field.value != expected[index].value) {
+            Fail("a value does not read back as the record held it");
+        }
+        if (IsWord(field.value) && !field.bare)
+            Fail("a plain word is quoted");
+    }
+    if (nextCut != cutKeys.size())
+        Fail("cut= names what is not a field cut, or not in order");
+}
+
+// A line against its bound: within it, and not cut when whole it fits.
+void CheckBound(const std::string& line, const std::string& whole, size_t bound)
+{
+    if (line.size() > bound)
+        Fail("the line is over its bound");
+    if (whole.size() <= bound && line != whole)
+        Fail("a line that fits its bound was cut");
+    if (fuzzing::HoldsControl(line))
+        Fail("the line holds a control byte");
+}
+
 bool IsWord(std::string_view text)
 {
     if (text.empty())
@@ -248,44 +320,58 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         record.charset = bytes.TakeText();
     record.error = bytes.TakeText();
     record.detail = bytes.TakeText();
+    if (known & 64)
+        record.peer = bytes.TakeText();
+    // The bound: none, or one at which even a record of the longest texts
+    // fits once they are cut (a notice's own fields take less).
+    const auto bounded = bytes.Take<uint16_t>();
+    const size_t sessionBound = bounded & 1 ? 600 + bounded % 3500 : SIZE_MAX;
+    const size_t noticeBound = bounded & 1 ? 64 + bounded % 4000 : SIZE_MAX;
+    const auto level = (known & 128) != 0 ? colourpager::NoticeLevel::Problem : colourpager::NoticeLevel::Note;
+    const std::string noticeText = bytes.TakeText();
 
-    const std::string line = colourpager::SessionLine(record);
-    if (fuzzing::HoldsControl(line))
-        Fail("the line holds a control byte");
+    const std::string whole = colourpager::SessionLine(record);
+    const std::string line = colourpager::SessionLine(record, sessionBound);
+    CheckBound(line, whole, sessionBound);
 
     const auto orDash = [](const std::optional<std::string>& text) { return text.value_or("-"); };
-    std::vector<Field> expected{
+    // A value not known is a bare "-", never cut.
+    const auto text = [&](const char* key, const std::optional<std::string>& value) {
+        return Expected{key, orDash(value), value.has_value()};
+    };
+    std::vector<Expected> expected{
+        {"event", "session"},
         {"began", ""},
-        {"node", orDash(record.node)},
-        {"caller", orDash(record.caller)},
-        {"file", record.file},
-        {"charset", orDash(record.charset)},
+        text("node", record.node),
+        text("caller", record.caller),
+        text("peer", record.peer),
+        {"file", record.file, true},
+        text("charset", record.charset),
         {"rows", record.rows ? std::to_string(*record.rows) : "-"},
         {"ansi", record.ansi ? (*record.ansi ? "yes" : "no") : "-"},
-        {"ended", colourpager::EndingText(record)},
+        {"ended", colourpager::EndingText(record), true},
         {"seconds", Seconds(record.lasted)},
         {"pages", std::to_string(record.pages)},
         {"bytes", std::to_string(record.bytes)},
     };
     if (!record.detail.empty())
-        expected.push_back({"detail", record.detail});
+        expected.push_back({"detail", record.detail, true});
 
     const std::vector<Field> fields = Fields(line);
-    if (fields.size() != expected.size())
-        Fail("the line has other fields than the record");
-    for (size_t index = 0; index < fields.size(); ++index) {
-        const Field& field = fields[index];
-        if (field.key != expected[index].key)
-            Fail("a field out of its place");
-        if (index == 0) {
-            if (!field.bare || SecondsOf(field.value) != std::chrono::system_clock::to_time_t(record.began))
-                Fail("the start does not read back as its second");
-            continue;
-        }
-        if (field.value != expected[index].value)
-            Fail("a value does not read back as the record held it");
-        if (IsWord(field.value) && !field.bare)
-            Fail("a plain word is quoted");
-    }
+    if (fields.size() < 2 || fields[0].key != "event" || fields[0].value != "session" || !fields[0].bare)
+        Fail("the session's line does not begin with its kind");
+    if (fields[1].key != "began" || !fields[1].bare ||
+        SecondsOf(fields[1].value) != std::chrono::system_clock::to_time_t(record.began))
+        Fail("the start does not read back as its second");
+    CheckFields(fields, expected, 2);
+
+    const std::string wholeNotice = colourpager::NoticeLine(level, noticeText);
+    const std::string notice = colourpager::NoticeLine(level, noticeText, noticeBound);
+    CheckBound(notice, wholeNotice, noticeBound);
+    CheckFields(Fields(notice),
+                {{"event", "notice"},
+                 {"level", level == colourpager::NoticeLevel::Problem ? "problem" : "note"},
+                 {"text", noticeText, true}},
+                0);
     return 0;
 }

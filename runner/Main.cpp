@@ -11,6 +11,7 @@
 #include "runner/cli/Options.h"
 #include "runner/cli/SpeedArgument.h"
 #include "runner/config/ConfigFile.h"
+#include "runner/connection/PeerAddress.h"
 #include "runner/door/CallerSetup.h"
 #include "runner/log/SysopLog.h"
 #include "runner/session/Session.h"
@@ -73,6 +74,17 @@ SysopLog OpenSysopLog(const Options& options)
     return log;
 }
 
+// The caller's address before the connection is set up, where the command
+// line alone says which descriptor is the caller's.
+std::optional<std::string> PeerBeforeTheSession(const Options& options)
+{
+    if (options.socketDescriptor)
+        return SocketPeerAddress(*options.socketDescriptor);
+    if (options.telnet)
+        return SocketPeerAddress(STDIN_FILENO);
+    return std::nullopt;
+}
+
 // The line of a run that ended before its session began: the caller's node
 // and name in it once the drop file has told them.
 void RecordEarlyEnd(SysopLog& log, const Options& options, const CallerProfile* caller,
@@ -80,7 +92,8 @@ void RecordEarlyEnd(SysopLog& log, const Options& options, const CallerProfile* 
 {
     SessionRecord record;
     record.began = began;
-    record.file = options.file;
+    record.peer = PeerBeforeTheSession(options);
+    record.file = AbsoluteFileName(options.file);
     if (caller != nullptr) {
         record.node = caller->node;
         record.caller = caller->callerName;

@@ -65,6 +65,11 @@ public:
     // What the output is called in a message about it.
     virtual std::string_view OutputName() const = 0;
 
+    // Who is at the far end of a socket, as the sysop's log names them
+    // (SocketPeerAddress), read when the connection was made; nothing for a
+    // terminal or pipes, and for a socket whose peer could not be read.
+    virtual std::optional<std::string> PeerAddress() const { return std::nullopt; }
+
     // Bytes of the connection's own protocol waiting to be sent, taken once.
     virtual std::string TakeProtocolBytes() { return {}; }
 

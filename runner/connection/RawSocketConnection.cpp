@@ -1,6 +1,7 @@
 #include "runner/connection/RawSocketConnection.h"
 
 #include "runner/connection/Delivery.h"
+#include "runner/connection/PeerAddress.h"
 
 namespace colourpager {
 
@@ -21,7 +22,8 @@ bool IsTelnetCommand(uint8_t byte)
 RawSocketConnection::RawSocketConnection(int socket, ConnectionOrigin origin)
     : origin_(origin),
       reader_(socket),
-      writer_(socket)
+      writer_(socket),
+      peer_(SocketPeerAddress(socket))
 {
 }
 

@@ -26,6 +26,7 @@ public:
     WriteOutcome Write(std::string_view bytes) override { return writer_.Write(bytes); }
     bool MeansCallerGone(int error) const override { return SocketErrorMeansCallerGone(error); }
     std::string_view OutputName() const override { return "the caller's connection"; }
+    std::optional<std::string> PeerAddress() const override { return peer_; }
     std::optional<std::string> TakeNotice() override;
     void AwaitDelivery() override;
 
@@ -37,9 +38,10 @@ private:
     ConnectionOrigin origin_;
     NonBlockingReader reader_;
     NonBlockingWriter writer_;
-    bool afterIac_ = false;      // the last byte read was an IAC that no byte has followed yet
-    bool telnetSeen_ = false;    // a telnet command has come
-    bool telnetNoticed_ = false; // and the sysop's notice of it has been taken
+    std::optional<std::string> peer_; // as it was at the start
+    bool afterIac_ = false;           // the last byte read was an IAC that no byte has followed yet
+    bool telnetSeen_ = false;         // a telnet command has come
+    bool telnetNoticed_ = false;      // and the sysop's notice of it has been taken
 };
 
 } // namespace colourpager

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runner/connection/Delivery.h"
+#include "runner/connection/PeerAddress.h"
 
 namespace colourpager {
 
@@ -18,7 +19,8 @@ TelnetConnection::TelnetConnection(int input, int output, TelnetFilter::Mode mod
       reader_(input),
       filter_(mode),
       writer_(output),
-      outputName_(outputName)
+      outputName_(outputName),
+      peer_(SocketPeerAddress(input))
 {
     filter_.Offer();
 }

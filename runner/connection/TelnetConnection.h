@@ -26,6 +26,7 @@ public:
     WriteOutcome Write(std::string_view bytes) override { return writer_.Write(bytes); }
     bool MeansCallerGone(int error) const override;
     std::string_view OutputName() const override { return outputName_; }
+    std::optional<std::string> PeerAddress() const override { return peer_; }
     std::string TakeProtocolBytes() override { return filter_.TakeOutgoing(); }
     std::optional<int> Rows() const override { return rows_; }
     std::optional<int> Columns() const override { return columns_; }
@@ -40,8 +41,9 @@ private:
     TelnetFilter filter_;
     NonBlockingWriter writer_;
     std::string_view outputName_;
-    std::optional<int> rows_;    // from the client's latest size report
-    std::optional<int> columns_; // likewise
+    std::optional<std::string> peer_; // of the input, as it was at the start
+    std::optional<int> rows_;         // from the client's latest size report
+    std::optional<int> columns_;      // likewise
     bool rowsChanged_ = false;
     std::string keys_; // what the last read gave, reused
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace colourpager {
 
@@ -23,9 +24,10 @@ enum class Ending {
 
 struct SessionRecord {
     std::chrono::system_clock::time_point began;
-    std::optional<std::string> node;   // the drop file's node number, as written
-    std::optional<std::string> caller; // the drop file's name for the caller
-    std::string file;
+    std::optional<std::string> node;    // the drop file's node number, as written
+    std::optional<std::string> caller;  // the drop file's name for the caller
+    std::optional<std::string> peer;    // the far end of the caller's socket (Connection::PeerAddress)
+    std::string file;                   // as the log names it: AbsoluteFileName
     std::optional<std::string> charset; // cp437 or utf8, once the caller's is known
     std::optional<int> rows;
     std::optional<bool> ansi;
@@ -39,12 +41,19 @@ struct SessionRecord {
     std::string detail; // anything else worth knowing, one line; may be empty
 };
 
-// The session's log line, without a line end, from when it began: every
-// field key=value, a value bare when it is one plain word and quoted with
-// its odd bytes escaped otherwise, so that no caller's name or file name can
-// break the line apart. A line over the limit has its longest values cut,
-// each ending in "..." and named in a last field, cut=caller,file.
+// The session's log line, without a line end: event=session, then from
+// when it began to what it cost, in LogLine's form (a line over the limit
+// has its longest values cut and named in a last field, cut=caller,file).
 std::string SessionLine(const SessionRecord& record, size_t limit = SIZE_MAX);
+
+// FILE as the log names it: a relative one made absolute from the directory
+// given, lexically (no symbolic link resolved, "." steps dropped); an
+// absolute one, and FILE - (standard input), as given. Without a directory
+// (the working directory is gone), as given too.
+std::string AbsoluteFileName(std::string_view file, std::string_view directory);
+
+// Likewise, from the working directory.
+std::string AbsoluteFileName(std::string_view file);
 
 // The time as ISO 8601 in local time with its offset: 2026-12-24T11:50:02+01:00.
 std::string IsoTime(std::chrono::system_clock::time_point time);

@@ -74,6 +74,13 @@ LogWriteResult WriteToStandardError(std::string_view text, Clock::time_point end
     return {};
 }
 
+// The most a line of the log may take, so that it fits every place whole:
+// the file's prefix is the longest of the places' own.
+size_t LoggedLineLimit()
+{
+    return LogLineLimit - FileLine("").size() - 1;
+}
+
 } // namespace
 
 Result<SysopLog> SysopLog::OpenFile(const std::string& path)
@@ -105,20 +112,20 @@ std::string SysopLog::PlaceName(Place place) const
     return "";
 }
 
-LogWriteResult SysopLog::WriteTo(Place place, int priority, std::string_view text)
+LogWriteResult SysopLog::WriteTo(Place place, const Line& line)
 {
     const auto index = static_cast<size_t>(place);
     const Clock::time_point end = stalled_[index] ? Clock::now() : Clock::now() + LogGrace;
     LogWriteResult result;
     switch (place) {
     case Place::File:
-        result = AppendLogLine(*path_, FileLine(text), end);
+        result = AppendLogLine(*path_, FileLine(line.logged), end);
         break;
     case Place::SystemLog:
-        result = SendToSystemLog(priority, CutToFit(text, LogLineLimit - 64), end);
+        result = SendToSystemLog(line.priority, CutToFit(line.logged, LogLineLimit - 64), end);
         break;
     case Place::StandardError:
-        result = WriteToStandardError(text, end);
+        result = WriteToStandardError(line.shown, end);
         break;
     }
     if (result.outcome == LogWrite::TimedOut) {
@@ -128,10 +135,10 @@ LogWriteResult SysopLog::WriteTo(Place place, int priority, std::string_view tex
     return result;
 }
 
-bool SysopLog::Deliver(const std::vector<Place>& places, int priority, std::string_view text)
+bool SysopLog::Deliver(const std::vector<Place>& places, const Line& line)
 {
     for (size_t at = 0; at < places.size(); ++at) {
-        const LogWriteResult result = WriteTo(places[at], priority, text);
+        const LogWriteResult result = WriteTo(places[at], line);
         if (result.outcome == LogWrite::Written)
             return true;
         // A stop ends the process: nothing more is waited for.
@@ -140,8 +147,9 @@ bool SysopLog::Deliver(const std::vector<Place>& places, int priority, std::stri
         const auto index = static_cast<size_t>(places[at]);
         if (!failureNamed_[index]) {
             failureNamed_[index] = true;
-            Deliver(FailurePlaces(places[at]), LOG_USER | LOG_ERR,
-                    PlaceName(places[at]) + ": " + result.reason + ": a line was not written there");
+            Deliver(FailurePlaces(places[at]),
+                    NoticeOf(Severity::Problem,
+                             PlaceName(places[at]) + ": " + result.reason + ": a line was not written there"));
         }
     }
     return false;
@@ -169,9 +177,15 @@ std::vector<SysopLog::Place> SysopLog::FailurePlaces(Place failed) const
     return places;
 }
 
+SysopLog::Line SysopLog::NoticeOf(Severity severity, std::string_view text) const
+{
+    return {LOG_USER | (severity == Severity::Problem ? LOG_ERR : LOG_NOTICE),
+            NoticeLine(severity, text, LoggedLineLimit()), std::string{text}};
+}
+
 void SysopLog::Notice(Severity severity, std::string_view text)
 {
-    Deliver(NoticePlaces(), LOG_USER | (severity == Severity::Problem ? LOG_ERR : LOG_NOTICE), text);
+    Deliver(NoticePlaces(), NoticeOf(severity, text));
 }
 
 void SysopLog::Record(const SessionRecord& record)
@@ -184,9 +198,8 @@ void SysopLog::Record(const SessionRecord& record)
     places.push_back(Place::SystemLog);
     if (!noticesOffStandardError_)
         places.push_back(Place::StandardError);
-    // The file's prefix is the longest of the places' own: the line fits all.
-    const std::string prefix = FileLine("");
-    Deliver(places, LOG_USER | LOG_INFO, SessionLine(record, LogLineLimit - prefix.size() - 1));
+    const std::string line = SessionLine(record, LoggedLineLimit());
+    Deliver(places, {LOG_USER | LOG_INFO, line, line});
 }
 
 bool StandardErrorReaches(std::initializer_list<int> descriptors)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runner/log/LogFile.h"
+#include "runner/log/LogLine.h"
 #include "runner/log/SessionRecord.h"
 #include "runner/text/Result.h"
 
@@ -24,7 +25,7 @@ inline constexpr std::chrono::seconds LogGrace{2};
 
 class SysopLog {
 public:
-    enum class Severity { Note, Problem };
+    using Severity = NoticeLevel;
 
     // No log: notices to standard error, no session line.
     SysopLog() = default;
@@ -41,7 +42,9 @@ public:
     // there. They go to the log when there is one, else to the system log.
     void KeepNoticesOffTheCaller() { noticesOffStandardError_ = true; }
 
-    // A notice or an error, one line without the program's name.
+    // A notice or an error, one line without the program's name: as it
+    // reads on standard error, where a person reads it; as a line of
+    // NoticeLine's in the log file and the system log, beside the sessions'.
     void Notice(Severity severity, std::string_view text);
 
     // The session's line, when a log was asked for: to the log file, else
@@ -54,10 +57,19 @@ public:
 private:
     enum class Place { File, SystemLog, StandardError };
 
+    // A line in both its forms: the log's, key=value, for the log file and
+    // the system log; and the one standard error shows.
+    struct Line {
+        int priority; // for the system log: facility and level
+        std::string logged;
+        std::string shown;
+    };
+    Line NoticeOf(Severity severity, std::string_view text) const;
+
     // Tries each place in turn until one takes the line; a place that fails
     // is named once, in the places after it. False when none took it.
-    bool Deliver(const std::vector<Place>& places, int priority, std::string_view text);
-    LogWriteResult WriteTo(Place place, int priority, std::string_view text);
+    bool Deliver(const std::vector<Place>& places, const Line& line);
+    LogWriteResult WriteTo(Place place, const Line& line);
     std::string PlaceName(Place place) const;
     std::vector<Place> NoticePlaces() const;
     std::vector<Place> FailurePlaces(Place failed) const;

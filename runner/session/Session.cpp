@@ -60,7 +60,8 @@ Session::Session(const Options& options, Start start, SysopLog& log, WaitPlace& 
       deadlines_(start.caller.timeLeft, start.caller.idleTimeout, waits.Now()),
       log_(log),
       began_(start.began),
-      startedAt_(waits.Now())
+      startedAt_(waits.Now()),
+      fileInLog_(AbsoluteFileName(options.file))
 {
 }
 
@@ -181,7 +182,8 @@ SessionRecord Session::Record() const
     record.began = began_;
     record.node = caller_.node;
     record.caller = caller_.callerName;
-    record.file = options_.file;
+    record.peer = connection_->PeerAddress();
+    record.file = fileInLog_;
     record.charset = std::string{CharsetName(charset_)};
     record.rows = screenLength_.lines;
     record.ansi = caller_.ansi;

@@ -267,6 +267,7 @@ private:
     SysopLog& log_;
     std::chrono::system_clock::time_point began_; // when the run started, for the log
     Clock::time_point startedAt_;                 // the same moment on the session's clock
+    std::string fileInLog_;                       // FILE as the log names it, from the directory at the start
     PageCount pages_;
     ScreenLengthChoice screenLength_; // the one the module pages by, and where it came from
     std::optional<SessionEnd> end_;   // how the session ends, once that is known

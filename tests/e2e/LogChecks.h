@@ -61,6 +61,53 @@ inline std::string Field(const std::string& line, const std::string& key)
     return line.substr(start, end + 1 - start);
 }
 
+// A value as written, read back: a quoted one with its quotes taken off and
+// its escapes undone, a bare one as it stands.
+inline std::string Unquoted(const std::string& value)
+{
+    if (value.size() < 2 || value.front() != '"')
+        return value;
+    std::string text;
+    for (size_t at = 1; at + 1 < value.size(); ++at) {
+        if (value[at] != '\\') {
+            text += value[at];
+            continue;
+        }
+        const char escaped = value[++at];
+        if (escaped == 'x') {
+            text += static_cast<char>(std::stoi(value.substr(at + 1, 2), nullptr, 16));
+            at += 2;
+        } else {
+            text += escaped == 'n' ? '\n' : escaped == 'r' ? '\r' : escaped == 't' ? '\t' : escaped;
+        }
+    }
+    return text;
+}
+
+// A notice among the log's lines: its level and its text, as they read.
+struct LoggedNotice {
+    std::string level;
+    std::string text;
+};
+
+inline std::vector<LoggedNotice> NoticesOf(const std::vector<std::string>& lines)
+{
+    std::vector<LoggedNotice> notices;
+    for (const std::string& line : lines)
+        if (line.find("]: event=notice level=") != std::string::npos)
+            notices.push_back({Field(line, "level"), Unquoted(Field(line, "text"))});
+    return notices;
+}
+
+// Whether one of the notices is at the level and its text holds the words.
+inline bool HasNotice(const std::vector<LoggedNotice>& notices, const std::string& level, const std::string& words)
+{
+    for (const LoggedNotice& notice : notices)
+        if (notice.level == level && notice.text.find(words) != std::string::npos)
+            return true;
+    return false;
+}
+
 // A log in a directory of its own; the file is created by the run.
 class LogFile {
 public:

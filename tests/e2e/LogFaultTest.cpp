@@ -483,7 +483,7 @@ TEST(SystemLogFault, ThatIsNotThereIsNamedAndTheLineGoesToStandardError)
                                   "not written there\n"),
               npos)
         << child.Errors();
-    EXPECT_NE(child.Errors().find("colourpager: began="), npos) << child.Errors();
+    EXPECT_NE(child.Errors().find("colourpager: event=session began="), npos) << child.Errors();
 }
 
 // inetd puts the caller's socket on standard error too: the wrapper keeps
@@ -523,8 +523,8 @@ TEST_P(InetdWrapper, KeepsNoticesWhereNoSystemLoggerListens)
     EXPECT_EQ(WaitForExitOf(pid), 1);
     EXPECT_EQ(shown.find("colourpager"), npos) << shown;
     const std::string logged = ReadFile(log);
-    EXPECT_NE(logged.find("colourpager[" + std::to_string(pid) + "]: \"" + missing + "\": No such file or directory\n"),
-              npos)
+    EXPECT_NE(logged.find("colourpager[" + std::to_string(pid) + "]: event=notice level=problem "), npos) << logged;
+    EXPECT_TRUE(HasNotice(NoticesOf(LinesOf(logged)), "problem", "\"" + missing + "\": No such file or directory"))
         << logged;
     EXPECT_NE(logged.find(" ended=\"error: "), npos) << logged;
 }

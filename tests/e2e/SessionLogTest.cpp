@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <pty.h>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include "tests/e2e/Child.h"
 #include "tests/e2e/DropFiles.h"
 #include "tests/e2e/LogChecks.h"
+#include "tests/e2e/Loopback.h"
 #include "tests/e2e/ScreenChecks.h"
 #include "tests/e2e/Texts.h"
 
@@ -64,7 +67,8 @@ TEST_P(SessionLogLine, SaysHowTheSessionEnded)
     const std::vector<std::string> lines = log.Lines();
     ASSERT_EQ(lines.size(), 1u) << ReadFile(log.Path());
     const std::string& line = lines.front();
-    EXPECT_NE(line.find(" colourpager[" + std::to_string(child.Pid()) + "]: began="), std::string::npos) << line;
+    EXPECT_NE(line.find(" colourpager[" + std::to_string(child.Pid()) + "]: event=session began="), std::string::npos)
+        << line;
     EXPECT_EQ(Field(line, "ended"), test.ended) << line;
     EXPECT_EQ(Field(line, "pages"), std::to_string(test.pages)) << line;
     EXPECT_EQ(Field(line, "file"), text.Path()) << line;
@@ -72,6 +76,8 @@ TEST_P(SessionLogLine, SaysHowTheSessionEnded)
     EXPECT_EQ(Field(line, "ansi"), "yes") << line;
     EXPECT_EQ(Field(line, "charset"), "cp437") << line;
     EXPECT_EQ(Field(line, "node"), test.door ? "1" : "-") << line;
+    // A door on a pseudo-terminal, a local run: no socket, no peer.
+    EXPECT_EQ(Field(line, "peer"), "-") << line;
     EXPECT_EQ(Field(line, "caller"), test.door ? "\"Ada Lovelace\"" : "-") << line;
     EXPECT_FALSE(Field(line, "seconds").empty()) << line;
     EXPECT_EQ(Field(line, "bytes"), std::to_string(child.Output().size())) << line;
@@ -352,11 +358,11 @@ TEST(SessionLog, KeepsNoticesOffTheCallersTerminal)
     EXPECT_EQ(shown.find("colourpager"), std::string::npos) << shown;
 
     const std::string logged = ReadFile(log.Path());
-    for (const std::string& notice : {": \"" + config.Path() + "\":2: not a \"Key = Value\" line",
-                                      std::string{": caller: 25 rows (the window size, no answer)"},
-                                      std::string{": session ended: no key from the caller for 1 seconds\n"}})
-        EXPECT_NE(logged.find(notice), std::string::npos) << notice << " not in:\n" << logged;
     const std::vector<std::string> lines = LinesOf(logged);
+    for (const std::string& notice : {"\"" + config.Path() + "\":2: not a \"Key = Value\" line",
+                                      std::string{"caller: 25 rows (the window size, no answer)"},
+                                      std::string{"session ended: no key from the caller for 1 seconds"}})
+        EXPECT_TRUE(HasNotice(NoticesOf(lines), "note", notice)) << notice << " not in:\n" << logged;
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(Field(lines.back(), "ended"), "idle") << lines.back();
 }
@@ -386,8 +392,174 @@ TEST(SessionLog, KeepsNoticesOffTheCallersSocket)
     EXPECT_NE(shown.find("No key for 1 seconds: the session ends. Goodbye!"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("colourpager"), std::string::npos) << shown;
     const std::string logged = ReadFile(log.Path());
-    EXPECT_NE(logged.find(": session ended: no key from the caller for 1 seconds\n"), std::string::npos) << logged;
+    EXPECT_NE(logged.find(": event=notice level=note text=\"session ended: no key from the caller for 1 seconds\"\n"),
+              std::string::npos)
+        << logged;
 }
+
+// Who called: for a caller on a socket, the log names the far end's address
+// and port, on a real TCP connection over the loopback interface.
+struct PeerCase {
+    const char* name;
+    // The door's options before FILE, given the connection's accepted end
+    // (the door's socket) or, for a door that connects to the BBS, the BBS's
+    // listening port; and how the door is started on it.
+    std::function<std::vector<std::string>(int socket, const std::string& dropFile)> options;
+    std::function<ChildStart(int socket)> start;
+    bool connects = false; // the door opens the connection to the BBS (the peer is the BBS's port)
+};
+
+void PrintTo(const PeerCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class SessionLogPeer : public testing::TestWithParam<PeerCase> {};
+
+TEST_P(SessionLogPeer, NamesTheCallersAddressAndPort)
+{
+    const PeerCase& test = GetParam();
+    TempFile text(NumberedLines(60));
+    LogFile log;
+    LoopbackConnection connection = ConnectOverLoopback();
+    const Descriptor bbsPort = ListenOnLoopback();
+    const int socket = test.connects ? BoundPort(bbsPort) : connection.accepted.Get();
+    TempFile dropFile("2\r\n" + std::to_string(socket) +
+                          "\r\n115200\r\nAmber Glow BBS\r\n42\r\nAda Lovelace\r\nada\r\n"
+                          "100\r\n60\r\n1\r\n3\r\n",
+                      "door32.sys");
+    std::vector<std::string> arguments{"--log", log.Path()};
+    const std::vector<std::string> options = test.options(socket, dropFile.Path());
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.insert(arguments.end(), {"--seed", "1", text.Path(), "1"});
+    const pid_t pid = StartColourPager(arguments, test.start(socket));
+    connection.accepted.Close();
+
+    // The far end the door sees: the caller's, or the BBS's port it connected to.
+    std::string peer = "127.0.0.1:" + std::to_string(BoundPort(connection.caller));
+    std::optional<Caller> caller;
+    if (test.connects) {
+        std::optional<Descriptor> accepted = AcceptWithin(bbsPort);
+        ASSERT_TRUE(accepted) << "the door never connected";
+        caller.emplace(std::move(*accepted));
+        peer = "127.0.0.1:" + std::to_string(BoundPort(bbsPort));
+    } else {
+        caller.emplace(std::move(connection.caller));
+    }
+    ASSERT_TRUE(caller->WaitFor([](const std::string& received) { return !received.empty(); }));
+    caller->HangUp();
+    EXPECT_EQ(WaitForExitOf(pid), 0);
+
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(Field(lines.back(), "peer"), peer) << lines.back();
+    EXPECT_EQ(Field(lines.back(), "ended"), "\"hung up\"") << lines.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SessionLogPeer,
+    testing::Values(
+        // A super-server puts the caller's connection on standard input and output.
+        PeerCase{"TelnetService", [](int, const std::string&) { return std::vector<std::string>{"--telnet"}; },
+                 [](int socket) { return ChildStart().Input(socket).Output(socket); }},
+        PeerCase{"SocketDoor",
+                 [](int socket, const std::string&) {
+                     return std::vector<std::string>{"--socket", std::to_string(socket)};
+                 },
+                 [](int socket) { return ChildStart().Inherit(socket); }},
+        PeerCase{"SocketNamedInTheDropFile",
+                 [](int, const std::string& dropFile) {
+                     return std::vector<std::string>{"--dropfile", dropFile};
+                 },
+                 [](int socket) { return ChildStart().Inherit(socket); }},
+        PeerCase{"DoorConnectingToTheBbs",
+                 [](int port, const std::string&) {
+                     return std::vector<std::string>{"--connect", "127.0.0.1:" + std::to_string(port)};
+                 },
+                 [](int) { return ChildStart(); }, true}),
+    [](const testing::TestParamInfo<PeerCase>& param) { return std::string{param.param.name}; });
+
+// A run that ends before its session (its FILE missing) still names the
+// caller where the command line says which socket is theirs.
+class EarlyEndPeer : public testing::TestWithParam<PeerCase> {};
+
+TEST_P(EarlyEndPeer, IsNamedWhenTheCommandLineNamesTheSocket)
+{
+    TempFile place("");
+    LogFile log;
+    LoopbackConnection connection = ConnectOverLoopback();
+    const int socket = connection.accepted.Get();
+    std::vector<std::string> arguments{"--log", log.Path()};
+    const std::vector<std::string> options = GetParam().options(socket, "");
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back(place.Path() + ".missing");
+    const pid_t pid = StartColourPager(arguments, GetParam().start(socket));
+    connection.accepted.Close();
+    EXPECT_EQ(WaitForExitOf(pid), 1);
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(Field(lines.back(), "peer"), "127.0.0.1:" + std::to_string(BoundPort(connection.caller))) << lines.back();
+    EXPECT_TRUE(Field(lines.back(), "ended").starts_with("\"error: ")) << lines.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EarlyEndPeer,
+    testing::Values(PeerCase{"TelnetService",
+                             [](int, const std::string&) { return std::vector<std::string>{"--telnet"}; },
+                             [](int socket) { return ChildStart().Input(socket).Output(socket); }},
+                    PeerCase{"SocketDoor",
+                             [](int socket, const std::string&) {
+                                 return std::vector<std::string>{"--socket", std::to_string(socket)};
+                             },
+                             [](int socket) { return ChildStart().Inherit(socket); }}),
+    [](const testing::TestParamInfo<PeerCase>& param) { return std::string{param.param.name}; });
+
+// A relative FILE is logged by its absolute path, so the line names the file
+// whatever the directory its reader is in; a run that ends before its
+// session does the same.
+struct RelativeFileCase {
+    const char* name;
+    std::string file;   // as the command line gives it, in the text's directory
+    std::string logged; // after the directory
+    int status;
+};
+
+void PrintTo(const RelativeFileCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class SessionLogRelativeFile : public testing::TestWithParam<RelativeFileCase> {};
+
+TEST_P(SessionLogRelativeFile, IsLoggedAbsolute)
+{
+    TempFile text(NumberedLines(3));
+    const std::string directory = text.Path().substr(0, text.Path().rfind('/'));
+    char* real = ::realpath(directory.c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    const std::string realDirectory = real;
+    std::free(real);
+    LogFile log;
+    int keys[2];
+    ASSERT_EQ(::pipe2(keys, O_CLOEXEC), 0);
+    ASSERT_EQ(::write(keys[1], "\r", 1), 1);
+    ::close(keys[1]);
+    PipedChild child({"--log", log.Path(), "--poll-us", "0", GetParam().file},
+                     ChildStart().Input(keys[0]).Under({"env", "-C", directory}));
+    ::close(keys[0]);
+    EXPECT_EQ(child.WaitForExit(), GetParam().status) << child.Errors();
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_FALSE(lines.empty()) << child.Errors();
+    EXPECT_EQ(Field(lines.back(), "file"), realDirectory + GetParam().logged) << lines.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SessionLogRelativeFile,
+                         testing::Values(RelativeFileCase{"InTheWorkingDirectory", "text.txt", "/text.txt", 0},
+                                         RelativeFileCase{"AfterADot", "./text.txt", "/text.txt", 0},
+                                         RelativeFileCase{"Missing", "none.txt", "/none.txt", 1}),
+                         [](const testing::TestParamInfo<RelativeFileCase>& param) {
+                             return std::string{param.param.name};
+                         });
 
 TEST(SystemLog, TakesTheSessionsLine)
 {
@@ -408,6 +580,7 @@ TEST(SystemLog, TakesTheSessionsLine)
     // The user facility at the informational level, under colourpager's name and process id.
     EXPECT_NE(messages.find("<14>"), std::string::npos) << messages;
     EXPECT_NE(messages.find("colourpager["), std::string::npos) << messages;
+    EXPECT_NE(messages.find("]: event=session began="), std::string::npos) << messages;
     EXPECT_NE(messages.find(" file=" + text.Path() + " "), std::string::npos) << messages;
     EXPECT_NE(messages.find(" ended=\"read to the end\" "), std::string::npos) << messages;
 }
@@ -429,7 +602,10 @@ TEST(SystemLog, TakesTheNoticesKeptOffTheCallersTerminal)
     EXPECT_EQ(shown.find("colourpager"), std::string::npos) << shown;
     const std::string messages = systemLog.AwaitMessage("session ended:");
     EXPECT_NE(messages.find("<13>"), std::string::npos) << messages;
-    EXPECT_NE(messages.find("session ended: no key from the caller for 1 seconds"), std::string::npos) << messages;
+    // As a line of the log, beside the sessions'.
+    EXPECT_NE(messages.find("]: event=notice level=note text=\"session ended: no key from the caller for 1 seconds\""),
+              std::string::npos)
+        << messages;
     // No log was asked for: no session line.
     EXPECT_EQ(messages.find("ended="), std::string::npos) << messages;
 }
