@@ -121,7 +121,9 @@ private:
     {
         promptShowing_ = false;
         quietPollsLeft_ = 0; // a poll after it shows the prompt again
-        pages_.FileRead();
+        // Once the session has ended, nothing the module reads is shown.
+        if (!end_)
+            pages_.FileRead();
         readNeedsNoting_ = end_.has_value();
     }
 

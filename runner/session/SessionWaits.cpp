@@ -19,6 +19,7 @@ constexpr std::chrono::seconds NegotiationWait{1};
 int16_t Session::PollKeyFully()
 {
     CountQuietPolls();
+    pages_.PromptPolls();
     promptShowing_ = true;
     readNeedsNoting_ = true;
     HandleSignalNotes();
@@ -32,8 +33,9 @@ int16_t Session::PollKeyFully()
     if (end_)
         return AnswersEveryPrompt;
     pages_.KeyTaken(key.value_or(0));
-    if (!key)
-        quietPollsLeft_ = QuietPollsAhead();
+    // The poll after a key is made in full, so the page count sees a key
+    // the prompt ignores.
+    quietPollsLeft_ = key ? 0 : QuietPollsAhead();
     return key.value_or(0);
 }
 
@@ -97,11 +99,6 @@ Wake Session::Wait(WaitRequest request)
         problems_.push_back(std::string{"waiting: "} + std::strerror(errno));
         EndSession(SessionEnd::Failure(problems_.back(), ExitFileProblem, true));
     }
-    // Keys that come while the input is not watched (keys are queued, or the
-    // wait is for room on the output or for a file's data) wait in the
-    // connection; they restart the idle clock all the same.
-    if (request.input != connection_->InputDescriptor() && keys_.MoreWaiting())
-        deadlines_.KeysCameAt(waits_.Now());
     HandleSignalNotes();
     CheckTimeLimits();
     return wake;
@@ -196,8 +193,8 @@ bool Session::AwaitFileData(int descriptor)
 
 void Session::TakeInput()
 {
-    if (keys_.ReadAvailable())
-        deadlines_.KeysCameAt(waits_.Now());
+    if (const auto came = keys_.ReadAvailable())
+        deadlines_.KeysCameAt(*came);
     if (auto notice = connection_->TakeNotice())
         notes_.push_back(std::move(*notice));
     SendProtocolBytes();
@@ -214,7 +211,18 @@ void Session::CheckTimeLimits()
 {
     if (end_)
         return;
-    switch (deadlines_.PassedAt(waits_.Now())) {
+    Deadlines::Passed passed = deadlines_.PassedAt(waits_.Now());
+    // Bytes that came while the input was not watched (keys queued, a wait
+    // for room on the output or for a file's data) wait unread, and only a
+    // read tells keys from a client's keepalives: they are read before the
+    // caller is taken for idle. Their protocol is answered at the next
+    // reading of the input; here the output may be in mid-flush.
+    if (passed == Deadlines::Passed::Idle)
+        if (const auto came = keys_.ReadAvailable()) {
+            deadlines_.KeysCameAt(*came);
+            passed = deadlines_.PassedAt(waits_.Now());
+        }
+    switch (passed) {
     case Deadlines::Passed::None:
         return;
     case Deadlines::Passed::TimeLeft:

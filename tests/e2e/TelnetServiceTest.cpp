@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <netinet/in.h>
 #include <ostream>
 #include <sys/socket.h>
 
 #include "tests/e2e/Child.h"
+#include "tests/e2e/LogChecks.h"
 #include "tests/e2e/Loopback.h"
 #include "tests/e2e/ScreenChecks.h"
 #include "tests/e2e/Texts.h"
@@ -164,6 +167,55 @@ TEST(TelnetService, EndsItsConnectionWithoutAResetForKeysUnread)
     EXPECT_EQ(error, 0) << std::strerror(error);
     EXPECT_TRUE(TelnetData(received).ends_with("\033[0m\r\n")) << "no closing reset last";
     EXPECT_EQ(WaitForExitOf(pid), 0);
+}
+
+// A client frozen but for its keepalives: it reads nothing, so the first
+// page fills the connection and the service waits for room, and every half
+// second it sends IAC NOP, as many clients do. Those are no keys: the idle
+// timeout ends the session all the same.
+TEST(TelnetService, EndsAClientThatSendsOnlyKeepalivesAtItsIdleTimeout)
+{
+    // A colour change at every character: a page far larger than the
+    // connection's buffers, made small.
+    std::string page;
+    for (int line = 0; line < 24; ++line) {
+        for (int pair = 0; pair < 39; ++pair)
+            page += line % 2 == 0 ? "a1" : "1a";
+        page += "\n";
+    }
+    TempFile text(page + page);
+    TempFile log("", "session.log");
+    const Descriptor listener = ListenOnLoopback();
+    Descriptor client{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    const int smallest = 1;
+    ASSERT_EQ(::setsockopt(client.Get(), SOL_SOCKET, SO_RCVBUF, &smallest, sizeof smallest), 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(BoundPort(listener)));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(client.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
+        << std::strerror(errno);
+    std::optional<Descriptor> accepted = AcceptWithin(listener);
+    ASSERT_TRUE(accepted);
+    ASSERT_EQ(::setsockopt(accepted->Get(), SOL_SOCKET, SO_SNDBUF, &smallest, sizeof smallest), 0);
+    PipedChild child({"--telnet", "--ansi", "--idle-timeout", "2", "--log", log.Path(), text.Path()},
+                     ChildStart().Input(accepted->Get()).Output(accepted->Get()), Piped::ErrorsOnly);
+    accepted->Close();
+
+    const std::string keepalive = {Iac, '\xf1'};
+    auto nextKeepalive = std::chrono::steady_clock::now();
+    EXPECT_TRUE(WaitUntil([&] {
+        if (std::chrono::steady_clock::now() >= nextKeepalive) {
+            ::send(client.Get(), keepalive.data(), keepalive.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+            nextKeepalive += std::chrono::milliseconds{500};
+        }
+        return !child.Running();
+    })) << "still running with keepalives alone";
+    EXPECT_EQ(child.WaitForExit(), 0);
+    EXPECT_EQ(child.Errors(), "colourpager: session ended: no key from the caller for 2 seconds\n");
+    const std::vector<std::string> logged = LinesOf(ReadFile(log.Path()));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(Field(logged[0], "ended"), "idle") << logged[0];
 }
 
 } // namespace
