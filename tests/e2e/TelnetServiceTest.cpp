@@ -1,6 +1,7 @@
 // colourpager --telnet as a telnet service behind socat, with the test as
 // the telnet client: the offers it makes, the client's window size followed,
-// keys and Enter as a client sends them, and a client that refuses it all.
+// keys and Enter as a client sends them, a client that refuses it all, and
+// one that reads nothing, whose keepalives are no keys to the idle timeout.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -169,11 +170,25 @@ TEST(TelnetService, EndsItsConnectionWithoutAResetForKeysUnread)
     EXPECT_EQ(WaitForExitOf(pid), 0);
 }
 
-// A client frozen but for its keepalives: it reads nothing, so the first
-// page fills the connection and the service waits for room, and every half
-// second it sends IAC NOP, as many clients do. Those are no keys: the idle
-// timeout ends the session all the same.
-TEST(TelnetService, EndsAClientThatSendsOnlyKeepalivesAtItsIdleTimeout)
+// A client that reads nothing, so the first page fills the connection and
+// the service waits for room, and sends the same bytes every 300 ms for a
+// while: IAC NOP keepalives, as many clients do, which are no keys and hold
+// off no idle timeout; or keys, which the service cannot answer yet but
+// which show that the caller is there.
+struct FrozenClientCase {
+    const char* name;
+    std::string sent;
+    bool holdsOffTheTimeout; // still running when the client stops sending
+};
+
+void PrintTo(const FrozenClientCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class FrozenClient : public testing::TestWithParam<FrozenClientCase> {};
+
+TEST_P(FrozenClient, IsEndedAtItsIdleTimeoutOnlyWithoutKeys)
 {
     // A colour change at every character: a page far larger than the
     // connection's buffers, made small.
@@ -202,21 +217,36 @@ TEST(TelnetService, EndsAClientThatSendsOnlyKeepalivesAtItsIdleTimeout)
                      ChildStart().Input(accepted->Get()).Output(accepted->Get()), Piped::ErrorsOnly);
     accepted->Close();
 
-    const std::string keepalive = {Iac, '\xf1'};
-    auto nextKeepalive = std::chrono::steady_clock::now();
-    EXPECT_TRUE(WaitUntil([&] {
-        if (std::chrono::steady_clock::now() >= nextKeepalive) {
-            ::send(client.Get(), keepalive.data(), keepalive.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-            nextKeepalive += std::chrono::milliseconds{500};
+    // Eight seconds of sending: four times the idle timeout, after the
+    // second the negotiation takes, ample for the session's end and its
+    // second of grace for the closing line.
+    const std::string& sent = GetParam().sent;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds{8};
+    auto next = std::chrono::steady_clock::now();
+    WaitUntil([&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end)
+            return true;
+        if (now >= next) {
+            ::send(client.Get(), sent.data(), sent.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+            next += std::chrono::milliseconds{300};
         }
         return !child.Running();
-    })) << "still running with keepalives alone";
+    });
+    EXPECT_EQ(child.Running(), GetParam().holdsOffTheTimeout);
     EXPECT_EQ(child.WaitForExit(), 0);
     EXPECT_EQ(child.Errors(), "colourpager: session ended: no key from the caller for 2 seconds\n");
     const std::vector<std::string> logged = LinesOf(ReadFile(log.Path()));
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(Field(logged[0], "ended"), "idle") << logged[0];
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrozenClient,
+                         testing::Values(FrozenClientCase{"SendingKeepalives", {Iac, '\xf1'}, false},
+                                         FrozenClientCase{"TypingKeys", "x", true}),
+                         [](const testing::TestParamInfo<FrozenClientCase>& param) {
+                             return std::string{param.param.name};
+                         });
 
 } // namespace
 } // namespace e2e
