@@ -282,6 +282,9 @@ private:
     // A read of the file has more to do than read: a prompt was showing, a
     // page may begin, or the session has ended (every read finds the end).
     bool readNeedsNoting_ = true;
+    // The input was read at a time limit's check, outside a wait for keys:
+    // what the read brought besides keys is still to be seen to.
+    bool inputReadAside_ = false;
     bool finished_ = false;
     int finalStatus_ = ExitNormal;
 };

@@ -78,7 +78,8 @@ bool Session::WaitForKeys(Clock::duration timeout, bool watchInput)
         return false;
     if (Wait({.input = watchInput ? connection_->InputDescriptor() : -1,
               .output = -1,
-              .timeout = UntilHeldKeysDue(timeout)}) == Wake::Input)
+              .timeout = UntilHeldKeysDue(timeout)}) == Wake::Input ||
+        inputReadAside_)
         TakeInput();
     keys_.ReleaseHeldWhenDue();
     return !end_;
@@ -107,7 +108,7 @@ Wake Session::Wait(WaitRequest request)
 bool Session::AwaitInput(std::optional<Clock::duration> timeout)
 {
     const int input = keys_.HasRoom() ? connection_->InputDescriptor() : -1;
-    if (Wait({.input = input, .output = -1, .timeout = UntilHeldKeysDue(timeout)}) == Wake::Input)
+    if (Wait({.input = input, .output = -1, .timeout = UntilHeldKeysDue(timeout)}) == Wake::Input || inputReadAside_)
         TakeInput();
     keys_.ReleaseHeldWhenDue();
     return keys_.HasQueued();
@@ -193,6 +194,7 @@ bool Session::AwaitFileData(int descriptor)
 
 void Session::TakeInput()
 {
+    inputReadAside_ = false;
     if (const auto came = keys_.ReadAvailable())
         deadlines_.KeysCameAt(*came);
     if (auto notice = connection_->TakeNotice())
@@ -215,13 +217,16 @@ void Session::CheckTimeLimits()
     // Bytes that came while the input was not watched (keys queued, a wait
     // for room on the output or for a file's data) wait unread, and only a
     // read tells keys from a client's keepalives: they are read before the
-    // caller is taken for idle. Their protocol is answered at the next
-    // reading of the input; here the output may be in mid-flush.
-    if (passed == Deadlines::Passed::Idle)
+    // caller is taken for idle. What else the read brought (a protocol
+    // answer owed, a window size) is seen to at the next wait for keys;
+    // here the output may be in mid-flush.
+    if (passed == Deadlines::Passed::Idle && keys_.HasRoom()) {
+        inputReadAside_ = true;
         if (const auto came = keys_.ReadAvailable()) {
             deadlines_.KeysCameAt(*came);
             passed = deadlines_.PassedAt(waits_.Now());
         }
+    }
     switch (passed) {
     case Deadlines::Passed::None:
         return;
