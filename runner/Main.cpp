@@ -185,13 +185,17 @@ int RunColourPager(int argc, char** argv)
             return endEarly(ExitUsage, "FILE " + Quoted(options.file) +
                                            " reads the text from standard input, which in a door is the caller's: "
                                            "name the file to show");
-        auto read = ReadStandardInputText();
+        // The keys' terminal first: a run without one ends before it reads anything.
+        auto terminal = KeysTerminal::Open();
+        if (!terminal)
+            return endEarly(ExitUsage, "FILE " + Quoted(options.file) + ": " + terminal.Failure().line);
+        auto read = ReadStandardInputText(options.stdinLimitMegabytes);
         if (StopSignal() != 0)
             return endEarly(ExitFileProblem, Quoted(options.file) + ": stopped");
         if (!read)
             return endEarly(ExitFileProblem, Quoted(options.file) + ": " + read.Failure().line);
         file = std::move(*read);
-        if (const auto problem = TakeKeysFromTheTerminal())
+        if (const auto problem = terminal->TakeStandardInput())
             return endEarly(ExitUsage, "FILE " + Quoted(options.file) + ": " + *problem);
     } else {
         auto opened = TextFile::Open(options.file);

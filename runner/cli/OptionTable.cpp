@@ -144,6 +144,7 @@ constexpr NumberRange Unsigned32Bits{0, std::numeric_limits<uint32_t>::max()};
 
 // In the order of --help.
 constexpr std::array Rows = {
+    Number<&Options::stdinLimitMegabytes>("--stdin-limit", {1, 4096}),
     Text<&Options::configPath>("-c,--config"),
     Number<&Options::screenLength>("--screen-length", {0, std::numeric_limits<int16_t>::max()}),
     Flag<&Options::ansi, AnsiChoice::NoAnsi>("--no-ansi"),

@@ -36,6 +36,9 @@ The file and the speed:
                           a number is warned of: the prompts take the number
                           it starts with, or 5. A negative SPEED goes after
                           "--".
+  --stdin-limit MB        the most of standard input FILE - reads, in
+                          megabytes, 1 to 4096; longer input is refused at
+                          once. Default 16
 
 Display:
   -c, --config PATH       the colours, from a configuration file (below);

@@ -54,6 +54,7 @@ struct ConnectTarget {
 
 struct Options {
     std::string file;                      // the text file to show
+    uint32_t stdinLimitMegabytes = 16;     // FILE -: the most of standard input kept, in memory
     std::optional<std::string> speed;      // handed to the module as it stands
     std::optional<std::string> configPath; // what HostReadConfig reads; none: every key is empty
     std::optional<int16_t> screenLength;   // fixed ScreenLength; none: the terminal's rows

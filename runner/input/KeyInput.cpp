@@ -13,10 +13,10 @@ KeyInput::KeyInput(Connection& connection, uint32_t keyDelayPolls, ReplyFilter* 
 {
 }
 
-bool KeyInput::ReadAvailable()
+std::optional<Clock::time_point> KeyInput::ReadAvailable()
 {
     if (!HasRoom())
-        return false;
+        return std::nullopt;
     // The prompts' waits read only into an empty queue (WantsInput), so it
     // starts afresh at its beginning; the other waits fill the free space
     // after the last key.
@@ -41,12 +41,15 @@ bool KeyInput::ReadAvailable()
         keys += ReleaseHeld();
     }
     // A read takes the oldest bytes: those beyond what waited at the last
-    // look came since, and so did whatever waits now beyond what is left of
-    // what waited then.
-    const bool newKeysRead = keys != 0 && read.bytes > waitingSeen_;
+    // look came since; the rest had come by that look. What waits behind
+    // them now is looked at for the read that takes it.
+    const bool beyondTheLook = read.bytes > waitingSeen_;
+    const Clock::time_point seenAt = waitingSeenAt_;
     waitingSeen_ -= std::min(read.bytes, waitingSeen_);
-    const bool moreWaiting = MoreWaiting();
-    return newKeysRead || moreWaiting;
+    MoreWaiting();
+    if (keys == 0)
+        return std::nullopt;
+    return beyondTheLook ? now_() : seenAt;
 }
 
 bool KeyInput::MoreWaiting()
@@ -55,6 +58,8 @@ bool KeyInput::MoreWaiting()
         return false;
     const size_t waiting = connection_.BytesWaiting();
     const bool more = waiting > waitingSeen_;
+    if (more)
+        waitingSeenAt_ = now_();
     waitingSeen_ = waiting;
     return more;
 }

@@ -1,9 +1,12 @@
 // The caller's keys: read from the connection in blocks, only at the wait
 // point, into a queue that the key polls take from one key per poll. Keys
-// that wait to be read are still seen to have come, so a burst answered at
-// the polls' pace, over seconds, does not hold the idle clock back. The
-// terminal's replies are taken out on the way in, whatever the connection:
-// they answer the host's questions and are no keys.
+// of a burst read as the queue empties count from when the burst was seen
+// waiting, so a burst answered at the polls' pace, over seconds, does not
+// hold the idle clock back. Only keys count: bytes waiting unread may be the
+// connection's protocol (a telnet keepalive) or a terminal's reply, so they
+// count for nothing until a read has told. The terminal's replies are taken
+// out on the way in, whatever the connection: they answer the host's
+// questions and are no keys.
 #pragma once
 
 #include <array>
@@ -28,14 +31,15 @@ public:
         Connection& connection, uint32_t keyDelayPolls, ReplyFilter* replies = nullptr,
         std::function<Clock::time_point()> now = [] { return Clock::now(); });
 
-    // Reads what has arrived, up to the queue's room. Whether keys came since
-    // the last look: keys read that were not waiting yet at that look, or
-    // more bytes waiting now behind them (a telnet command alone is no key).
-    bool ReadAvailable();
+    // Reads what has arrived, up to the queue's room. When the newest keys
+    // read had come, at the latest, if the read took any: now for bytes not
+    // seen waiting before, else the moment of the look that saw them waiting
+    // (a telnet command or a terminal's reply alone is no key).
+    std::optional<Clock::time_point> ReadAvailable();
 
     // Looks, without reading, at what waits in the connection: whether more
-    // has come since the last look (every read looks too). Those bytes are
-    // taken for keys: until they are read, that is all there is to see.
+    // has come since the last look (every read looks too), noting the
+    // moment for the read that takes it.
     bool MoreWaiting();
 
     // What this poll finds: the next key, once it has been held back long
@@ -92,6 +96,7 @@ private:
     size_t first_ = 0;                          // where the next key to hand out is
     size_t count_ = 0;                          // keys queued
     size_t waitingSeen_ = 0;                    // bytes waiting in the connection at the last look
+    Clock::time_point waitingSeenAt_{};         // the last look that saw more waiting
     bool ended_ = false;
 };
 

@@ -4,6 +4,7 @@
 // time line.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -35,8 +36,9 @@ public:
     // than the clock can count (LongestTimeLimit) is no limit.
     Deadlines(std::optional<std::chrono::seconds> timeLeft, std::chrono::seconds idleTimeout, Clock::time_point start);
 
-    // Keys came at this moment: the idle clock starts again.
-    void KeysCameAt(Clock::time_point moment) { lastKeysAt_ = moment; }
+    // Keys came at this moment: the idle clock starts again, unless keys
+    // that came later have started it already.
+    void KeysCameAt(Clock::time_point moment) { lastKeysAt_ = std::max(lastKeysAt_, moment); }
 
     // The idle clock starts no earlier than this (while the caller's client
     // is asked, before the first page, it cannot end the session).

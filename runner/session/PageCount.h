@@ -2,8 +2,10 @@
 // stopped at, from what the module does through the host operations: its
 // first read of the file begins page 1, a key that answers a prompt and is
 // followed by another read begins the next, and a close of the file straight
-// after a key that stops the display stops it at the page shown. The host's
-// plain display, which pages itself, says its pages as it goes.
+// after a key that stops the display stops it at the page shown. A prompt
+// that polls again after a key has ignored it (only the keys that end a
+// prompt take the module on to read or close). The host's plain display,
+// which pages itself, says its pages as it goes.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,16 @@ public:
         if (key != 0) {
             keyTaken_ = key;
             readBeginsPage_ = true;
+        }
+    }
+
+    // The prompt polls again: the key it took last, if any, was one it
+    // ignores, and neither begins a page nor stops the display.
+    void PromptPolls()
+    {
+        if (keyTaken_ != 0) [[unlikely]] {
+            keyTaken_ = 0;
+            readBeginsPage_ = pages_ == 0;
         }
     }
 

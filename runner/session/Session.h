@@ -121,7 +121,9 @@ private:
     {
         promptShowing_ = false;
         quietPollsLeft_ = 0; // a poll after it shows the prompt again
-        pages_.FileRead();
+        // Once the session has ended, nothing the module reads is shown.
+        if (!end_)
+            pages_.FileRead();
         readNeedsNoting_ = end_.has_value();
     }
 
@@ -281,6 +283,9 @@ private:
     // A read of the file has more to do than read: a prompt was showing, a
     // page may begin, or the session has ended (every read finds the end).
     bool readNeedsNoting_ = true;
+    // The input was read at a time limit's check, outside a wait for keys:
+    // what the read brought besides keys is still to be seen to.
+    bool inputReadAside_ = false;
     bool finished_ = false;
     int finalStatus_ = ExitNormal;
 };

@@ -19,6 +19,7 @@ constexpr std::chrono::seconds NegotiationWait{1};
 int16_t Session::PollKeyFully()
 {
     CountQuietPolls();
+    pages_.PromptPolls();
     promptShowing_ = true;
     readNeedsNoting_ = true;
     HandleSignalNotes();
@@ -32,8 +33,9 @@ int16_t Session::PollKeyFully()
     if (end_)
         return AnswersEveryPrompt;
     pages_.KeyTaken(key.value_or(0));
-    if (!key)
-        quietPollsLeft_ = QuietPollsAhead();
+    // The poll after a key is made in full, so the page count sees a key
+    // the prompt ignores.
+    quietPollsLeft_ = key ? 0 : QuietPollsAhead();
     return key.value_or(0);
 }
 
@@ -76,7 +78,8 @@ bool Session::WaitForKeys(Clock::duration timeout, bool watchInput)
         return false;
     if (Wait({.input = watchInput ? connection_->InputDescriptor() : -1,
               .output = -1,
-              .timeout = UntilHeldKeysDue(timeout)}) == Wake::Input)
+              .timeout = UntilHeldKeysDue(timeout)}) == Wake::Input ||
+        inputReadAside_)
         TakeInput();
     keys_.ReleaseHeldWhenDue();
     return !end_;
@@ -97,11 +100,6 @@ Wake Session::Wait(WaitRequest request)
         problems_.push_back(std::string{"waiting: "} + std::strerror(errno));
         EndSession(SessionEnd::Failure(problems_.back(), ExitFileProblem, true));
     }
-    // Keys that come while the input is not watched (keys are queued, or the
-    // wait is for room on the output or for a file's data) wait in the
-    // connection; they restart the idle clock all the same.
-    if (request.input != connection_->InputDescriptor() && keys_.MoreWaiting())
-        deadlines_.KeysCameAt(waits_.Now());
     HandleSignalNotes();
     CheckTimeLimits();
     return wake;
@@ -110,7 +108,7 @@ Wake Session::Wait(WaitRequest request)
 bool Session::AwaitInput(std::optional<Clock::duration> timeout)
 {
     const int input = keys_.HasRoom() ? connection_->InputDescriptor() : -1;
-    if (Wait({.input = input, .output = -1, .timeout = UntilHeldKeysDue(timeout)}) == Wake::Input)
+    if (Wait({.input = input, .output = -1, .timeout = UntilHeldKeysDue(timeout)}) == Wake::Input || inputReadAside_)
         TakeInput();
     keys_.ReleaseHeldWhenDue();
     return keys_.HasQueued();
@@ -196,8 +194,9 @@ bool Session::AwaitFileData(int descriptor)
 
 void Session::TakeInput()
 {
-    if (keys_.ReadAvailable())
-        deadlines_.KeysCameAt(waits_.Now());
+    inputReadAside_ = false;
+    if (const auto came = keys_.ReadAvailable())
+        deadlines_.KeysCameAt(*came);
     if (auto notice = connection_->TakeNotice())
         notes_.push_back(std::move(*notice));
     SendProtocolBytes();
@@ -214,7 +213,21 @@ void Session::CheckTimeLimits()
 {
     if (end_)
         return;
-    switch (deadlines_.PassedAt(waits_.Now())) {
+    Deadlines::Passed passed = deadlines_.PassedAt(waits_.Now());
+    // Bytes that came while the input was not watched (keys queued, a wait
+    // for room on the output or for a file's data) wait unread, and only a
+    // read tells keys from a client's keepalives: they are read before the
+    // caller is taken for idle. What else the read brought (a protocol
+    // answer owed, a window size) is seen to at the next wait for keys;
+    // here the output may be in mid-flush.
+    if (passed == Deadlines::Passed::Idle && keys_.HasRoom()) {
+        inputReadAside_ = true;
+        if (const auto came = keys_.ReadAvailable()) {
+            deadlines_.KeysCameAt(*came);
+            passed = deadlines_.PassedAt(waits_.Now());
+        }
+    }
+    switch (passed) {
     case Deadlines::Passed::None:
         return;
     case Deadlines::Passed::TimeLeft:

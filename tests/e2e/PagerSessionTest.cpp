@@ -3,7 +3,10 @@
 // length and the charset as the terminal gives them.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <ostream>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include "tests/e2e/Child.h"
 #include "tests/e2e/DropFiles.h"
@@ -172,6 +175,69 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextFromAPipe, testing::Values("-", "/dev/stdin"
                          [](const testing::TestParamInfo<const char*>& param) {
                              return std::string{param.param} == "-" ? "Dash" : "DevStdin";
                          });
+
+// Standard input's text is kept in memory, so it is read up to a limit:
+// input longer than that is refused as soon as a byte past it comes, before
+// the terminal is touched, even from a writer that never stops.
+struct LimitCase {
+    const char* name;
+    const char* writer; // a shell command writing FILE -'s text
+};
+
+void PrintTo(const LimitCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class StandardInputLimit : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(StandardInputLimit, RefusesLongerInputAtOnce)
+{
+    PtyChild child({"sh", "-c", std::string{GetParam().writer} + " | " + COLOURPAGER_BINARY + " --stdin-limit 1 -"},
+                   Feed::Cp437, {.environment = {}, .program = "sh"});
+    EXPECT_EQ(child.WaitForExit(), 1);
+    EXPECT_EQ(child.Errors(),
+              "colourpager: \"-\": longer than 1 MB, the limit for standard input (--stdin-limit MB raises it)\n");
+    EXPECT_EQ(child.Output(), "") << "the terminal was touched";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StandardInputLimit,
+                         testing::Values(LimitCase{"OneByteOver", "head -c 1048577 /dev/zero"},
+                                         LimitCase{"AWriterThatNeverStops", "cat /dev/zero"}),
+                         [](const testing::TestParamInfo<LimitCase>& param) { return std::string{param.param.name}; });
+
+TEST(PagerSession, ShowsStandardInputThatJustFitsItsLimit)
+{
+    PtyChild child({"sh", "-c",
+                    std::string{"head -c 1048576 /dev/zero | tr '\\0' x | "} + COLOURPAGER_BINARY +
+                        " --stdin-limit 1 --poll-us 50 - 1"},
+                   Feed::Cp437, {.environment = {}, .program = "sh"});
+    ASSERT_TRUE(child.WaitFor(ShowsMore)) << child.Screen().Text() << child.Errors();
+    EXPECT_EQ(child.Screen().RowText(1), std::string(80, 'x'));
+    child.Type("n");
+    EXPECT_EQ(child.WaitForExit(), 0);
+    EXPECT_EQ(child.Errors(), "");
+}
+
+// Without a terminal for the keys (a run from cron, a service), FILE - ends
+// before it reads anything: the writer's bytes are all still in the pipe,
+// which never ends.
+TEST(PagerSession, WithoutATerminalReadsNothingOfStandardInput)
+{
+    int text[2];
+    ASSERT_EQ(::pipe2(text, O_CLOEXEC), 0);
+    const Descriptor reading{text[0]};
+    const Descriptor writing{text[1]};
+    const std::string written(1000, 'x');
+    ASSERT_EQ(::write(writing.Get(), written.data(), written.size()), static_cast<ssize_t>(written.size()));
+    PipedChild child({"-"}, ChildStart().Input(reading.Get()).Under({"setsid", "--wait"}), Piped::ErrorsOnly);
+    EXPECT_EQ(child.WaitForExit(), 2);
+    EXPECT_EQ(child.Errors(), "colourpager: FILE \"-\": no terminal to take the keys from: /dev/tty: No such device "
+                              "or address\n");
+    int unread = 0;
+    ASSERT_EQ(::ioctl(reading.Get(), FIONREAD, &unread), 0);
+    EXPECT_EQ(unread, static_cast<int>(written.size()));
+}
 
 // A door's standard input is its caller: FILE - is a usage error there.
 TEST(PagerSession, ADoorCannotReadItsTextFromStandardInput)

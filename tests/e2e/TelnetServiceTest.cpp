@@ -1,14 +1,18 @@
 // colourpager --telnet as a telnet service behind socat, with the test as
 // the telnet client: the offers it makes, the client's window size followed,
-// keys and Enter as a client sends them, and a client that refuses it all.
+// keys and Enter as a client sends them, a client that refuses it all, and
+// one that reads nothing, whose keepalives are no keys to the idle timeout.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <netinet/in.h>
 #include <ostream>
 #include <sys/socket.h>
 
 #include "tests/e2e/Child.h"
+#include "tests/e2e/LogChecks.h"
 #include "tests/e2e/Loopback.h"
 #include "tests/e2e/ScreenChecks.h"
 #include "tests/e2e/Texts.h"
@@ -165,6 +169,84 @@ TEST(TelnetService, EndsItsConnectionWithoutAResetForKeysUnread)
     EXPECT_TRUE(TelnetData(received).ends_with("\033[0m\r\n")) << "no closing reset last";
     EXPECT_EQ(WaitForExitOf(pid), 0);
 }
+
+// A client that reads nothing, so the first page fills the connection and
+// the service waits for room, and sends the same bytes every 300 ms for a
+// while: IAC NOP keepalives, as many clients do, which are no keys and hold
+// off no idle timeout; or keys, which the service cannot answer yet but
+// which show that the caller is there.
+struct FrozenClientCase {
+    const char* name;
+    std::string sent;
+    bool holdsOffTheTimeout; // still running when the client stops sending
+};
+
+void PrintTo(const FrozenClientCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class FrozenClient : public testing::TestWithParam<FrozenClientCase> {};
+
+TEST_P(FrozenClient, IsEndedAtItsIdleTimeoutOnlyWithoutKeys)
+{
+    // A colour change at every character: a page far larger than the
+    // connection's buffers, made small.
+    std::string page;
+    for (int line = 0; line < 24; ++line) {
+        for (int pair = 0; pair < 39; ++pair)
+            page += line % 2 == 0 ? "a1" : "1a";
+        page += "\n";
+    }
+    TempFile text(page + page);
+    TempFile log("", "session.log");
+    const Descriptor listener = ListenOnLoopback();
+    Descriptor client{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    const int smallest = 1;
+    ASSERT_EQ(::setsockopt(client.Get(), SOL_SOCKET, SO_RCVBUF, &smallest, sizeof smallest), 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(BoundPort(listener)));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(client.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
+        << std::strerror(errno);
+    std::optional<Descriptor> accepted = AcceptWithin(listener);
+    ASSERT_TRUE(accepted);
+    ASSERT_EQ(::setsockopt(accepted->Get(), SOL_SOCKET, SO_SNDBUF, &smallest, sizeof smallest), 0);
+    PipedChild child({"--telnet", "--ansi", "--idle-timeout", "2", "--log", log.Path(), text.Path()},
+                     ChildStart().Input(accepted->Get()).Output(accepted->Get()), Piped::ErrorsOnly);
+    accepted->Close();
+
+    // Eight seconds of sending: four times the idle timeout, after the
+    // second the negotiation takes, ample for the session's end and its
+    // second of grace for the closing line.
+    const std::string& sent = GetParam().sent;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds{8};
+    auto next = std::chrono::steady_clock::now();
+    WaitUntil([&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end)
+            return true;
+        if (now >= next) {
+            ::send(client.Get(), sent.data(), sent.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+            next += std::chrono::milliseconds{300};
+        }
+        return !child.Running();
+    });
+    EXPECT_EQ(child.Running(), GetParam().holdsOffTheTimeout);
+    EXPECT_EQ(child.WaitForExit(), 0);
+    EXPECT_EQ(child.Errors(), "colourpager: session ended: no key from the caller for 2 seconds\n");
+    const std::vector<std::string> logged = LinesOf(ReadFile(log.Path()));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(Field(logged[0], "ended"), "idle") << logged[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrozenClient,
+                         testing::Values(FrozenClientCase{"SendingKeepalives", {Iac, '\xf1'}, false},
+                                         FrozenClientCase{"TypingKeys", "x", true}),
+                         [](const testing::TestParamInfo<FrozenClientCase>& param) {
+                             return std::string{param.param.name};
+                         });
 
 } // namespace
 } // namespace e2e

@@ -124,12 +124,15 @@ TEST(KeyInput, TheInputIsWatchedOnlyWhileAReadCanTakeSomething)
     EXPECT_TRUE(keys.Exhausted());
 }
 
-// One step of the caller's input and the queue, and whether the step says
-// that keys came (the idle clock restarts then).
+// One step of the caller's input and the queue, a second after the one
+// before it on the queue's clock; what a look says (more has come), and what
+// a read says of when the newest keys it took had come (the idle clock
+// restarts then): the number of the step, or none for no keys.
 struct Step {
     enum Kind { Arrive, ArriveProtocol, Read, Look, TakeAll } kind;
-    size_t count = 0;  // bytes that arrive
-    bool came = false; // what a read or a look says
+    size_t count = 0;             // bytes that arrive
+    bool more = false;            // what a look says
+    std::optional<int> came = {}; // what a read says
 };
 
 struct ArrivalCase {
@@ -146,11 +149,17 @@ class Arrivals : public testing::TestWithParam<ArrivalCase> {};
 
 TEST_P(Arrivals, KeysCountFromWhenTheyCameNotWhenTheyAreRead)
 {
+    using colourpager::Clock;
     ScriptedInput input;
-    KeyInput keys(input, 0);
+    Clock::time_point now{};
+    KeyInput keys(input, 0, nullptr, [&now] { return now; });
+    const auto stepAt = [](Clock::time_point moment) {
+        return static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(moment.time_since_epoch()).count());
+    };
     int number = 0;
     for (const Step& step : GetParam().steps) {
-        SCOPED_TRACE("step " + std::to_string(++number));
+        now = Clock::time_point{std::chrono::seconds{++number}};
+        SCOPED_TRACE("step " + std::to_string(number));
         switch (step.kind) {
         case Step::Arrive:
             input.Arrive(step.count);
@@ -158,11 +167,13 @@ TEST_P(Arrivals, KeysCountFromWhenTheyCameNotWhenTheyAreRead)
         case Step::ArriveProtocol:
             input.ArriveProtocol(step.count);
             break;
-        case Step::Read:
-            EXPECT_EQ(keys.ReadAvailable(), step.came);
+        case Step::Read: {
+            const auto came = keys.ReadAvailable();
+            EXPECT_EQ(came ? std::optional<int>{stepAt(*came)} : std::nullopt, step.came);
             break;
+        }
         case Step::Look:
-            EXPECT_EQ(keys.MoreWaiting(), step.came);
+            EXPECT_EQ(keys.MoreWaiting(), step.more);
             break;
         case Step::TakeAll:
             TakeAll(keys);
@@ -175,49 +186,62 @@ constexpr size_t Full = KeyInput::QueueCapacity;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Arrivals,
-    testing::Values(ArrivalCase{"AKeyRead", {{Step::Arrive, 1}, {Step::Read, 0, true}, {Step::Look, 0, false}}},
-                    // A burst of two and a half queues: the first read tells of it all;
-                    // the rest, read as the queue empties, came long before.
-                    ArrivalCase{"ABurstCountsOnceAsItCame",
-                                {{Step::Arrive, 2 * Full + Full / 2},
-                                 {Step::Read, 0, true},
-                                 {Step::Look, 0, false},
-                                 {Step::TakeAll},
-                                 {Step::Read, 0, false},
-                                 {Step::TakeAll},
-                                 {Step::Read, 0, false},
-                                 {Step::TakeAll},
-                                 {Step::Read, 0, false}}},
-                    // Keys that come while the queue is full are seen waiting, once.
-                    ArrivalCase{"KeysComingBehindAFullQueueAreSeenWaiting",
-                                {{Step::Arrive, Full},
-                                 {Step::Read, 0, true},
-                                 {Step::Look, 0, false},
-                                 {Step::Arrive, 7},
-                                 {Step::Look, 0, true},
-                                 {Step::Look, 0, false},
-                                 {Step::TakeAll},
-                                 {Step::Read, 0, false}}},
-                    // Keys that come after the last look are new when a read takes them
-                    // with older ones.
-                    ArrivalCase{"KeysComingAfterTheLastLookAreNewWhenRead",
-                                {{Step::Arrive, Full + 10},
-                                 {Step::Read, 0, true},
-                                 {Step::TakeAll},
-                                 {Step::Arrive, 5},
-                                 {Step::Read, 0, true}}},
-                    // A key that comes just after a read, behind what still waits.
-                    ArrivalCase{"AKeyBehindTheBacklogIsSeenWaiting",
-                                {{Step::Arrive, Full + 10},
-                                 {Step::Read, 0, true},
-                                 {Step::TakeAll},
-                                 {Step::Arrive, 1},
-                                 {Step::Look, 0, true},
-                                 {Step::Read, 0, false}}},
-                    // A telnet command alone is no key.
-                    ArrivalCase{
-                        "ProtocolBytesAloneAreNoKeys",
-                        {{Step::ArriveProtocol, 3}, {Step::Read, 0, false}, {Step::Arrive, 1}, {Step::Read, 0, true}}}),
+    testing::Values(
+        ArrivalCase{"AKeyRead", {{Step::Arrive, 1}, {Step::Read, 0, false, 2}, {Step::Look, 0, false}}},
+        // A burst of two and a half queues: every read of it tells the
+        // moment the first read saw it all; the rest, read as the queue
+        // empties, came long before.
+        ArrivalCase{"ABurstCountsOnceAsItCame",
+                    {{Step::Arrive, 2 * Full + Full / 2},
+                     {Step::Read, 0, false, 2},
+                     {Step::Look, 0, false},
+                     {Step::TakeAll},
+                     {Step::Read, 0, false, 2},
+                     {Step::TakeAll},
+                     {Step::Read, 0, false, 2},
+                     {Step::TakeAll},
+                     {Step::Read, 0, false}}},
+        // Keys that come while the queue is full are seen waiting, once,
+        // and count from that look when they are read.
+        ArrivalCase{"KeysComingBehindAFullQueueCountFromTheLook",
+                    {{Step::Arrive, Full},
+                     {Step::Read, 0, false, 2},
+                     {Step::Look, 0, false},
+                     {Step::Arrive, 7},
+                     {Step::Look, 0, true},
+                     {Step::Look, 0, false},
+                     {Step::TakeAll},
+                     {Step::Read, 0, false, 5}}},
+        // Keys that come after the last look are new when a read takes them
+        // with older ones.
+        ArrivalCase{"KeysComingAfterTheLastLookAreNewWhenRead",
+                    {{Step::Arrive, Full + 10},
+                     {Step::Read, 0, false, 2},
+                     {Step::TakeAll},
+                     {Step::Arrive, 5},
+                     {Step::Read, 0, false, 5}}},
+        // A key that comes just after a read, behind what still waits.
+        ArrivalCase{"AKeyBehindTheBacklogIsSeenWaiting",
+                    {{Step::Arrive, Full + 10},
+                     {Step::Read, 0, false, 2},
+                     {Step::TakeAll},
+                     {Step::Arrive, 1},
+                     {Step::Look, 0, true},
+                     {Step::Read, 0, false, 5}}},
+        // A telnet command alone is no key.
+        ArrivalCase{"ProtocolBytesAloneAreNoKeys",
+                    {{Step::ArriveProtocol, 3}, {Step::Read, 0, false}, {Step::Arrive, 1}, {Step::Read, 0, false, 4}}},
+        // Keepalives seen waiting behind a full queue are more bytes, but
+        // no keys once read.
+        ArrivalCase{"KeepalivesSeenWaitingAreNoKeys",
+                    {{Step::Arrive, Full},
+                     {Step::Read, 0, false, 2},
+                     {Step::ArriveProtocol, 2},
+                     {Step::Look, 0, true},
+                     {Step::ArriveProtocol, 2},
+                     {Step::Look, 0, true},
+                     {Step::TakeAll},
+                     {Step::Read, 0, false}}}),
     [](const testing::TestParamInfo<ArrivalCase>& param) { return std::string{param.param.name}; });
 
 } // namespace

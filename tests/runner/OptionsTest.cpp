@@ -80,6 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"Ansi", {"--ansi", "text.txt"}, [](Options& o) { o.ansi = AnsiChoice::Ansi; }, false},
         AcceptedCase{"NoAnsi", {"--no-ansi", "text.txt"}, [](Options& o) { o.ansi = AnsiChoice::NoAnsi; }, false},
         AcceptedCase{"Verbose", {"--verbose", "text.txt"}, [](Options& o) { o.verbose = true; }, false},
+        AcceptedCase{"StdinLimit",
+                     {"--stdin-limit", "4096", "text.txt"},
+                     [](Options& o) { o.stdinLimitMegabytes = 4096; },
+                     false},
         AcceptedCase{"FileCharsetAuto", {"--file-charset", "Auto", "text.txt"}, [](Options&) {}, false},
         AcceptedCase{"FileCharsetCp437",
                      {"--file-charset=CP437", "text.txt"},
@@ -240,6 +244,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"IdleTimeoutNegative",
                     {"--idle-timeout=-1", "text.txt"},
                     "colourpager: --idle-timeout: \"-1\" is not a whole number from 0 to 4294967295 (see --help)\n"},
+        RefusedCase{"StdinLimitNone",
+                    {"--stdin-limit", "0", "-"},
+                    "colourpager: --stdin-limit: \"0\" is not a whole number from 1 to 4096 (see --help)\n"},
         RefusedCase{"TimeLeftWithoutValue",
                     {"text.txt", "--time-left"},
                     "colourpager: --time-left needs a value (see --help)\n"},
@@ -265,11 +272,11 @@ TEST(CommandLine, HelpNamesEveryOptionWithinEightyColumns)
     EXPECT_FALSE(parsed->options);
     const std::string& help = parsed->shown;
     EXPECT_TRUE(help.starts_with("Usage: colourpager [OPTIONS] FILE [SPEED]\n")) << help;
-    for (const char* option :
-         {"-c, --config", "--screen-length",  "--no-ansi", "--charset",         "--file-charset", "--recolour",
-          "--poll-us",    "--pace",           "--seed",    "--key-delay-polls", "--dropfile",     "--socket",
-          "--connect",    "--socket-data",    "--telnet",  "--idle-timeout",    "--time-left",    "--ansi",
-          "--verbose",    "--no-final-pause", "--log",     "--syslog",          "-h, --help",     "--version"}) {
+    for (const char* option : {"-c, --config",   "--screen-length", "--no-ansi",  "--charset",     "--file-charset",
+                               "--recolour",     "--poll-us",       "--pace",     "--seed",        "--key-delay-polls",
+                               "--dropfile",     "--socket",        "--connect",  "--socket-data", "--telnet",
+                               "--idle-timeout", "--time-left",     "--ansi",     "--verbose",     "--no-final-pause",
+                               "--log",          "--syslog",        "-h, --help", "--version",     "--stdin-limit"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos);
     }

@@ -245,6 +245,35 @@ INSTANTIATE_TEST_SUITE_P(
                     0, "\"n at page 3\"", 3, "\033[0m\r\n"},
         SessionCase{"HungUpAtAPrompt", 60, [](ScriptedCaller& caller, CallerProfile&) { caller.HangsUpAt(3s); }, 0,
                     "\"hung up\"", 1, ""},
+        // A page counts once it is shown: a key the prompt ignores begins
+        // none, before a hang-up or a key that does act.
+        SessionCase{"AnIgnoredKeyThenAHangUp", 60,
+                    [](ScriptedCaller& caller, CallerProfile&) {
+                        caller.KeysAt(2s, "x");
+                        caller.HangsUpAt(3s);
+                    },
+                    0, "\"hung up\"", 1, ""},
+        SessionCase{"IgnoredKeysAroundAPageThenAHangUp", 60,
+                    [](ScriptedCaller& caller, CallerProfile&) {
+                        caller.KeysAt(2s, "xyz");
+                        caller.HangsUpAt(4s);
+                    },
+                    0, "\"hung up\"", 2, ""},
+        SessionCase{"EnterThenAHangUp", 60,
+                    [](ScriptedCaller& caller, CallerProfile&) {
+                        caller.KeysAt(2s, "\r");
+                        caller.HangsUpAt(4s);
+                    },
+                    0, "\"hung up\"", 2, ""},
+        SessionCase{"IgnoredKeysThenN", 60, [](ScriptedCaller& caller, CallerProfile&) { caller.KeysAt(2s, "xz7n"); },
+                    0, "\"n at page 1\"", 1, "\033[0m\r\n"},
+        SessionCase{"NIgnoredAtTheLastPromptThenAHangUp", 30,
+                    [](ScriptedCaller& caller, CallerProfile&) {
+                        caller.KeysAt(2s, "\r");
+                        caller.KeysAt(3s, "n");
+                        caller.HangsUpAt(4s);
+                    },
+                    0, "\"hung up\"", 2, ""},
         SessionCase{"Idle", 60,
                     [](ScriptedCaller&, CallerProfile& profile) { profile.idleTimeout = std::chrono::seconds{30}; }, 0,
                     "idle", 1, "\033[0m\r\nNo key for 30 seconds: the session ends. Goodbye!\r\n"},
