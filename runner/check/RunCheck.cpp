@@ -14,6 +14,7 @@
 #include "runner/door/CallerSetup.h"
 #include "runner/log/SysopLog.h"
 #include "runner/session/ScreenLength.h"
+#include "runner/signals/Signals.h"
 #include "runner/text/Quoted.h"
 #include "runner/text/StandardInputText.h"
 #include "runner/text/TextFile.h"
@@ -43,8 +44,12 @@ private:
     std::vector<std::string> warnings_;
 };
 
+// A problem ends the check as it would end the run; so does a stop signal
+// that ended a wait for a named pipe's writer.
 int Refuse(int status, const std::string& problem)
 {
+    if (const int signal = StopSignal(); signal != 0)
+        return ExitStatusAfter(signal);
     SysopLog{}.Notice(SysopLog::Severity::Problem, problem);
     return status;
 }

@@ -110,6 +110,8 @@ TEST_P(Check, SaysWhatTheRunWouldDecideAndTouchesNoCaller)
         if (at != std::string::npos)
             from = at + line.size();
     }
+    // No question to a terminal, no telnet negotiation on standard output.
+    EXPECT_EQ(child.Output().find_first_of("\033\xff"), std::string::npos) << child.Output();
     if (checked.status != 0) {
         EXPECT_EQ(child.Output(), "");
     }
@@ -173,6 +175,13 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"DropFileSaysNoAnsiSoNothingIsAsked",
                   {"--dropfile", "DOORSYS", "--no-ansi", "--screen-length", "40", "--syslog", "TEXT"},
                   {"rows: 40 (the command line)", "ANSI: no (the command line)", "log: the system log"}},
+        CheckCase{"TelnetService",
+                  {"--telnet", "TEXT"},
+                  {"mode: door", "connection: telnet service on standard input and output",
+                   "rows: the client's window size if it reports one, else asked of the terminal; without an answer "
+                   "24 (the default)",
+                   "ANSI: the terminal's answer (without one: no ANSI)",
+                   "charset: asked of the terminal; without an answer cp437"}},
         CheckCase{"ConnectSaysWhereButDoesNotConnect",
                   {"--connect", "127.0.0.1:PORT", "TEXT"},
                   {"mode: door", "connection: --connect 127.0.0.1:PORT, raw data (not connected by --check)",
