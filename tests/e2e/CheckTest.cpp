@@ -216,5 +216,28 @@ INSTANTIATE_TEST_SUITE_P(
                   2}),
     [](const testing::TestParamInfo<CheckCase>& param) { return std::string{param.param.name}; });
 
+// A stdio door on a pseudo-terminal, the sysop's own: the terminal is left
+// in its mode and asked nothing, the window's rows stand behind the answer.
+TEST(CheckOnATerminal, AsksNothingAndLeavesTheModeAsItWas)
+{
+    TempFile text("Aa4\r\n", "news.txt");
+    TempFile doorSys(AnsiCallerDoorSys, "door.sys");
+    PtySetup setup;
+    setup.rows = 30;
+    PtyChild child({"--check", "--dropfile", doorSys.Path(), text.Path()}, Feed::Cp437, setup);
+    EXPECT_EQ(child.WaitForExit(), 0) << child.Errors();
+    EXPECT_NE(child.Output().find("connection: stdio door on a pseudo-terminal\r\n"), std::string::npos)
+        << child.Output();
+    EXPECT_NE(child.Output().find("rows: asked of the terminal; without an answer 30 (the window size)\r\n"),
+              std::string::npos)
+        << child.Output();
+    EXPECT_EQ(child.Output().find('\033'), std::string::npos) << child.Output();
+    const termios after = child.Mode();
+    const termios& before = child.ModeBefore();
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+}
+
 } // namespace
 } // namespace e2e
