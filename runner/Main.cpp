@@ -6,8 +6,11 @@
 #include <fcntl.h>
 #include <initializer_list>
 #include <iostream>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
+#include "runner/check/RunCheck.h"
 #include "runner/cli/Options.h"
 #include "runner/cli/SpeedArgument.h"
 #include "runner/config/ConfigFile.h"
@@ -130,6 +133,8 @@ int RunColourPager(int argc, char** argv)
         return ExitNormal;
     }
     const Options& options = *commandLine->options;
+    if (options.check)
+        return RunCheck(options);
     SysopLog log = OpenSysopLog(options);
     // A problem that ends the run before the session, or a stop signal that
     // ends a wait for a named pipe: named, and logged.
@@ -143,21 +148,24 @@ int RunColourPager(int argc, char** argv)
         RecordEarlyEnd(log, options, knownCaller, began, startedAt, end);
         return StopSignal() != 0 ? ExitStatusAfter(StopSignal()) : end.status;
     };
+    // The warnings before the session, kept for the session to name again
+    // where its first page clears them.
+    std::vector<std::string> warnings;
+    const auto warn = [&log, &warnings](std::string warning) {
+        log.Notice(SysopLog::Severity::Note, warning);
+        warnings.push_back(std::move(warning));
+    };
     // The module is handed SPEED as it stands; the sysop hears when it
     // does not read the number written.
     if (options.speed)
-        if (const auto problem = SpeedProblem(*options.speed))
-            log.Notice(SysopLog::Severity::Note, *problem);
+        if (auto problem = SpeedProblem(*options.speed))
+            warn(std::move(*problem));
 
     std::optional<ConfigFile> config;
     if (options.configPath) {
         const std::string& path = *options.configPath;
-        // "NAME":LINE: for a line's problem, "NAME": for the whole file's.
-        const auto reportProblem = [&path, &log](int lineNumber, std::string_view problem) {
-            std::string line = Quoted(path);
-            if (lineNumber > 0)
-                line += ':' + std::to_string(lineNumber);
-            log.Notice(SysopLog::Severity::Note, line + ": " + std::string{problem});
+        const auto reportProblem = [&path, &warn](int lineNumber, std::string_view problem) {
+            warn(ConfigFile::ProblemLine(path, lineNumber, problem));
         };
         auto loaded = ConfigFile::Load(path, reportProblem);
         // A configuration on a named pipe waits for its writer; a stop ends that wait.
@@ -222,7 +230,8 @@ int RunColourPager(int argc, char** argv)
                      .fileOpenedAhead = std::move(file),
                      .connection = std::move(setup.connection),
                      .caller = setup.profile,
-                     .began = began},
+                     .began = began,
+                     .warnings = std::move(warnings)},
                     log);
     return session.Run();
 }

@@ -172,6 +172,7 @@ constexpr std::array Rows = {
     Flag<&Options::verbose>("--verbose"),
     Text<&Options::logPath>("--log", ArgumentKind::NonEmptyPath),
     Flag<&Options::systemLog>("--syslog"),
+    Flag<&Options::check>("--check"),
 };
 
 // The first that holds is the one told.

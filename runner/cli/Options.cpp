@@ -103,8 +103,9 @@ Door (all but --socket-data and --verbose run colourpager as a BBS door):
                           0: never; default 300 in a door, 0 locally
   --time-left SECONDS     the caller's time left; default: the drop file's,
                           else no limit
-  --verbose               a door names on standard error, in one line, the
-                          rows, ANSI and charset it found and where from
+  --verbose               name on standard error, in one line, the rows, ANSI
+                          and charset found and where from: a door before
+                          the first page, a local run after the session
 
 The sysop's log:
   --log PATH              append one line per session to PATH (created with
@@ -117,6 +118,13 @@ The sysop's log:
   log, never to the caller's screen.
 
 General:
+  --check                 show nothing: print what a run with these options
+                          would decide (the connection, rows, ANSI, charset,
+                          colours, limits, log), one "key: value" line each,
+                          then its warnings, and end with the status the run
+                          would have before its session; FILE is opened, not
+                          shown, and nothing is sent to or read from the
+                          caller, nor any connection opened
   -h, --help              show this help and end
   --version               show the version and end
 
@@ -131,7 +139,9 @@ small letters, digits, full stops and commas, brackets, other characters and
 bytes above 127. When Color1 and Color2 are both 0 or missing, all seven take
 their defaults. Lines starting with ";" or "#", and [section] lines, are
 skipped; any other line is reported with its number. So is a colour that is
-no colour number, with what it does ("bright" reads as 0, black).
+no colour number, with what it does ("bright" reads as 0, black). On a
+local terminal, whose first page clears them away, such warnings are named
+again after the session.
 
 Exit status: 0 after a normal run, when the caller leaves and when a time
 limit ends the session; 1 when FILE cannot be opened or read, or the output

@@ -88,6 +88,10 @@ struct Options {
     std::optional<std::string> logPath; // --log: appended to
     bool systemLog = false;             // --syslog: the system log takes the line
 
+    // --check: what the run would decide is printed, and nothing is shown
+    // to the caller.
+    bool check = false;
+
     // Any door option given: a door row of OptionTable.
     bool DoorMode() const;
 

@@ -267,4 +267,44 @@ std::optional<std::string> ConfigFile::Value(std::string_view key) const
     return found->second.value;
 }
 
+std::array<ConfigFile::ClassColour, ColourKeyCount> ConfigFile::Colours() const
+{
+    const std::array<int16_t, ColourKeyCount> numbers = ModuleNumbers(values_);
+    if (TakesDefaultColours(numbers[0], numbers[1]))
+        return DefaultClassColours();
+    std::array<ClassColour, ColourKeyCount> colours{};
+    for (size_t entry = 0; entry < ColourKeys.size(); ++entry) {
+        const auto found = values_.find(KeyName(ColourKeys[entry]));
+        colours[entry] = {.number = numbers[entry],
+                          .lineNumber = found == values_.end() ? 0 : found->second.lineNumber};
+    }
+    return colours;
+}
+
+std::array<ConfigFile::ClassColour, ColourKeyCount> ConfigFile::DefaultClassColours()
+{
+    std::array<ClassColour, ColourKeyCount> colours{};
+    for (size_t entry = 0; entry < DefaultColours.size(); ++entry)
+        colours[entry] = {.number = DefaultColours[entry], .fromDefault = true};
+    return colours;
+}
+
+std::string_view ConfigFile::ClassName(size_t entry)
+{
+    return ClassNames.at(entry);
+}
+
+std::string_view ConfigFile::ColourName(int16_t number)
+{
+    return IsPcColour(number) ? ColourNames[static_cast<size_t>(number)] : "";
+}
+
+std::string ConfigFile::ProblemLine(const std::string& path, int lineNumber, std::string_view problem)
+{
+    std::string line = Quoted(path);
+    if (lineNumber > 0)
+        line += ':' + std::to_string(lineNumber);
+    return line + ": " + std::string{problem};
+}
+
 } // namespace colourpager

@@ -9,13 +9,16 @@
 // the module reads it as it always does.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "module/binding/ModuleBinding.h"
 #include "runner/text/Result.h"
 
 namespace colourpager {
@@ -52,6 +55,33 @@ public:
         std::string value;
         int lineNumber = 0; // the last line that gives the key
     };
+
+    // The colour a class of characters takes as the module reads the file:
+    // its number (outside 0 to 15, no colour at all), and the line that
+    // gives it (0: the key is missing) or that it is the module's default.
+    struct ClassColour {
+        int16_t number = 0;
+        int lineNumber = 0;
+        bool fromDefault = false;
+    };
+
+    // Each class's colour, in the order of the module's colour keys; a
+    // missing key reads as 0, unless Color1 and Color2 both read 0 and
+    // every class takes its default.
+    std::array<ClassColour, ColourKeyCount> Colours() const;
+
+    // The same without a configuration: every class's default.
+    static std::array<ClassColour, ColourKeyCount> DefaultClassColours();
+
+    // The characters a class holds ("capitals") and a colour's name ("light
+    // grey"; an empty text for a number that is no colour), as the
+    // problems name them.
+    static std::string_view ClassName(size_t entry);
+    static std::string_view ColourName(int16_t number);
+
+    // A problem as the sysop reads it: "NAME":LINE: for a line's problem,
+    // "NAME": for the whole file's.
+    static std::string ProblemLine(const std::string& path, int lineNumber, std::string_view problem);
 
 private:
     std::map<std::string, Setting> values_; // by key as KeyName gives it

@@ -82,13 +82,6 @@ Charset ChooseCharset(const Options& options, bool door, bool ownClient, CallerP
     return ::isatty(STDOUT_FILENO) == 1 && utf8Locale ? Charset::Utf8 : Charset::Cp437;
 }
 
-// HOST:PORT as the sysop wrote it, an IPv6 address in its brackets.
-std::string Described(const ConnectTarget& target)
-{
-    const std::string host = target.host.find(':') == std::string::npos ? target.host : "[" + target.host + "]";
-    return Escaped(host + ":" + std::to_string(target.port));
-}
-
 // The inherited socket a door's caller is on; none: the caller is on
 // standard input and output. Or the one line that says why the door has no
 // caller. Each descriptor that may be the caller's is looked at once,
@@ -143,6 +136,12 @@ Result<std::optional<int>> ChooseCallerSocket(const Options& options, const std:
 
 } // namespace
 
+std::string DescribedTarget(const ConnectTarget& target)
+{
+    const std::string host = target.host.find(':') == std::string::npos ? target.host : "[" + target.host + "]";
+    return Escaped(host + ":" + std::to_string(target.port));
+}
+
 Result<CallerDescription> DescribeCaller(const Options& options)
 {
     CallerDescription described;
@@ -176,50 +175,70 @@ Result<CallerDescription> DescribeCaller(const Options& options)
     return described;
 }
 
-Result<CallerSetup> ConnectCaller(const Options& options, CallerDescription described)
+Result<ConnectionPlan> PlanConnection(const Options& options, const CallerDescription& described)
 {
-    CallerSetup setup;
-    setup.profile = std::move(described.profile);
-    CallerProfile& profile = setup.profile;
-    const std::optional<DropFile>& dropFile = described.dropFile;
+    ConnectionPlan plan;
+    plan.profile = described.profile;
+    CallerProfile& profile = plan.profile;
     const bool ansiGiven = options.ansi != AnsiChoice::Unsaid;
 
     // A connection opened here, to a BBS that bridges the caller, carries
     // what the BBS passes on: plain bytes, unless --socket-data says telnet.
-    // Its end goes to the BBS once the session's last bytes are out, and tells
-    // the BBS the door is done.
-    std::optional<int> socket;
-    SocketData socketData = options.socketData.value_or(SocketData::Telnet);
+    plan.socketData = options.socketData.value_or(SocketData::Telnet);
     if (options.connect) {
-        const auto connected = ConnectTcp(options.connect->host, options.connect->port, ConnectTimeout);
-        if (!connected)
-            return Problem{"--connect " + Described(*options.connect) + ": " + connected.Failure().line};
-        socket = *connected;
-        socketData = options.socketData.value_or(SocketData::Raw);
+        plan.kind = ConnectionKind::Connect;
+        plan.socketData = options.socketData.value_or(SocketData::Raw);
     } else if (profile.door) {
-        const auto choice = ChooseCallerSocket(options, dropFile);
+        const auto choice = ChooseCallerSocket(options, described.dropFile);
         if (!choice)
             return choice.Failure();
-        socket = *choice;
+        plan.socket = *choice;
+        plan.kind = plan.socket      ? ConnectionKind::SocketDoor
+                    : options.telnet ? ConnectionKind::TelnetService
+                                     : ConnectionKind::StdioDoor;
     }
-    const ConnectionOrigin origin = options.connect ? ConnectionOrigin::Opened : ConnectionOrigin::Inherited;
-    if (socket && socketData == SocketData::Raw) {
+    // A telnet service of its own, with no BBS to say, learns from the
+    // terminal's answer whether the caller has ANSI.
+    profile.askAnsi = options.telnet && !described.dropFile && !ansiGiven;
+    const bool ownClient = plan.kind == ConnectionKind::Connect || plan.kind == ConnectionKind::SocketDoor ||
+                           plan.kind == ConnectionKind::TelnetService;
+    plan.charset = ChooseCharset(options, profile.door, ownClient, profile);
+    return plan;
+}
+
+Result<CallerSetup> ConnectCaller(const Options& options, CallerDescription described)
+{
+    auto planned = PlanConnection(options, described);
+    if (!planned)
+        return planned.Failure();
+    ConnectionPlan& plan = *planned;
+    CallerSetup setup{.connection = nullptr, .profile = std::move(plan.profile), .charset = plan.charset};
+
+    // The connection to a bridging BBS ends once the session's last bytes
+    // are out, and tells the BBS the door is done.
+    std::optional<int> socket = plan.socket;
+    if (plan.kind == ConnectionKind::Connect) {
+        const auto connected = ConnectTcp(options.connect->host, options.connect->port, ConnectTimeout);
+        if (!connected)
+            return Problem{"--connect " + DescribedTarget(*options.connect) + ": " + connected.Failure().line};
+        socket = *connected;
+    }
+    const ConnectionOrigin origin = plan.kind == ConnectionKind::Connect ? ConnectionOrigin::Opened
+                                                                         : ConnectionOrigin::Inherited;
+    const bool door = setup.profile.door;
+    if (socket && plan.socketData == SocketData::Raw) {
         setup.connection = std::make_unique<RawSocketConnection>(*socket, origin);
     } else if (socket) {
         setup.connection = std::make_unique<TelnetConnection>(*socket, *socket, TelnetFilter::Mode::Data,
                                                               "the caller's connection", origin);
-    } else if (options.telnet) {
+    } else if (plan.kind == ConnectionKind::TelnetService) {
         setup.connection = std::make_unique<TelnetConnection>(STDIN_FILENO, STDOUT_FILENO, TelnetFilter::Mode::Service,
                                                               "the caller's connection", ConnectionOrigin::Opened);
     } else {
         setup.connection = std::make_unique<LocalConnection>(STDIN_FILENO, STDOUT_FILENO,
-                                                             profile.door ? SignalKeys::AsKeys : SignalKeys::Keep,
-                                                             profile.door ? PtyReader::Bbs : PtyReader::Emulator);
+                                                             door ? SignalKeys::AsKeys : SignalKeys::Keep,
+                                                             door ? PtyReader::Bbs : PtyReader::Emulator);
     }
-    // A telnet service of its own, with no BBS to say, learns from the
-    // terminal's answer whether the caller has ANSI.
-    profile.askAnsi = options.telnet && !dropFile && !ansiGiven;
-    setup.charset = ChooseCharset(options, profile.door, socket || options.telnet, profile);
     return setup;
 }
 

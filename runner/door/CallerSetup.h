@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "runner/cli/Options.h"
 #include "runner/connection/Connection.h"
@@ -31,11 +32,40 @@ struct CallerDescription {
 // status before anything is sent.
 Result<CallerDescription> DescribeCaller(const Options& options);
 
+// The kinds of connection a caller may be on.
+enum class ConnectionKind {
+    LocalTerminal, // a local run: standard input and output
+    StdioDoor,     // a door on standard input and output (a pseudo-terminal, a pipe)
+    SocketDoor,    // a door on a socket the BBS left open (--socket, DOOR32.SYS, standard input)
+    TelnetService, // --telnet: standard input and output, negotiated here
+    Connect,       // --connect: a connection opened to the BBS's door port
+};
+
+// What ConnectCaller decides before it connects anything: the kind of
+// connection, its socket, what the socket carries, and the profile completed
+// (what the terminal is to be asked, the charset). Deciding reads only what
+// the descriptors are: nothing is written to or read from the caller.
+struct ConnectionPlan {
+    ConnectionKind kind = ConnectionKind::LocalTerminal;
+    std::optional<int> socket; // SocketDoor: the caller's descriptor
+    SocketData socketData = SocketData::Telnet;
+    CallerProfile profile;
+    Charset charset = Charset::Cp437;
+};
+
+// The plan of the caller's connection; or the problem, as ConnectCaller
+// gives it, of a --socket or a drop file's handle that is no caller's
+// connection, or a door whose standard input has no caller behind it.
+Result<ConnectionPlan> PlanConnection(const Options& options, const CallerDescription& described);
+
 // The caller's connection, with the profile completed (what the terminal is
 // to be asked, the charset); or the problem (a --socket or a drop file's
 // handle that is no caller's connection, a door whose standard input has no
 // caller behind it, a --connect that finds no BBS to connect to), which ends
 // the run with the usage status before anything is sent.
 Result<CallerSetup> ConnectCaller(const Options& options, CallerDescription described);
+
+// HOST:PORT as the sysop wrote it, an IPv6 address in its brackets, escaped.
+std::string DescribedTarget(const ConnectTarget& target);
 
 } // namespace colourpager

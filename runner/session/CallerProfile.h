@@ -6,6 +6,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace colourpager {
 
@@ -18,6 +19,24 @@ enum class Told {
     Answer,      // the caller's terminal answered
     NoAnswer,    // the terminal was asked and did not answer in time
 };
+
+// Where from, as the verbose line and --check name it: "the drop file".
+constexpr std::string_view NameOf(Told told)
+{
+    switch (told) {
+    case Told::Default:
+        return "the default";
+    case Told::CommandLine:
+        return "the command line";
+    case Told::DropFile:
+        return "the drop file";
+    case Told::Answer:
+        return "the terminal's answer";
+    case Told::NoAnswer:
+        return "no answer";
+    }
+    return "";
+}
 
 struct CallerProfile {
     bool door = false;                            // started as a door (or a telnet service)

@@ -57,6 +57,7 @@ Session::Session(const Options& options, Start start, SysopLog& log, WaitPlace& 
       files_(options.file, std::move(start.fileOpenedAhead),
              [this](int descriptor) { return AwaitFileData(descriptor); }),
       charset_(start.charset),
+      warnings_(std::move(start.warnings)),
       deadlines_(start.caller.timeLeft, start.caller.idleTimeout, waits.Now()),
       log_(log),
       began_(start.began),
@@ -159,6 +160,12 @@ int Session::Finish()
     output_.Discard();
     connection_->Restore();
     files_.CloseAll();
+    // Notices before the session went to standard error on the terminal the
+    // pages have cleared since; where standard error goes elsewhere they
+    // still stand.
+    if (!caller_.door && connection_->OutputIsTerminal() && StandardErrorReaches({connection_->OutputDescriptor()}))
+        for (const auto& warning : warnings_)
+            log_.Notice(SysopLog::Severity::Note, warning);
     for (const auto& note : notes_)
         log_.Notice(SysopLog::Severity::Note, note);
     for (const auto& problem : problems_)

@@ -45,6 +45,10 @@ public:
         std::unique_ptr<Connection> connection;
         CallerProfile caller;
         std::chrono::system_clock::time_point began; // when the run started
+        // The notices given before the session began (the configuration's
+        // problems, SPEED's): a local terminal's first page clears them
+        // away, so they are named again at the end.
+        std::vector<std::string> warnings{};
     };
 
     // Takes over the caller's connection until the session ends. The log
@@ -265,6 +269,7 @@ private:
     Charset charset_;                   // the charset the module's bytes go out in
     std::vector<std::string> problems_; // named on standard error at the end; the run failed
     std::vector<std::string> notes_;    // named on standard error at the end; no failure
+    std::vector<std::string> warnings_; // given before the session, named again at the end on a local terminal
     Deadlines deadlines_;
     SysopLog& log_;
     std::chrono::system_clock::time_point began_; // when the run started, for the log

@@ -7,27 +7,6 @@
 
 namespace colourpager {
 
-namespace {
-
-std::string_view Named(Told told)
-{
-    switch (told) {
-    case Told::Default:
-        return "the default";
-    case Told::CommandLine:
-        return "the command line";
-    case Told::DropFile:
-        return "the drop file";
-    case Told::Answer:
-        return "the terminal's answer";
-    case Told::NoAnswer:
-        return "no answer";
-    }
-    return "";
-}
-
-} // namespace
-
 // A local run never asks: whatever its output is, it gets the module's bytes
 // alone. Nor is a caller known to have no ANSI asked anything, since the
 // questions are ANSI.
@@ -63,16 +42,20 @@ void Session::SettleAnswers()
         }
         FollowWindowSize();
     }
-    if (caller_.door && options_.verbose)
+    // On a local terminal the first page would clear the line away: it is
+    // named once the session is over.
+    if (options_.verbose && caller_.door)
         log_.Notice(SysopLog::Severity::Note, CallerFindings());
+    else if (options_.verbose)
+        notes_.push_back(CallerFindings());
 }
 
 std::string Session::CallerFindings() const
 {
     std::string findings = "caller: " + std::to_string(screenLength_.lines) + " rows (" + screenLength_.from + "), " +
-                           (caller_.ansi ? "ANSI" : "no ANSI") + " (" + std::string{Named(caller_.ansiFrom)} +
+                           (caller_.ansi ? "ANSI" : "no ANSI") + " (" + std::string{NameOf(caller_.ansiFrom)} +
                            "), charset " + std::string{CharsetName(charset_)} + " (" +
-                           std::string{Named(caller_.charsetFrom)} + ")";
+                           std::string{NameOf(caller_.charsetFrom)} + ")";
     // Whatever else the terminal's answers told, as the probe words it.
     if (const std::string remarks = probe_.Remarks(); !remarks.empty())
         findings += ", " + remarks;

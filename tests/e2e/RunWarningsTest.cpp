@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "tests/e2e/Child.h"
+#include "tests/e2e/Texts.h"
+#include "tests/e2e/Tmux.h"
 
 namespace e2e {
 namespace {
@@ -137,6 +139,50 @@ INSTANTIATE_TEST_SUITE_P(
              "colourpager: CONFIG:3: Color3 \"x\"" + NoColourNumber + "it reads as 0, so digits show black"},
             Blue + "A" + Green + "a" + Black + "4"}),
     [](const testing::TestParamInfo<RunWarningsCase>& param) { return std::string{param.param.name}; });
+
+// On a terminal the first page clears the warnings away before anyone could
+// read them: once the session is over they are on the screen again, and so
+// is the --verbose line, which a local run gives only then.
+TEST(RunWarnings, AreOnTheScreenAgainAfterALocalSessionInTmux)
+{
+    ASSERT_NE(FindProgram("tmux"), "") << "tmux is missing: run scripts/install-deps";
+    TempFile text(NumberedLines(60));
+    TempFile config(Colours + "words\n", "colours.ini");
+    Tmux tmux;
+    tmux.Run({"new-session", "-d", "-s", "door", "-x", "80", "-y", "25",
+              std::string{COLOURPAGER_BINARY} + " --charset utf8 --poll-us 50 --verbose --config " + config.Path() +
+                  " " + text.Path() + " fast"});
+    tmux.Run({"set-option", "-t", "door", "remain-on-exit", "on"});
+    const auto shows = [](const std::vector<std::string>& rows, std::string_view wanted) {
+        for (const std::string& row : rows)
+            if (row.find(wanted) != std::string::npos)
+                return true;
+        return false;
+    };
+    const std::string speedWarning = "colourpager: SPEED \"fast\" is not a number: the prompts take 5";
+    const std::string configWarning = "colourpager: \"" + config.Path() + "\":8: not a";
+    ASSERT_TRUE(tmux.WaitForScreen([&](const std::vector<std::string>& rows) { return shows(rows, "MoRe"); }))
+        << tmux.Run({"capture-pane", "-p", "-t", "door"});
+    EXPECT_FALSE(shows(tmux.Rows(), speedWarning)) << tmux.Run({"capture-pane", "-p", "-t", "door"});
+    tmux.Run({"send-keys", "-t", "door", "n"});
+    EXPECT_TRUE(tmux.WaitForScreen([&](const std::vector<std::string>& rows) {
+        return shows(rows, "Pane is dead") && shows(rows, speedWarning) && shows(rows, configWarning) &&
+               shows(rows, "colourpager: caller: 25 rows (the window size), ANSI (the default)");
+    })) << tmux.Run({"capture-pane", "-p", "-t", "door"});
+}
+
+// Where standard error is not the terminal the pages cleared, the warning
+// stands where it was written: it is not named twice.
+TEST(RunWarnings, AreNamedOnceWhereStandardErrorIsNotTheTerminal)
+{
+    TempFile text(Text);
+    PtyChild child({"--poll-us", "0", text.Path(), "fast"}, Feed::Cp437);
+    ASSERT_TRUE(child.WaitFor([](const screen::Screen& screen) { return screen.RowText(1) == "Aa4"; }))
+        << child.Screen().Text();
+    child.Type("\r");
+    EXPECT_EQ(child.WaitForExit(), 0);
+    EXPECT_EQ(child.Errors(), "colourpager: SPEED \"fast\" is not a number: the prompts take 5\n");
+}
 
 } // namespace
 } // namespace e2e

@@ -5,7 +5,9 @@
 // to its size limit.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -238,6 +240,47 @@ INSTANTIATE_TEST_SUITE_P(
                    {"1: Color3 \"bright\"" + NoColourNumber +
                     "it does not count: Color1 and Color2 both read 0, so all seven colours take their defaults"}}),
     [](const testing::TestParamInfo<ReportCase>& param) { return std::string{param.param.name}; });
+
+// The colour each class takes, as the module reads the file: "NUMBER LINE"
+// per class, "d" for the module's default, line 0 for a missing key.
+struct ColoursCase {
+    const char* name;
+    std::string text;
+    std::string colours;
+};
+
+void PrintTo(const ColoursCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+std::string Described(const std::array<ConfigFile::ClassColour, ColourKeyCount>& colours)
+{
+    std::string described;
+    for (const ConfigFile::ClassColour& colour : colours)
+        described += (described.empty() ? "" : ", ") + std::to_string(colour.number) +
+                     (colour.fromDefault ? " d" : " " + std::to_string(colour.lineNumber));
+    return described;
+}
+
+class ClassColours : public testing::TestWithParam<ColoursCase> {};
+
+TEST_P(ClassColours, AreWhatTheModuleReads)
+{
+    EXPECT_EQ(Described(ParseText(GetParam().text).config.Colours()), GetParam().colours);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClassColours,
+    testing::Values(ColoursCase{"Empty", "", "7 d, 15 d, 11 d, 9 d, 8 d, 3 d, 7 d"},
+                    ColoursCase{"AllGiven", AllColours, "1 1, 2 2, 3 3, 4 4, 5 5, 6 6, 7 7"},
+                    // Both read 0: the others do not count.
+                    ColoursCase{"FirstTwoReadZero", "Color1 = bright\nColor2 =\nColor3 = 9\n",
+                                "7 d, 15 d, 11 d, 9 d, 8 d, 3 d, 7 d"},
+                    ColoursCase{"MissingAndNoColour", "Color1 = 1\nColor2 = 2\nColor3 = 16\ncolour3 = 000015\n",
+                                "1 1, 2 2, 1 4, 0 0, 0 0, 0 0, 0 0"},
+                    ColoursCase{"OutsideSixteen", "Color1 = 1\nColor2 = -1\n", "1 1, -1 2, 0 0, 0 0, 0 0, 0 0, 0 0"}),
+    [](const testing::TestParamInfo<ColoursCase>& param) { return std::string{param.param.name}; });
 
 // A file on disk for Load, removed with the fixture.
 class ConfigLoad : public testing::Test {

@@ -84,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--stdin-limit", "4096", "text.txt"},
                      [](Options& o) { o.stdinLimitMegabytes = 4096; },
                      false},
+        AcceptedCase{"Check", {"--check", "text.txt"}, [](Options& o) { o.check = true; }, false},
         AcceptedCase{"FileCharsetAuto", {"--file-charset", "Auto", "text.txt"}, [](Options&) {}, false},
         AcceptedCase{"FileCharsetCp437",
                      {"--file-charset=CP437", "text.txt"},
@@ -272,11 +273,12 @@ TEST(CommandLine, HelpNamesEveryOptionWithinEightyColumns)
     EXPECT_FALSE(parsed->options);
     const std::string& help = parsed->shown;
     EXPECT_TRUE(help.starts_with("Usage: colourpager [OPTIONS] FILE [SPEED]\n")) << help;
-    for (const char* option : {"-c, --config",   "--screen-length", "--no-ansi",  "--charset",     "--file-charset",
-                               "--recolour",     "--poll-us",       "--pace",     "--seed",        "--key-delay-polls",
-                               "--dropfile",     "--socket",        "--connect",  "--socket-data", "--telnet",
-                               "--idle-timeout", "--time-left",     "--ansi",     "--verbose",     "--no-final-pause",
-                               "--log",          "--syslog",        "-h, --help", "--version",     "--stdin-limit"}) {
+    for (const char* option :
+         {"-c, --config", "--screen-length",  "--no-ansi", "--charset",         "--file-charset", "--recolour",
+          "--poll-us",    "--pace",           "--seed",    "--key-delay-polls", "--dropfile",     "--socket",
+          "--connect",    "--socket-data",    "--telnet",  "--idle-timeout",    "--time-left",    "--ansi",
+          "--verbose",    "--no-final-pause", "--log",     "--syslog",          "--check",        "-h, --help",
+          "--version",    "--stdin-limit"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos);
     }

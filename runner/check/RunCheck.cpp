@@ -1,0 +1,222 @@
+#include "runner/check/RunCheck.h"
+
+#include <iostream>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "runner/cli/ExitStatus.h"
+#include "runner/cli/SpeedArgument.h"
+#include "runner/config/ConfigFile.h"
+#include "runner/connection/DescriptorKind.h"
+#include "runner/connection/TerminalMode.h"
+#include "runner/door/CallerSetup.h"
+#include "runner/log/SysopLog.h"
+#include "runner/session/ScreenLength.h"
+#include "runner/signals/Signals.h"
+#include "runner/text/Quoted.h"
+#include "runner/text/StandardInputText.h"
+#include "runner/text/TextFile.h"
+
+namespace colourpager {
+
+namespace {
+
+// The report's lines, "key: value", in the order they are decided.
+class Report {
+public:
+    void Add(std::string key, std::string value) { lines_.emplace_back(std::move(key), std::move(value)); }
+    void Warn(std::string warning) { warnings_.push_back(std::move(warning)); }
+
+    void Print() const
+    {
+        std::string text;
+        for (const auto& [key, value] : lines_)
+            text += key + ": " + value + '\n';
+        for (const auto& warning : warnings_)
+            text += "warning: " + warning + '\n';
+        std::cout << text << std::flush;
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> lines_;
+    std::vector<std::string> warnings_;
+};
+
+// A problem ends the check as it would end the run; so does a stop signal
+// that ended a wait for a named pipe's writer.
+int Refuse(int status, const std::string& problem)
+{
+    if (const int signal = StopSignal(); signal != 0)
+        return ExitStatusAfter(signal);
+    SysopLog{}.Notice(SysopLog::Severity::Problem, problem);
+    return status;
+}
+
+std::string Seconds(std::chrono::seconds seconds)
+{
+    return std::to_string(seconds.count()) + (seconds.count() == 1 ? " second" : " seconds");
+}
+
+std::string ConnectionLine(const Options& options, const ConnectionPlan& plan)
+{
+    const auto data = [&plan] { return plan.socketData == SocketData::Raw ? "raw data" : "telnet data"; };
+    switch (plan.kind) {
+    case ConnectionKind::LocalTerminal:
+        return ::isatty(STDOUT_FILENO) == 1 ? "local terminal"
+                                            : "local, standard output " + std::string{Describe(KindOf(STDOUT_FILENO))};
+    case ConnectionKind::StdioDoor:
+        return "stdio door on " +
+               std::string{IsPseudoTerminalSlave(STDIN_FILENO) ? "a pseudo-terminal" : Describe(KindOf(STDIN_FILENO))};
+    case ConnectionKind::SocketDoor:
+        return "socket door FD " + std::to_string(*plan.socket) + ", " + data();
+    case ConnectionKind::TelnetService:
+        return "telnet service on standard input and output";
+    case ConnectionKind::Connect:
+        return "--connect " + DescribedTarget(*options.connect) + ", " + data() + " (not connected by --check)";
+    }
+    return "";
+}
+
+// The rows as the session would choose them, and whether the terminal's
+// answer (or a telnet client's report) may still change them.
+std::string Rows(const Options& options, const ConnectionPlan& plan)
+{
+    const CallerProfile& caller = plan.profile;
+    const bool onTerminal = plan.kind == ConnectionKind::LocalTerminal || plan.kind == ConnectionKind::StdioDoor;
+    const std::optional<int> terminalRows = onTerminal ? TerminalRows(STDOUT_FILENO) : std::nullopt;
+    const bool door = caller.door;
+    const ScreenLengthChoice choice = ChooseScreenLength({.commandLine = options.screenLength,
+                                                          .window = door ? std::nullopt : terminalRows,
+                                                          .answered = std::nullopt,
+                                                          .pseudoTerminal = door ? terminalRows : std::nullopt,
+                                                          .dropFile = caller.pageLength});
+    const std::string chosen = std::to_string(choice.lines) + " (" + choice.from + ")";
+    if (options.screenLength)
+        return chosen;
+    std::string before;
+    if (plan.kind == ConnectionKind::TelnetService)
+        before = "the client's window size if it reports one, else ";
+    if (door && (caller.ansi || caller.askAnsi))
+        return before + "asked of the terminal; without an answer " + chosen;
+    if (!door && terminalRows)
+        return chosen + ", following the window's size";
+    return before + chosen;
+}
+
+std::string Ansi(const CallerProfile& caller)
+{
+    if (caller.askAnsi)
+        return "the terminal's answer (without one: no ANSI)";
+    return std::string{caller.ansi ? "yes" : "no"} + " (" + std::string{NameOf(caller.ansiFrom)} + ")";
+}
+
+std::string CharsetLine(const ConnectionPlan& plan)
+{
+    if (plan.profile.askCharset)
+        return "asked of the terminal; without an answer " + std::string{CharsetName(plan.charset)};
+    return std::string{CharsetName(plan.charset)} + " (" + std::string{NameOf(plan.profile.charsetFrom)} + ")";
+}
+
+void AddColours(Report& report, const std::optional<ConfigFile>& config)
+{
+    const auto colours = config ? config->Colours() : ConfigFile::DefaultClassColours();
+    for (size_t entry = 0; entry < colours.size(); ++entry) {
+        const ConfigFile::ClassColour& colour = colours[entry];
+        const std::string_view name = ConfigFile::ColourName(colour.number);
+        std::string value = std::to_string(colour.number) + (name.empty() ? ", no colour" : " " + std::string{name});
+        if (colour.fromDefault)
+            value += " (the default)";
+        else if (colour.lineNumber == 0)
+            value += " (" + std::string{ColourKeys[entry]} + " missing)";
+        else
+            value += " (" + std::string{ColourKeys[entry]} + ", line " + std::to_string(colour.lineNumber) + ")";
+        report.Add("colour of " + std::string{ConfigFile::ClassName(entry)}, value);
+    }
+}
+
+void AddLimits(Report& report, const Options& options, const CallerProfile& caller)
+{
+    std::string timeLeft = "none";
+    if (caller.timeLeft)
+        timeLeft = Seconds(*caller.timeLeft) + (options.timeLeftSeconds ? " (the command line)" : " (the drop file)");
+    report.Add("time left", timeLeft);
+    const std::string idleFrom = options.idleTimeoutSeconds ? " (the command line)" : " (the default)";
+    report.Add("idle timeout",
+               (caller.idleTimeout.count() == 0 ? std::string{"never"} : Seconds(caller.idleTimeout)) + idleFrom);
+}
+
+void AddLog(Report& report, const Options& options, const ConnectionPlan& plan)
+{
+    std::string log = "none: no session line";
+    if (options.logPath)
+        log = "file " + Quoted(*options.logPath);
+    else if (options.systemLog)
+        log = "the system log";
+    report.Add("log", log);
+    // As the run keeps notices off a door's standard error when that is the
+    // caller's own connection.
+    const int socket = plan.socket.value_or(-1);
+    const bool offStandardError = plan.profile.door && StandardErrorReaches({STDIN_FILENO, STDOUT_FILENO, socket});
+    std::string notices = "standard error";
+    if (offStandardError)
+        notices = options.logPath ? "the log file, else the system log (standard error is the caller's)"
+                                  : "the system log (standard error is the caller's)";
+    report.Add("notices", notices);
+}
+
+} // namespace
+
+int RunCheck(const Options& options)
+{
+    Report report;
+    if (options.speed)
+        if (const auto problem = SpeedProblem(*options.speed))
+            report.Warn(*problem);
+
+    std::optional<ConfigFile> config;
+    if (options.configPath) {
+        const std::string& path = *options.configPath;
+        auto loaded = ConfigFile::Load(path, [&path, &report](int lineNumber, std::string_view problem) {
+            report.Warn(ConfigFile::ProblemLine(path, lineNumber, problem));
+        });
+        if (!loaded)
+            return Refuse(ExitUsage, loaded.Failure().line);
+        config = std::move(*loaded);
+    }
+
+    const auto described = DescribeCaller(options);
+    if (!described)
+        return Refuse(ExitUsage, described.Failure().line);
+
+    // FILE is opened as the run opens it; standard input is left for the run.
+    std::string file = Quoted(options.file);
+    if (NamesStandardInput(options.file)) {
+        if (options.DoorMode())
+            return Refuse(ExitUsage,
+                          "FILE " + Quoted(options.file) + " is standard input, which in a door is the caller's");
+        file = "standard input (not read by --check)";
+    } else if (const auto opened = TextFile::Open(options.file); !opened) {
+        return Refuse(ExitFileProblem, opened.Failure().line);
+    }
+
+    const auto planned = PlanConnection(options, *described);
+    if (!planned)
+        return Refuse(ExitUsage, planned.Failure().line);
+    const ConnectionPlan& plan = *planned;
+
+    report.Add("mode", plan.profile.door ? "door" : "local");
+    report.Add("connection", ConnectionLine(options, plan));
+    report.Add("file", file);
+    report.Add("rows", Rows(options, plan));
+    report.Add("ANSI", Ansi(plan.profile));
+    report.Add("charset", CharsetLine(plan));
+    AddColours(report, config);
+    AddLimits(report, options, plan.profile);
+    AddLog(report, options, plan);
+    report.Print();
+    return ExitNormal;
+}
+
+} // namespace colourpager
