@@ -175,7 +175,7 @@ int RunColourPager(int argc, char** argv)
     }
 
     // The drop file first, so that whatever ends the run early is logged
-    // with the caller it names. So does a drop file on a named pipe.
+    // with the caller it names.
     auto described = DescribeCaller(options);
     if (!described)
         return endEarly(ExitUsage, described.Failure().line);

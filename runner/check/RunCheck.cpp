@@ -12,6 +12,7 @@
 #include "runner/connection/DescriptorKind.h"
 #include "runner/connection/TerminalMode.h"
 #include "runner/door/CallerSetup.h"
+#include "runner/log/LogFile.h"
 #include "runner/log/SysopLog.h"
 #include "runner/session/ScreenLength.h"
 #include "runner/signals/Signals.h"
@@ -150,10 +151,19 @@ void AddLimits(Report& report, const Options& options, const CallerProfile& call
 void AddLog(Report& report, const Options& options, const ConnectionPlan& plan)
 {
     std::string log = "none: no session line";
-    if (options.logPath)
+    // A log the run would refuse sends its lines to the system log, as the run says.
+    bool logRefused = false;
+    if (options.logPath) {
         log = "file " + Quoted(*options.logPath);
-    else if (options.systemLog)
+        if (const std::string problem = LogFileProblemWithoutWriting(*options.logPath); !problem.empty()) {
+            logRefused = true;
+            log = "the system log, in place of " + log;
+            report.Warn("--log " + Quoted(*options.logPath) + ": " + problem +
+                        ": the session's line goes to the system log");
+        }
+    } else if (options.systemLog) {
         log = "the system log";
+    }
     report.Add("log", log);
     // As the run keeps notices off a door's standard error when that is the
     // caller's own connection.
@@ -161,8 +171,8 @@ void AddLog(Report& report, const Options& options, const ConnectionPlan& plan)
     const bool offStandardError = plan.profile.door && StandardErrorReaches({STDIN_FILENO, STDOUT_FILENO, socket});
     std::string notices = "standard error";
     if (offStandardError)
-        notices = options.logPath ? "the log file, else the system log (standard error is the caller's)"
-                                  : "the system log (standard error is the caller's)";
+        notices = options.logPath && !logRefused ? "the log file, else the system log (standard error is the caller's)"
+                                                 : "the system log (standard error is the caller's)";
     report.Add("notices", notices);
 }
 

@@ -172,6 +172,24 @@ std::string LogFileProblem(const std::string& path)
     return OpenLog(path).problem;
 }
 
+std::string LogFileProblemWithoutWriting(const std::string& path)
+{
+    Result<TrustedFolder> place = WalkToTrustedFolder(path);
+    if (!place)
+        return place.Failure().line;
+    struct stat status {};
+    if (::fstatat(place->folder.Get(), place->name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? std::string{} : std::strerror(errno);
+    if (S_ISLNK(status.st_mode))
+        return "is a symbolic link: refused";
+    // As opening it for writing would say.
+    if (S_ISDIR(status.st_mode))
+        return std::strerror(EISDIR);
+    if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode) && !S_ISCHR(status.st_mode))
+        return "is not a file, a FIFO or a terminal: refused";
+    return TrustedNameProblem(*place, status);
+}
+
 LogWriteResult AppendLogLine(const std::string& path, std::string_view line, Clock::time_point end)
 {
     const OpenedLog log = OpenLog(path);

@@ -38,6 +38,11 @@ std::optional<LogWriteResult> AwaitLogRoom(int descriptor, Clock::time_point end
 // not. Creates the file (mode 0640, whatever the umask) when it is missing.
 std::string LogFileProblem(const std::string& path);
 
+// The same look without writing anything: a missing file is not made, and
+// what is there is looked at without being opened (a FIFO's reader is not
+// asked for), for a look ahead of a run that writes nothing.
+std::string LogFileProblemWithoutWriting(const std::string& path);
+
 // Appends the line (its line end included, at most LogLineLimit bytes) to
 // the log at path. A line always starts a line of its own in the file, and
 // a line the file cannot take whole is taken out again. A FIFO or a

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -17,6 +18,8 @@
 namespace {
 
 using colourpager::AppendLogLine;
+using colourpager::LogFileProblem;
+using colourpager::LogFileProblemWithoutWriting;
 using colourpager::LogLineLimit;
 using colourpager::LogWrite;
 
@@ -102,5 +105,57 @@ TEST(SharedLogFile, ManyNodesRacingLongLinesLeaveNoEmptyOrBrokenLine)
         EXPECT_EQ(linesOf[static_cast<size_t>(node)], LinesEach) << "node " << node;
     std::filesystem::remove_all(pattern);
 }
+
+// A look ahead of a run (--check) says what the run would, but makes no
+// file and opens nothing for writing: a FIFO no one reads is not asked for
+// a reader, so it is not refused as the run may find it.
+struct LookCase {
+    const char* name;
+    void (*plant)(const std::string& path); // what is at the log's path
+    std::string problem;                    // what the look says
+    bool sameAsTheRun;                      // the run's own look says the same
+};
+
+void PrintTo(const LookCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class LookWithoutWriting : public testing::TestWithParam<LookCase> {};
+
+TEST_P(LookWithoutWriting, SaysWhatTheRunWouldAndLeavesThePathAsItWas)
+{
+    const LookCase& looked = GetParam();
+    std::string folder = (std::filesystem::temp_directory_path() / "colourpager-look-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::string log = folder + "/door.log";
+    looked.plant(log);
+    struct stat before {};
+    const bool wasThere = ::lstat(log.c_str(), &before) == 0;
+
+    EXPECT_EQ(LogFileProblemWithoutWriting(log), looked.problem);
+    struct stat after {};
+    EXPECT_EQ(::lstat(log.c_str(), &after) == 0, wasThere) << "the look made or took away the log";
+    if (wasThere) {
+        EXPECT_EQ(after.st_size, before.st_size);
+    }
+    if (looked.sameAsTheRun) {
+        EXPECT_EQ(LogFileProblem(log), looked.problem);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LookWithoutWriting,
+    testing::Values(LookCase{"Missing", [](const std::string&) {}, "", false},
+                    LookCase{"AFile", [](const std::string& path) { std::ofstream{path} << "a line\n"; }, "", true},
+                    LookCase{"ALink",
+                             [](const std::string& path) { ASSERT_EQ(::symlink("/etc/passwd", path.c_str()), 0); },
+                             "is a symbolic link: refused", true},
+                    LookCase{"AFolder", [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); },
+                             "Is a directory", true},
+                    LookCase{"AFifoNoOneReads",
+                             [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "", false}),
+    [](const testing::TestParamInfo<LookCase>& param) { return std::string{param.param.name}; });
 
 } // namespace
