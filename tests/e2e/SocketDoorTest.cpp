@@ -185,6 +185,30 @@ TEST_F(SocketDoorSession, ServesTheSocketOnLineTwoOfALocalDoor32)
     EXPECT_NE(ReadFile(log.Path()).find(" ended=\"n at page 1\" "), std::string::npos) << ReadFile(log.Path());
 }
 
+// What the caller's client sent before the door's first page: its window
+// size is taken (the page is cut for 30 rows), the keys typed for the BBS
+// (an Enter and an n) are dropped, and the first prompt waits for the n the
+// caller types once it is drawn.
+TEST_F(SocketDoorSession, DropsKeysTypedBeforeTheFirstPageButTakesTheWindowSize)
+{
+    const LogFile log;
+    const std::string ahead = Command(Will, Naws) + WindowSize(80, 30) + "\r\0n";
+    ASSERT_EQ(::send(connection_.caller.Get(), ahead.data(), ahead.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(ahead.size()));
+    StartDoor(NumberedLines(90), {"--log", log.Path()});
+    ASSERT_TRUE(caller_->WaitFor([&](const std::string&) {
+        return BottomRow(*caller_, 30).find("MoRe") != std::string::npos;
+    })) << "no More prompt on row 30:\n"
+        << RenderedText(caller_->Shown());
+    caller_->Send("n");
+    EXPECT_EQ(door_->WaitForExit(), 0);
+    const std::string logged = ReadFile(log.Path());
+    EXPECT_NE(logged.find(" rows=30 "), std::string::npos) << logged;
+    EXPECT_NE(logged.find(" ended=\"n at page 1\" "), std::string::npos) << logged;
+    EXPECT_NE(logged.find(" pages=1 "), std::string::npos) << logged;
+    EXPECT_EQ(door_->Errors(), "");
+}
+
 TEST_F(SocketDoorSession, ACallerWhoHangsUpEndsTheDoor)
 {
     StartDoor(NumberedLines(60));
