@@ -224,9 +224,12 @@ int RunColourPager(int argc, char** argv)
     if (StandardErrorIsTheCallers(options.DoorMode(),
                                   {setup.connection->InputDescriptor(), setup.connection->OutputDescriptor()}))
         log.KeepNoticesOffTheCaller();
+    if (setup.notice)
+        log.Notice(SysopLog::Severity::Note, *setup.notice);
     Session session(options,
                     {.config = std::move(config),
                      .charset = setup.charset,
+                     .ffByte = setup.ffByte,
                      .fileOpenedAhead = std::move(file),
                      .connection = std::move(setup.connection),
                      .caller = setup.profile,

@@ -120,6 +120,22 @@ std::string CharsetLine(const ConnectionPlan& plan)
     return std::string{CharsetName(plan.charset)} + " (" + std::string{NameOf(plan.profile.charsetFrom)} + ")";
 }
 
+// What a byte 0xFF of the file goes out as.
+std::string FFByteLine(const Options& options, const ConnectionPlan& plan)
+{
+    if (plan.charset == Charset::Utf8 && !plan.profile.askCharset)
+        return "the no-break space in UTF-8";
+    const std::string asked = plan.profile.askCharset ? "; the no-break space if the terminal shows UTF-8" : "";
+    const bool onSocket = plan.kind == ConnectionKind::SocketDoor || plan.kind == ConnectionKind::Connect;
+    const bool telnet = (onSocket && plan.socketData == SocketData::Telnet) ||
+                        plan.kind == ConnectionKind::TelnetService;
+    if (telnet)
+        return "doubled, as telnet data" + asked;
+    if (plan.ffByte == FFByte::AsSpace)
+        return "a space, through the BBS's bridge (--keep-ff keeps it)" + asked;
+    return (options.keepFF && plan.kind == ConnectionKind::StdioDoor ? "as it is (--keep-ff)" : "as it is") + asked;
+}
+
 void AddColours(Report& report, const std::optional<ConfigFile>& config)
 {
     const auto colours = config ? config->Colours() : ConfigFile::DefaultClassColours();
@@ -218,10 +234,17 @@ int RunCheck(const Options& options)
 
     report.Add("mode", plan.profile.door ? "door" : "local");
     report.Add("connection", ConnectionLine(options, plan));
+    if (plan.notice)
+        report.Add("connection found", *plan.notice);
     report.Add("file", file);
     report.Add("rows", Rows(options, plan));
     report.Add("ANSI", Ansi(plan.profile));
     report.Add("charset", CharsetLine(plan));
+    report.Add("byte 0xFF", FFByteLine(options, plan));
+    report.Add("keys before the first page", plan.profile.dropTypeAhead ? "dropped (typed for the BBS)"
+                                             : plan.profile.door && options.keyDelayPolls != 0
+                                                 ? "kept (--key-delay-polls)"
+                                                 : "kept");
     AddColours(report, config);
     AddLimits(report, options, plan.profile);
     AddLog(report, options, plan);

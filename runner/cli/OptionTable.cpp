@@ -167,6 +167,7 @@ constexpr std::array Rows = {
     OnlyInADoor(Choice<&Options::socketData>("--socket-data", SocketDataNames),
                 "a local run has no socket to the caller"),
     Door(Flag<&Options::telnet>("--telnet")),
+    OnlyInADoor(Flag<&Options::keepFF>("--keep-ff"), "a local run sends 0xFF as it is"),
     Door(Number<&Options::idleTimeoutSeconds>("--idle-timeout", Unsigned32Bits)),
     Door(Number<&Options::timeLeftSeconds>("--time-left", Unsigned32Bits)),
     Flag<&Options::verbose>("--verbose"),

@@ -79,9 +79,10 @@ Pacing and scripting:
                           the same seed, the same style; default: random
   --key-delay-polls N     for scripts: each key is held back until N polls in
                           a row have found none, so that all the keys can be
-                          written to a pipe at once; default 0
+                          written to a pipe at once (a door then keeps the
+                          keys that came before its first page); default 0
 
-Door (all but --socket-data and --verbose run colourpager as a BBS door):
+Door (all but --socket-data, --keep-ff and --verbose make a BBS door):
   --dropfile PATH         DOOR32.SYS or DOOR.SYS: the caller's ANSI ability,
                           screen length, time left and, for a DOOR32.SYS of a
                           telnet caller, the connection
@@ -99,6 +100,11 @@ Door (all but --socket-data and --verbose run colourpager as a BBS door):
   --telnet                standard input and output are a raw telnet
                           connection, which colourpager negotiates; not with
                           --socket or --connect
+  --keep-ff               a stdio door (a pseudo-terminal or pipes) sends the
+                          file's 0xFF byte as it is; by default it goes out
+                          as a space, which code page 437 draws the same,
+                          since a bridge that does not double it loses text.
+                          Only with another door option
   --idle-timeout SECONDS  end the session when no key has come for that long;
                           0: never; default 300 in a door, 0 locally
   --time-left SECONDS     the caller's time left; default: the drop file's,

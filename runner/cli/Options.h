@@ -79,6 +79,7 @@ struct Options {
     std::optional<ConnectTarget> connect;       // the caller's connection is one we open to the BBS
     std::optional<SocketData> socketData;       // none: raw for --connect, telnet for an inherited socket
     bool telnet = false;                        // standard input and output are raw telnet: negotiate
+    bool keepFF = false;                        // a stdio door sends the file's 0xFF as it is, not as a space
     std::optional<uint32_t> idleTimeoutSeconds; // 0: never; none: 300 in door mode, 0 locally
     std::optional<uint32_t> timeLeftSeconds;    // none: from the drop file, else no limit
     bool verbose = false;                       // a door names on standard error what it found of the caller

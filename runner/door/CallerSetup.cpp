@@ -82,12 +82,19 @@ Charset ChooseCharset(const Options& options, bool door, bool ownClient, CallerP
     return ::isatty(STDOUT_FILENO) == 1 && utf8Locale ? Charset::Utf8 : Charset::Cp437;
 }
 
-// The inherited socket a door's caller is on; none: the caller is on
-// standard input and output. Or the one line that says why the door has no
-// caller. Each descriptor that may be the caller's is looked at once,
-// here, and the first that names one decides: --socket, the drop file's
-// handle, standard input.
-Result<std::optional<int>> ChooseCallerSocket(const Options& options, const std::optional<DropFile>& dropFile)
+// The socket a door's caller is on, and the notice that tells the sysop how
+// it was found where that is not what the drop file says.
+struct CallerSocket {
+    std::optional<int> descriptor; // none: the caller is on standard input and output
+    std::optional<std::string> notice;
+};
+
+// The inherited socket a door's caller is on. Or the one line that says why
+// the door has no caller. Each descriptor that may be the caller's is looked
+// at once, here, and the first that names one decides: --socket, the drop
+// file's handle, standard input, and last the number a local DOOR32.SYS
+// holds where its handle would be.
+Result<CallerSocket> ChooseCallerSocket(const Options& options, const std::optional<DropFile>& dropFile)
 {
     if (options.socketDescriptor) {
         const int descriptor = *options.socketDescriptor;
@@ -99,7 +106,7 @@ Result<std::optional<int>> ChooseCallerSocket(const Options& options, const std:
             return Problem{named + ": " + Described(kind) + ", not a socket"};
         if (!IsCallerSocket(kind))
             return Problem{named + ": " + Described(kind) + ", not a caller's connection"};
-        return descriptor;
+        return CallerSocket{.descriptor = descriptor, .notice = std::nullopt};
     }
 
     // A BBS that starts stdio doors on a pseudo-terminal may still write
@@ -113,7 +120,7 @@ Result<std::optional<int>> ChooseCallerSocket(const Options& options, const std:
         const std::string path = Quoted(*options.dropFile);
         const std::string named = "socket handle " + std::to_string(handle);
         if (IsCallerSocket(kind))
-            return handle;
+            return CallerSocket{.descriptor = handle, .notice = std::nullopt};
         if (IsSocket(kind))
             return Problem{path + ": " + named + " is " + Described(kind) + ", not a caller's connection"};
         unusedHandle = path + " names " + named + ", which is " +
@@ -126,12 +133,25 @@ Result<std::optional<int>> ChooseCallerSocket(const Options& options, const std:
     const DescriptorKind input = KindOf(STDIN_FILENO);
     if (IsSocket(input) && !IsCallerSocket(input))
         return Problem{"standard input is " + Described(input) + ", not a caller's connection"};
-    if (!CanCarryCaller(input))
+    if (!CanCarryCaller(input)) {
+        // A BBS that hands a chain the caller's socket may write DOOR32.SYS
+        // comm type 0 all the same, with the socket's number where the
+        // handle goes (WWIV does): with no caller on standard input, a
+        // connected socket under that number can only be the caller's.
+        if (dropFile && dropFile->localHandle && !options.telnet && IsCallerSocket(KindOf(*dropFile->localHandle))) {
+            const std::string handle = std::to_string(*dropFile->localHandle);
+            return CallerSocket{
+                .descriptor = *dropFile->localHandle,
+                .notice = Quoted(*options.dropFile) + " says comm type 0 (local), but standard input is " +
+                          Described(input) + " and descriptor " + handle +
+                          " on its line 2 is a connected socket: the caller is served on socket " + handle};
+        }
         return Problem{"the door has no caller connection: standard input is " + Described(input) + ", and " +
                        WhyNoSocket(options, unusedHandle)};
+    }
     if (IsCallerSocket(input) && !options.telnet)
-        return STDIN_FILENO;
-    return std::optional<int>{};
+        return CallerSocket{.descriptor = STDIN_FILENO, .notice = std::nullopt};
+    return CallerSocket{};
 }
 
 } // namespace
@@ -189,10 +209,11 @@ Result<ConnectionPlan> PlanConnection(const Options& options, const CallerDescri
         plan.kind = ConnectionKind::Connect;
         plan.socketData = options.socketData.value_or(SocketData::Raw);
     } else if (profile.door) {
-        const auto choice = ChooseCallerSocket(options, described.dropFile);
+        auto choice = ChooseCallerSocket(options, described.dropFile);
         if (!choice)
             return choice.Failure();
-        plan.socket = *choice;
+        plan.socket = choice->descriptor;
+        plan.notice = std::move(choice->notice);
         plan.kind = plan.socket      ? ConnectionKind::SocketDoor
                     : options.telnet ? ConnectionKind::TelnetService
                                      : ConnectionKind::StdioDoor;
@@ -203,6 +224,15 @@ Result<ConnectionPlan> PlanConnection(const Options& options, const CallerDescri
     const bool ownClient = plan.kind == ConnectionKind::Connect || plan.kind == ConnectionKind::SocketDoor ||
                            plan.kind == ConnectionKind::TelnetService;
     plan.charset = ChooseCharset(options, profile.door, ownClient, profile);
+    // A door that a BBS started comes after the BBS's own screens: what the
+    // caller typed before its first page was meant for them. A telnet
+    // service is the first the caller meets. A script that holds its keys
+    // back for the polls writes them all at once, before the first page:
+    // they are its answers.
+    profile.dropTypeAhead = profile.door && plan.kind != ConnectionKind::TelnetService && options.keyDelayPolls == 0;
+    // A stdio door's output goes through its BBS, which may pass 0xFF on
+    // to a telnet client undoubled.
+    plan.ffByte = plan.kind == ConnectionKind::StdioDoor && !options.keepFF ? FFByte::AsSpace : FFByte::AsIs;
     return plan;
 }
 
@@ -212,7 +242,11 @@ Result<CallerSetup> ConnectCaller(const Options& options, CallerDescription desc
     if (!planned)
         return planned.Failure();
     ConnectionPlan& plan = *planned;
-    CallerSetup setup{.connection = nullptr, .profile = std::move(plan.profile), .charset = plan.charset};
+    CallerSetup setup{.connection = nullptr,
+                      .profile = std::move(plan.profile),
+                      .charset = plan.charset,
+                      .ffByte = plan.ffByte,
+                      .notice = std::move(plan.notice)};
 
     // The connection to a bridging BBS ends once the session's last bytes
     // are out, and tells the BBS the door is done.

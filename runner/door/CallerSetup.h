@@ -18,6 +18,8 @@ struct CallerSetup {
     std::unique_ptr<Connection> connection;
     CallerProfile profile;
     Charset charset = Charset::Cp437;
+    FFByte ffByte = FFByte::AsIs;
+    std::optional<std::string> notice; // as ConnectionPlan's
 };
 
 // The caller as the command line and the drop file tell of them, before
@@ -51,6 +53,10 @@ struct ConnectionPlan {
     SocketData socketData = SocketData::Telnet;
     CallerProfile profile;
     Charset charset = Charset::Cp437;
+    FFByte ffByte = FFByte::AsIs;
+    // What the sysop is to hear of how the caller was found, once: a socket
+    // taken that the drop file did not name as the caller's.
+    std::optional<std::string> notice;
 };
 
 // The plan of the caller's connection; or the problem, as ConnectCaller

@@ -213,6 +213,9 @@ Result<DropFile> ParseDoor32(const FieldReader& file)
         if (!handle)
             return handle.Failure();
         dropFile.socketHandle = *handle;
+    } else if (const NumberReading handle = ReadNumber(file.Line(Door32HandleLine));
+               handle.form == NumberReading::Form::Number) {
+        dropFile.localHandle = static_cast<int>(handle.value);
     }
 
     const auto minutesLeft = file.NumberField(Door32MinutesLeftLine, "minutes left", IfEmpty::NotGiven);

@@ -12,7 +12,10 @@
 // "not given" rather than as a fault; a field that holds something other than
 // a number where a number belongs is a problem:
 // - DOOR32.SYS: the comm type is required. The handle is read, and required,
-//   only for comm type 2 (telnet), the one type that uses it. An empty minutes
+//   only for comm type 2 (telnet), the one type that uses it. With comm type
+//   0 a number on that line is kept too, unchecked and never a problem: a BBS
+//   that hands its door the caller's socket may still write comm type 0
+//   (WWIV does), and only the descriptor itself tells. An empty minutes
 //   left means no time limit; an empty emulation means a plain (ASCII) caller,
 //   as does any emulation number but 1 to 4, since plain text is safe on
 //   every terminal.
@@ -51,6 +54,7 @@ struct DropFile {
     std::optional<int> socketHandle;              // DOOR32.SYS telnet only: the caller's socket, as written (unchecked)
     std::optional<std::string> node;              // the BBS's node number, as written, for the log
     std::optional<std::string> callerName;        // the caller's handle (else name), as written, for the log
+    std::optional<int> localHandle;               // DOOR32.SYS comm type 0: a number on line 2, as written (unchecked)
 
     bool operator==(const DropFile&) const = default;
 };

@@ -77,6 +77,10 @@ public:
 
     bool HasQueued() const { return count_ != 0; }
 
+    // Forgets the keys queued. Bytes held back as a reply's beginning stay:
+    // the rest of the reply may still come.
+    void DropQueued() { first_ = count_ = 0; }
+
     // One read takes at most this much: a flood is read in blocks, not a byte at a time.
     static constexpr size_t QueueCapacity = 4096;
 

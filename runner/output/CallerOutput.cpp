@@ -10,11 +10,25 @@ namespace {
 // before the output is given up as broken.
 constexpr uint32_t MostEmptyWrites = 16;
 
+std::string_view FFAsSpace(uint8_t byte)
+{
+    return byte == 0xFF ? std::string_view{" "} : std::string_view{};
+}
+
+// The connection's own wire form; else, where a 0xFF is to go out as a
+// space, that.
+WireForm WireFormOf(const Connection& connection, FFByte ffByte)
+{
+    if (const WireForm own = connection.DataWireForm())
+        return own;
+    return ffByte == FFByte::AsSpace ? &FFAsSpace : nullptr;
+}
+
 } // namespace
 
-CallerOutput::CallerOutput(Connection& connection, Charset charset, OutputBuffer::MakeRoom makeRoom)
+CallerOutput::CallerOutput(Connection& connection, Charset charset, OutputBuffer::MakeRoom makeRoom, FFByte ffByte)
     : connection_(connection),
-      buffer_(charset, connection.DataWireForm(), std::move(makeRoom))
+      buffer_(charset, WireFormOf(connection, ffByte), std::move(makeRoom))
 {
 }
 

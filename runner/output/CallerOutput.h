@@ -54,7 +54,9 @@ public:
     };
 
     // makeRoom: called when the buffer is full, to write it out (or end the session).
-    CallerOutput(Connection& connection, Charset charset, OutputBuffer::MakeRoom makeRoom);
+    // ffByte: what a 0xFF the connection sends as itself becomes.
+    CallerOutput(Connection& connection, Charset charset, OutputBuffer::MakeRoom makeRoom,
+                 FFByte ffByte = FFByte::AsIs);
 
     void Send(std::string_view moduleBytes) { buffer_.Send(moduleBytes); }
     void SendByte(uint8_t byte) { buffer_.SendByte(byte); }

@@ -21,4 +21,13 @@ constexpr std::string_view CharsetName(Charset charset)
     return CharsetNames[static_cast<size_t>(charset)];
 }
 
+// What a byte 0xFF becomes on a connection that would send it as itself.
+// Code page 437 draws 0xFF as a blank (the no-break space), and a BBS that
+// bridges a stdio door to a telnet client without doubling 0xFF hands the
+// client a telnet command instead, which swallows the two bytes after it.
+enum class FFByte {
+    AsIs,    // as itself: a local terminal, a socket (doubled there if it speaks telnet)
+    AsSpace, // a space, which looks the same
+};
+
 } // namespace colourpager

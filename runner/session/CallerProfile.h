@@ -40,6 +40,7 @@ constexpr std::string_view NameOf(Told told)
 
 struct CallerProfile {
     bool door = false;                            // started as a door (or a telnet service)
+    bool dropTypeAhead = false;                   // keys before the first page were typed for a BBS: dropped
     bool ansi = true;                             // takes the module's own colour display
     Told ansiFrom = Told::Default;                // where ansi came from
     bool askAnsi = false;                         // nothing tells ansi: the terminal's answer (or silence) does

@@ -50,7 +50,8 @@ Session::Session(const Options& options, Start start, SysopLog& log, WaitPlace& 
       caller_(start.caller),
       config_(std::move(start.config)),
       connection_(std::move(start.connection)),
-      output_(*connection_, start.charset, [this] { FlushOutput(); }),
+      output_(
+          *connection_, start.charset, [this] { FlushOutput(); }, start.ffByte),
       keys_(*connection_, options.keyDelayPolls, &probe_.Replies(), [this] { return waits_.Now(); }),
       pace_(std::chrono::microseconds{options.pollMicroseconds}, WaitSlice, keys_),
       random_(SeedOf(options)),
@@ -62,7 +63,8 @@ Session::Session(const Options& options, Start start, SysopLog& log, WaitPlace& 
       log_(log),
       began_(start.began),
       startedAt_(waits.Now()),
-      fileInLog_(AbsoluteFileName(options.file))
+      fileInLog_(AbsoluteFileName(options.file)),
+      typeAheadToDrop_(start.caller.dropTypeAhead)
 {
 }
 

@@ -41,6 +41,7 @@ public:
     struct Start {
         std::optional<ConfigFile> config;
         Charset charset = Charset::Cp437;
+        FFByte ffByte = FFByte::AsIs;              // what a 0xFF the connection sends as itself becomes
         std::unique_ptr<TextFile> fileOpenedAhead; // serves the module's first open of the file
         std::unique_ptr<Connection> connection;
         CallerProfile caller;
@@ -207,6 +208,13 @@ private:
     // Waits for the next key and takes it (the plain display's pause).
     uint8_t WaitForKey() override;
 
+    // At a door's first wait for a key, once the first page is drawn: the
+    // keys that came before it were typed for the BBS (the Enter after a
+    // chain's number, say), and are dropped, as door kits drop them at the
+    // start. What came with them that is no key (the terminal's answers, a
+    // telnet client's negotiation) is taken as ever.
+    void DropTypeAhead();
+
     // Gives a telnet client a moment to answer our offers, and the caller's
     // terminal to answer our questions, before the first page.
     void AwaitNegotiation();
@@ -291,6 +299,7 @@ private:
     // The input was read at a time limit's check, outside a wait for keys:
     // what the read brought besides keys is still to be seen to.
     bool inputReadAside_ = false;
+    bool typeAheadToDrop_; // a door behind a BBS, before its first wait for a key
     bool finished_ = false;
     int finalStatus_ = ExitNormal;
 };

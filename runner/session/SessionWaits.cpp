@@ -23,6 +23,8 @@ int16_t Session::PollKeyFully()
     promptShowing_ = true;
     readNeedsNoting_ = true;
     HandleSignalNotes();
+    if (typeAheadToDrop_)
+        DropTypeAhead();
     if (end_)
         return AnswersEveryPrompt;
     pace_.CountOutput(output_.ModuleBytesSent() != bytesSentAtLastPoll_);
@@ -136,6 +138,8 @@ uint8_t Session::WaitForKey()
     // The pause's polls come after the prompt's, counted or not.
     CountQuietPolls();
     FlushOutput();
+    if (typeAheadToDrop_)
+        DropTypeAhead();
     for (;;) {
         // A session that has ended stops the display at its pause.
         if (end_)
@@ -149,6 +153,20 @@ uint8_t Session::WaitForKey()
             AwaitInput(std::nullopt);
         }
     }
+}
+
+void Session::DropTypeAhead()
+{
+    typeAheadToDrop_ = false;
+    keys_.DropQueued();
+    // A look at the input, without waiting, for what has come and not been
+    // read yet.
+    if (Wait({.input = keys_.HasRoom() ? connection_->InputDescriptor() : -1,
+              .output = -1,
+              .timeout = Clock::duration::zero()}) == Wake::Input ||
+        inputReadAside_)
+        TakeInput();
+    keys_.DropQueued();
 }
 
 // The telnet offers and the terminal's questions go out together, so a

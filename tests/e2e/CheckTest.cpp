@@ -31,6 +31,7 @@ struct CheckFixture {
     int keysRead = -1;  // the pipe's reading end, given as standard input
     int keysWrite = -1; // the caller's keys, written before the check
     std::optional<TempFile> door32;
+    std::optional<TempFile> door32Local; // comm type 0, the socket's number on line 2
 
     CheckFixture()
     {
@@ -42,6 +43,9 @@ struct CheckFixture {
         door32.emplace("2\r\n" + std::to_string(connection.accepted.Get()) +
                            "\r\n115200\r\nAmber Glow BBS\r\n42\r\nAda Lovelace\r\nada\r\n100\r\n45\r\n1\r\n3\r\n",
                        "door32.sys");
+        door32Local.emplace("0\r\n" + std::to_string(connection.accepted.Get()) +
+                                "\r\n115200\r\nAmber Glow BBS\r\n42\r\nAda Lovelace\r\nada\r\n100\r\n45\r\n1\r\n3\r\n",
+                            "door32.sys");
     }
     ~CheckFixture()
     {
@@ -59,6 +63,7 @@ struct CheckFixture {
             {"BADCONFIG", badConfig.Path()},
             {"BADDROP", badDropFile.Path()},
             {"DOORSYS", doorSys.Path()},
+            {"DOOR32LOCAL", door32Local->Path()},
             {"DOOR32", door32->Path()},
             {"PORT", std::to_string(BoundPort(listener))},
             {"SOCKET", std::to_string(connection.accepted.Get())},
@@ -155,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"Local",
                   {"TEXT"},
                   Lines({"mode: local", "connection: local, standard output a pipe", "file: \"TEXT\"",
-                         "rows: 24 (the default)", "ANSI: yes (the default)", "charset: cp437 (the default)"},
+                         "rows: 24 (the default)", "ANSI: yes (the default)", "charset: cp437 (the default)",
+                         "byte 0xFF: as it is", "keys before the first page: kept"},
                         DefaultColours,
                         {"time left: none", "idle timeout: never (the default)", "log: none: no session line",
                          "notices: standard error"})},
@@ -163,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--dropfile", "DOOR32", "--log", "/var/log/colourpager.log", "TEXT"},
                   {"mode: door", "connection: socket door FD SOCKET, telnet data",
                    "rows: asked of the terminal; without an answer 24 (the default)", "ANSI: yes (the drop file)",
-                   "charset: asked of the terminal; without an answer cp437", "time left: 2700 seconds (the drop file)",
+                   "charset: asked of the terminal; without an answer cp437",
+                   "byte 0xFF: doubled, as telnet data; the no-break space if the terminal shows UTF-8",
+                   "keys before the first page: dropped (typed for the BBS)", "time left: 2700 seconds (the drop file)",
                    "idle timeout: 300 seconds (the default)", "log: file \"/var/log/colourpager.log\"",
                    "notices: standard error"}},
         CheckCase{"ALogTheRunWouldRefuseIsAWarning",
@@ -174,8 +182,23 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--dropfile", "DOORSYS", "--time-left", "90", "--idle-timeout", "0", "TEXT"},
                   {"mode: door", "connection: stdio door on a pipe",
                    "rows: asked of the terminal; without an answer 24 (the drop file)", "ANSI: yes (the drop file)",
-                   "charset: cp437 (the default)", "time left: 90 seconds (the command line)",
-                   "idle timeout: never (the command line)"}},
+                   "charset: cp437 (the default)", "byte 0xFF: a space, through the BBS's bridge (--keep-ff keeps it)",
+                   "keys before the first page: dropped (typed for the BBS)",
+                   "time left: 90 seconds (the command line)", "idle timeout: never (the command line)"}},
+        CheckCase{"StdioDoorKeepingFFAndScriptedKeys",
+                  {"--dropfile", "DOORSYS", "--keep-ff", "--key-delay-polls", "5", "TEXT"},
+                  {"connection: stdio door on a pipe", "byte 0xFF: as it is (--keep-ff)",
+                   "keys before the first page: kept (--key-delay-polls)"}},
+        // Standard input carries a caller (a pipe): a local DOOR32.SYS's line 2 is not looked at.
+        CheckCase{
+            "LocalDoor32WithACallerOnStandardInput",
+            {"--dropfile", "DOOR32LOCAL", "TEXT"},
+            {"connection: stdio door on a pipe", "byte 0xFF: a space, through the BBS's bridge (--keep-ff keeps it)"}},
+        CheckCase{"KeepFFLocally",
+                  {"--keep-ff", "TEXT"},
+                  {},
+                  "colourpager: --keep-ff without a door option: a local run sends 0xFF as it is (see --help)\n",
+                  2},
         CheckCase{"DropFileSaysNoAnsiSoNothingIsAsked",
                   {"--dropfile", "DOORSYS", "--no-ansi", "--screen-length", "40", "--syslog", "TEXT"},
                   {"rows: 40 (the command line)", "ANSI: no (the command line)", "log: the system log"}},
@@ -185,7 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "rows: the client's window size if it reports one, else asked of the terminal; without an answer "
                    "24 (the default)",
                    "ANSI: the terminal's answer (without one: no ANSI)",
-                   "charset: asked of the terminal; without an answer cp437"}},
+                   "charset: asked of the terminal; without an answer cp437",
+                   "byte 0xFF: doubled, as telnet data; the no-break space if the terminal shows UTF-8",
+                   "keys before the first page: kept"}},
         CheckCase{"ConnectSaysWhereButDoesNotConnect",
                   {"--connect", "127.0.0.1:PORT", "TEXT"},
                   {"mode: door", "connection: --connect 127.0.0.1:PORT, raw data (not connected by --check)",
@@ -219,6 +244,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "colourpager: --socket 0: a pipe, not a socket\n",
                   2}),
     [](const testing::TestParamInfo<CheckCase>& param) { return std::string{param.param.name}; });
+
+// A local DOOR32.SYS whose line 2 is the caller's connected socket, and
+// nothing on standard input: the socket door the run would serve, and how
+// it was found.
+TEST(CheckOfALocalDoor32, NamesTheSocketOnItsLineTwo)
+{
+    CheckFixture fixture;
+    const std::string socket = std::to_string(fixture.connection.accepted.Get());
+    PipedChild child({"--check", "--dropfile", fixture.door32Local->Path(), fixture.text.Path()},
+                     ChildStart().Inherit(fixture.connection.accepted.Get()));
+    EXPECT_EQ(child.WaitForExit(), 0) << child.Errors();
+    EXPECT_NE(child.Output().find("connection: socket door FD " + socket + ", telnet data\nconnection found: \"" +
+                                  fixture.door32Local->Path() +
+                                  "\" says comm type 0 (local), but standard input is /dev/null and descriptor " +
+                                  socket + " on its line 2 is a connected socket: the caller is served on socket " +
+                                  socket + "\n"),
+              std::string::npos)
+        << child.Output();
+    EXPECT_EQ(child.Errors(), "");
+}
 
 // A stdio door on a pseudo-terminal, the sysop's own: the terminal is left
 // in its mode and asked nothing, the window's rows stand behind the answer.

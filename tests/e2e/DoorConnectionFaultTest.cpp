@@ -80,6 +80,9 @@ std::string Replaced(std::string text, const std::string& placeholder, const std
 const std::string Door32 =
     "2\r\n<fd>\r\n115200\r\nAmber Glow BBS\r\n42\r\nAda Lovelace\r\nada\r\n100\r\n60\r\n1\r\n3\r\n";
 
+// The same of a local caller (comm type 0), with "<fd>" where the handle goes.
+const std::string Door32Local = "0" + Door32.substr(1);
+
 const std::string& DoorSys = AnsiCallerDoorSys;
 
 // 60 numbered lines, the first holding a 0xFF, which telnet must double.
@@ -354,6 +357,29 @@ INSTANTIATE_TEST_SUITE_P(
                            2,
                            "colourpager: the door has no caller connection: standard input is /dev/null, and "
                            "<dropfile> names socket handle <fd>, which is a regular file, not a socket\n",
+                           SawNothing},
+        // A local DOOR32.SYS's line 2 names a socket only when it is one.
+        DoorConnectionCase{"Door32LocalHandleAFileAndStandardInputDevNull",
+                           Named::RegularFile,
+                           Input::DevNull,
+                           {"--dropfile", "<dropfile>"},
+                           "door32.sys",
+                           Door32Local,
+                           {},
+                           2,
+                           "colourpager: the door has no caller connection: standard input is /dev/null, and " +
+                               NoSocketNamed + "\n",
+                           SawNothing},
+        DoorConnectionCase{"Door32LocalHandleListeningAndStandardInputDevNull",
+                           Named::ListeningTcp,
+                           Input::DevNull,
+                           {"--dropfile", "<dropfile>"},
+                           "door32.sys",
+                           Door32Local,
+                           {},
+                           2,
+                           "colourpager: the door has no caller connection: standard input is /dev/null, and " +
+                               NoSocketNamed + "\n",
                            SawNothing},
         DoorConnectionCase{"TelnetWithStandardInputDevNull",
                            Named::Nothing,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/Child.h"
+#include "tests/e2e/LogChecks.h"
 #include "tests/e2e/Loopback.h"
 #include "tests/e2e/Texts.h"
 
@@ -19,10 +20,12 @@ namespace {
 
 using namespace telnet;
 
-// A DOOR32.SYS for a telnet caller with ANSI on the socket, an hour left.
-std::string Door32ForSocket(int socket)
+// A DOOR32.SYS for a telnet caller with ANSI on the socket, an hour left;
+// comm type 2 (telnet), or 0 as a BBS writes it that calls the caller local
+// all the same.
+std::string Door32ForSocket(int socket, int commType = 2)
 {
-    return "2\r\n" + std::to_string(socket) +
+    return std::to_string(commType) + "\r\n" + std::to_string(socket) +
            "\r\n115200\r\nAmber Glow BBS\r\n42\r\nAda Lovelace\r\nada\r\n100\r\n60\r\n1\r\n3\r\n";
 }
 
@@ -51,11 +54,12 @@ protected:
     // The door runs on the accepted end; the test keeps the caller's.
     // "<fd>" in the arguments stands for the socket's number.
     void StartDoor(const std::string& text, const std::vector<std::string>& more = {},
-                   BbsCopy bbsCopy = BbsCopy::Closed)
+                   BbsCopy bbsCopy = BbsCopy::Closed, int commType = 2)
     {
         text_.emplace(text);
+        accepted_ = connection_.accepted.Get();
         const std::string socket = std::to_string(connection_.accepted.Get());
-        dropFile_.emplace(Door32ForSocket(connection_.accepted.Get()), "door32.sys");
+        dropFile_.emplace(Door32ForSocket(connection_.accepted.Get(), commType), "door32.sys");
         std::vector<std::string> arguments{"--dropfile", dropFile_->Path()};
         for (const std::string& argument : more)
             arguments.push_back(argument == "<fd>" ? socket : argument);
@@ -72,6 +76,7 @@ protected:
     }
 
     LoopbackConnection connection_ = ConnectOverLoopback();
+    int accepted_ = -1; // the socket's number, as the door inherits it
     std::optional<TempFile> text_;
     std::optional<TempFile> dropFile_;
     std::optional<PipedChild> door_;
@@ -148,6 +153,59 @@ TEST_F(SocketDoorSession, SendsRawSocketDataAsItStands)
     EXPECT_EQ(door_->WaitForExit(), 0);
     ASSERT_TRUE(caller_->WaitForEnd()) << "the door did not close the connection";
     EXPECT_TRUE(caller_->Received().ends_with("\033[0m\r\n")) << "no closing reset last";
+    EXPECT_EQ(door_->Errors(), "");
+}
+
+// A BBS that hands its chain the caller's socket but writes comm type 0
+// (WWIV): with standard input on /dev/null, the connected socket on line 2
+// is the caller's, served as telnet data, and the sysop hears of it once.
+TEST_F(SocketDoorSession, ServesTheSocketOnLineTwoOfALocalDoor32)
+{
+    const LogFile log;
+    std::string text = NumberedLines(60);
+    text.replace(text.find("ok!"), 1, "\xff");
+    StartDoor(text, {"--log", log.Path()}, BbsCopy::Closed, 0);
+    ASSERT_TRUE(caller_->WaitFor([&](const std::string&) {
+        return BottomRow(*caller_, 24).find("MoRe") != std::string::npos;
+    })) << "no More prompt on row 24 of the socket:\n"
+        << RenderedText(caller_->Shown());
+    EXPECT_NE(caller_->Received().find("\xff\xff"), std::string::npos) << "the file's 0xFF did not come doubled";
+    caller_->Send("n");
+    EXPECT_EQ(door_->WaitForExit(), 0);
+    ASSERT_TRUE(caller_->WaitForEnd()) << "the door did not close the connection";
+    EXPECT_EQ(door_->Output(), "") << "the door wrote to standard output, not to the caller";
+
+    const std::string socket = std::to_string(accepted_);
+    const std::string notice = "\"" + dropFile_->Path() +
+                               "\" says comm type 0 (local), but standard input is /dev/null and descriptor " + socket +
+                               " on its line 2 is a connected socket: the caller is served on socket " + socket;
+    // Standard error is the sysop's here, not the caller's: the notice goes there.
+    EXPECT_EQ(door_->Errors(), "colourpager: " + notice + "\n");
+    EXPECT_NE(ReadFile(log.Path()).find(" peer=127.0.0.1:"), std::string::npos) << ReadFile(log.Path());
+    EXPECT_NE(ReadFile(log.Path()).find(" ended=\"n at page 1\" "), std::string::npos) << ReadFile(log.Path());
+}
+
+// What the caller's client sent before the door's first page: its window
+// size is taken (the page is cut for 30 rows), the keys typed for the BBS
+// (an Enter and an n) are dropped, and the first prompt waits for the n the
+// caller types once it is drawn.
+TEST_F(SocketDoorSession, DropsKeysTypedBeforeTheFirstPageButTakesTheWindowSize)
+{
+    const LogFile log;
+    const std::string ahead = Command(Will, Naws) + WindowSize(80, 30) + "\r\0n";
+    ASSERT_EQ(::send(connection_.caller.Get(), ahead.data(), ahead.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(ahead.size()));
+    StartDoor(NumberedLines(90), {"--log", log.Path()});
+    ASSERT_TRUE(caller_->WaitFor([&](const std::string&) {
+        return BottomRow(*caller_, 30).find("MoRe") != std::string::npos;
+    })) << "no More prompt on row 30:\n"
+        << RenderedText(caller_->Shown());
+    caller_->Send("n");
+    EXPECT_EQ(door_->WaitForExit(), 0);
+    const std::string logged = ReadFile(log.Path());
+    EXPECT_NE(logged.find(" rows=30 "), std::string::npos) << logged;
+    EXPECT_NE(logged.find(" ended=\"n at page 1\" "), std::string::npos) << logged;
+    EXPECT_NE(logged.find(" pages=1 "), std::string::npos) << logged;
     EXPECT_EQ(door_->Errors(), "");
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/connection/TelnetConnection.h"
 #include "runner/output/CallerOutput.h"
 
 namespace {
@@ -55,8 +56,10 @@ public:
     }
     bool MeansCallerGone(int error) const override { return error == EPIPE; }
     std::string_view OutputName() const override { return "standard output"; }
+    colourpager::WireForm DataWireForm() const override { return wireForm; }
 
     std::string written;
+    colourpager::WireForm wireForm = nullptr;
     int writes = 0;
 
 private:
@@ -246,5 +249,56 @@ INSTANTIATE_TEST_SUITE_P(
                     "Hello",
                     0}),
     [](const testing::TestParamInfo<BoundedCase>& param) { return std::string{param.param.name}; });
+
+// A byte 0xFF of the file, sent whole and byte by byte: a telnet
+// connection's doubling wins over anything else; a connection that sends
+// bytes as they are (a stdio door's) sends it as a space where asked; UTF-8
+// has no byte 0xFF at all.
+struct FFCase {
+    const char* name;
+    colourpager::WireForm wireForm;
+    colourpager::FFByte ffByte;
+    Charset charset;
+    std::string written;
+};
+
+void PrintTo(const FFCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class FFByteWritten : public testing::TestWithParam<FFCase> {};
+
+TEST_P(FFByteWritten, AsTheConnectionAndTheRunSay)
+{
+    const FFCase& c = GetParam();
+    for (const bool byteByByte : {false, true}) {
+        ScriptedConnection connection({});
+        connection.wireForm = c.wireForm;
+        CallerOutput output(
+            connection, c.charset, [] {}, c.ffByte);
+        const std::string_view moduleBytes = "a\xff\xff b";
+        if (byteByByte)
+            for (const char byte : moduleBytes)
+                output.SendByte(static_cast<uint8_t>(byte));
+        else
+            output.Send(moduleBytes);
+        EXPECT_EQ(output.Flush(FlushPolicy::NotAtAll()), CallerOutput::Flushed::All);
+        EXPECT_EQ(connection.written, c.written) << (byteByByte ? "byte by byte" : "whole");
+    }
+}
+
+using colourpager::FFByte;
+using colourpager::TelnetDataWireForm;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FFByteWritten,
+    testing::Values(FFCase{"AsASpace", nullptr, FFByte::AsSpace, Charset::Cp437, "a   b"},
+                    FFCase{"AsItIs", nullptr, FFByte::AsIs, Charset::Cp437, "a\xff\xff b"},
+                    FFCase{"DoubledOnTelnet", &TelnetDataWireForm, FFByte::AsIs, Charset::Cp437, "a\xff\xff\xff\xff b"},
+                    FFCase{"DoubledOnTelnetWhateverAsked", &TelnetDataWireForm, FFByte::AsSpace, Charset::Cp437,
+                           "a\xff\xff\xff\xff b"},
+                    FFCase{"NoBreakSpaceInUtf8", nullptr, FFByte::AsSpace, Charset::Utf8, "a\xc2\xa0\xc2\xa0 b"}),
+    [](const testing::TestParamInfo<FFCase>& param) { return std::string{param.param.name}; });
 
 } // namespace

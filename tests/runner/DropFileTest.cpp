@@ -26,6 +26,7 @@ void PrintTo(const DropFile& dropFile, std::ostream* out)
     *out << ", page length " << (dropFile.pageLength ? std::to_string(*dropFile.pageLength) : "none");
     *out << ", time left " << (dropFile.timeLeft ? std::to_string(dropFile.timeLeft->count()) + "s" : "none");
     *out << ", socket " << (dropFile.socketHandle ? std::to_string(*dropFile.socketHandle) : "none");
+    *out << ", local handle " << (dropFile.localHandle ? std::to_string(*dropFile.localHandle) : "none");
 }
 
 void PrintTo(const Problem& problem, std::ostream* out)
@@ -137,14 +138,17 @@ std::string Text(const Lines& lines, const std::string& lineEnd = "\n")
     return text;
 }
 
-DropFile Door32(bool ansi, std::optional<std::chrono::seconds> timeLeft, std::optional<int> socketHandle)
+DropFile Door32(bool ansi, std::optional<std::chrono::seconds> timeLeft, std::optional<int> socketHandle,
+                std::optional<int> localHandle = std::nullopt)
 {
-    return {DropFile::Kind::Door32, ansi, std::nullopt, timeLeft, socketHandle, std::nullopt, std::nullopt};
+    return {DropFile::Kind::Door32, ansi,         std::nullopt, timeLeft,
+            socketHandle,           std::nullopt, std::nullopt, localHandle};
 }
 
 DropFile DoorSys(bool ansi, std::optional<int> pageLength, std::optional<std::chrono::seconds> timeLeft)
 {
-    return {DropFile::Kind::DoorSys, ansi, pageLength, timeLeft, std::nullopt, std::nullopt, std::nullopt};
+    return {
+        DropFile::Kind::DoorSys, ansi, pageLength, timeLeft, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
 }
 
 // What the session takes from a reading for the caller's display; the
@@ -183,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"Door32TelnetAnsi", "door32.sys", Text(Door32Lines()), Door32(true, 45min, 7)},
         GoodCase{"Door32LocalAsciiCrLf", "DOOR32.SYS",
                  Text(Edited(Door32Lines(), {{1, "0"}, {2, "0"}, {10, "0"}}), "\r\n"),
-                 Door32(false, 45min, std::nullopt)},
+                 Door32(false, 45min, std::nullopt, 0)},
         GoodCase{"Door32NamedInMixedCaseInAPath", "/var/bbs/node3/Door32.Sys", Text(Door32Lines()),
                  Door32(true, 45min, 7)},
         GoodCase{"Door32KnownByContent", "node3.drop", Text(Door32Lines(), "\r\n"), Door32(true, 45min, 7)},
@@ -207,6 +211,13 @@ INSTANTIATE_TEST_SUITE_P(
                  Door32(true, 0s, 7)},
         GoodCase{"Door32LocalHandleIsNotRead", "door32.sys", Text(Edited(Door32Lines(), {{1, "0"}, {2, ""}})),
                  Door32(true, 45min, std::nullopt)},
+        // A chain handed the caller's socket under comm type 0 (WWIV): the
+        // number is kept for the connection's choice to look at, and a line
+        // 2 that holds no number is no problem, as it never was.
+        GoodCase{"Door32LocalWithASocketsNumber", "door32.sys", Text(Edited(Door32Lines(), {{1, "0"}, {2, "4"}})),
+                 Door32(true, 45min, std::nullopt, 4)},
+        GoodCase{"Door32LocalHandleNotANumberIsNone", "door32.sys",
+                 Text(Edited(Door32Lines(), {{1, "0"}, {2, "local"}})), Door32(true, 45min, std::nullopt)},
         GoodCase{"Door32AnyNumericHandleIsTheCallersToCheck", "door32.sys", Text(Edited(Door32Lines(), {{2, "-1"}})),
                  Door32(true, 45min, -1)},
         GoodCase{"DoorSysShortFormAnsi", "door.sys", Text(DoorSysShortLines()), DoorSys(true, 24, 3600s)},
@@ -238,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                  DoorSys(true, 24, 3600s)},
         GoodCase{"Door32CrCrLf", "door32.sys", Text(Door32Lines(), "\r\r\n"), Door32(true, 45min, 7)},
         GoodCase{"Door32CrCrLfKnownByContent", "node3.drop",
-                 Text(Edited(Door32Lines(), {{1, "0"}, {10, "0"}}), "\r\r\n"), Door32(false, 45min, std::nullopt)},
+                 Text(Edited(Door32Lines(), {{1, "0"}, {10, "0"}}), "\r\r\n"), Door32(false, 45min, std::nullopt, 7)},
         GoodCase{"DoorSysKnownByContent", "dropfile", Text(Edited(DoorSysLongLines(), {{1, "COM0:"}})),
                  DoorSys(true, 24, 3600s)},
         GoodCase{"DoorSysKnownByLowerCasePort", "node7.txt", Text(Edited(DoorSysShortLines(), {{1, "com12:"}}), "\r\n"),

@@ -163,6 +163,28 @@ private:
     std::string path_;
 };
 
+// The session of options.file for the caller, run whole; the exit status.
+// afterRun sees what the caller was sent before the session, and the
+// connection with it, is gone.
+int RunSession(const Options& options, const CallerProfile& profile, std::unique_ptr<ScriptedCaller> connection,
+               SysopLog& log, ScriptedTime& time, const std::function<void(const ScriptedCaller&)>& afterRun = {})
+{
+    const ScriptedCaller& caller = *connection;
+    ResetModule();
+    Session session(options,
+                    {.config = std::nullopt,
+                     .charset = Charset::Cp437,
+                     .fileOpenedAhead = std::move(*TextFile::Open(options.file)),
+                     .connection = std::move(connection),
+                     .caller = profile,
+                     .began = {}},
+                    log, time);
+    const int status = session.Run();
+    if (afterRun)
+        afterRun(caller);
+    return status;
+}
+
 struct SessionCase {
     const char* name;
     int lines; // of the file shown, on a screen of 25 rows
@@ -286,10 +308,58 @@ INSTANTIATE_TEST_SUITE_P(
         SessionCase{"TheCallerGoneOnAWrite", 60,
                     [](ScriptedCaller& caller, CallerProfile&) { caller.WritesFailAfter(100, EPIPE); }, 0,
                     "\"hung up\"", 1, ""},
+        // Keys that came before the first page (a BBS's menu Enter, an n)
+        // were typed for the BBS: a door drops them, and the first page's
+        // prompt waits for a key of its own. Elsewhere (a local run, a
+        // telnet service) they count.
+        SessionCase{"TypeAheadDroppedInADoor", 60,
+                    [](ScriptedCaller& caller, CallerProfile& profile) {
+                        profile.dropTypeAhead = true;
+                        caller.KeysAt(0s, "\rn");
+                        caller.KeysAt(3s, "n");
+                    },
+                    0, "\"n at page 1\"", 1, "\033[0m\r\n"},
+        SessionCase{"TypeAheadKept", 60,
+                    [](ScriptedCaller& caller, CallerProfile&) {
+                        caller.KeysAt(0s, "\rn");
+                        caller.HangsUpAt(3s);
+                    },
+                    0, "\"n at page 2\"", 2, "\033[0m\r\n"},
         SessionCase{"TheOutputFailing", 60,
                     [](ScriptedCaller& caller, CallerProfile&) { caller.WritesFailAfter(100, EIO); }, 1,
                     "\"error: writing the caller's connection: Input/output error\"", 1, ""}),
     [](const testing::TestParamInfo<SessionCase>& param) { return std::string{param.param.name}; });
+
+// The terminal's answer to the door's question about its rows comes among
+// keys typed before the first page: the answer is taken (the pages are cut
+// for its 30 rows), the keys dropped.
+TEST(SessionTypeAhead, DropsTheKeysButTakesTheTerminalsAnswer)
+{
+    ScratchFile text(NumberedLines(90));
+    ScratchFile log("");
+    ::unlink(log.Path().c_str());
+    auto connection = std::make_unique<ScriptedCaller>();
+    ScriptedCaller& caller = *connection;
+    caller.KeysAt(0s, "\r\033[30;80Rn");
+    caller.KeysAt(3s, "n");
+    ScriptedTime time(caller);
+    CallerProfile profile;
+    profile.door = true;
+    profile.dropTypeAhead = true;
+    Options options;
+    options.file = text.Path();
+    options.seed = 1;
+    options.pollMicroseconds = 50;
+    auto opened = *SysopLog::OpenFile(log.Path());
+    EXPECT_EQ(RunSession(options, profile, std::move(connection), opened, time,
+                         [](const ScriptedCaller& served) {
+                             EXPECT_NE(served.Sent().find("\033[30;33H"), std::string::npos) << "no prompt on row 30";
+                         }),
+              0);
+    const std::string logged = log.Read();
+    EXPECT_NE(logged.find(" rows=30 "), std::string::npos) << logged;
+    EXPECT_NE(logged.find(" ended=\"n at page 1\" "), std::string::npos) << logged;
+}
 
 // An idle timeout of five minutes passes on the test's clock alone, and the
 // waiting prompt waits in steps, not once per poll.
@@ -305,17 +375,8 @@ TEST(SessionTime, PassesOnlyAsTheSessionWaits)
     options.file = text.Path();
     options.screenLength = 25;
     SysopLog log;
-    ResetModule();
-    Session session(options,
-                    {.config = std::nullopt,
-                     .charset = Charset::Cp437,
-                     .fileOpenedAhead = std::move(*TextFile::Open(text.Path())),
-                     .connection = std::move(connection),
-                     .caller = profile,
-                     .began = {}},
-                    log, time);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(session.Run(), 0);
+    EXPECT_EQ(RunSession(options, profile, std::move(connection), log, time), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "colourpager: session ended: no key from the caller for 300 seconds\n");
     EXPECT_GE(time.Elapsed(), 300s);
