@@ -1,7 +1,9 @@
 #include "runner/check/RunCheck.h"
 
+#include <initializer_list>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -136,13 +138,45 @@ void AddColours(Report& report, const std::optional<ConfigFile>& config)
     }
 }
 
+// A decision the command line made, as the options file's where one of the
+// options that makes it came from there.
+std::string FromOptionsFile(const Options& options, std::string line, std::initializer_list<std::string_view> deciding)
+{
+    constexpr std::string_view CommandLine = "(the command line)";
+    const size_t at = line.find(CommandLine);
+    if (at == std::string::npos)
+        return line;
+    for (const std::string_view option : deciding)
+        if (const std::string source = options.SourceOf(option); source != "the command line")
+            return line.replace(at, CommandLine.size(), "(" + source + ")");
+    return line;
+}
+
+// The options the file gave, each with its line, and those the command
+// line overrode.
+std::string OptionsFileLine(const Options& options)
+{
+    std::string taken;
+    std::string overridden;
+    for (const OptionFromFile& option : options.fromOptionsFile) {
+        std::string& list = option.overridden ? overridden : taken;
+        list += (list.empty() ? "" : ", ") + option.name + " (line " + std::to_string(option.line) + ")";
+    }
+    std::string line = Quoted(*options.optionsFile) + ": " + (taken.empty() ? "nothing taken from it" : taken);
+    if (!overridden.empty())
+        line += "; the command line's in place of " + overridden;
+    return line;
+}
+
 void AddLimits(Report& report, const Options& options, const CallerProfile& caller)
 {
     std::string timeLeft = "none";
     if (caller.timeLeft)
-        timeLeft = Seconds(*caller.timeLeft) + (options.timeLeftSeconds ? " (the command line)" : " (the drop file)");
+        timeLeft = Seconds(*caller.timeLeft) +
+                   (options.timeLeftSeconds ? " (" + options.SourceOf("--time-left") + ")" : " (the drop file)");
     report.Add("time left", timeLeft);
-    const std::string idleFrom = options.idleTimeoutSeconds ? " (the command line)" : " (the default)";
+    const std::string idleFrom = options.idleTimeoutSeconds ? " (" + options.SourceOf("--idle-timeout") + ")"
+                                                            : " (the default)";
     report.Add("idle timeout",
                (caller.idleTimeout.count() == 0 ? std::string{"never"} : Seconds(caller.idleTimeout)) + idleFrom);
 }
@@ -206,12 +240,14 @@ int RunCheck(const Options& options)
         return Refuse(ExitUsage, planned.Failure().line);
     const ConnectionPlan& plan = *planned;
 
+    if (options.optionsFile)
+        report.Add("options file", OptionsFileLine(options));
     report.Add("mode", plan.profile.door ? "door" : "local");
     report.Add("connection", ConnectionLine(options, plan));
     report.Add("file", file);
-    report.Add("rows", Rows(options, plan));
-    report.Add("ANSI", Ansi(plan.profile));
-    report.Add("charset", CharsetLine(plan));
+    report.Add("rows", FromOptionsFile(options, Rows(options, plan), {"--screen-length"}));
+    report.Add("ANSI", FromOptionsFile(options, Ansi(plan.profile), {"--ansi", "--no-ansi"}));
+    report.Add("charset", FromOptionsFile(options, CharsetLine(plan), {"--charset"}));
     AddColours(report, config);
     AddLimits(report, options, plan.profile);
     AddLog(report, options, plan);

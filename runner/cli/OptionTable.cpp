@@ -167,11 +167,12 @@ constexpr std::array Rows = {
     OnlyInADoor(Choice<&Options::socketData>("--socket-data", SocketDataNames),
                 "a local run has no socket to the caller"),
     Door(Flag<&Options::telnet>("--telnet")),
-    Door(Number<&Options::idleTimeoutSeconds>("--idle-timeout", Unsigned32Bits)),
-    Door(Number<&Options::timeLeftSeconds>("--time-left", Unsigned32Bits)),
+    Number<&Options::idleTimeoutSeconds>("--idle-timeout", Unsigned32Bits),
+    Number<&Options::timeLeftSeconds>("--time-left", Unsigned32Bits),
     Flag<&Options::verbose>("--verbose"),
     Text<&Options::logPath>("--log", ArgumentKind::NonEmptyPath),
     Flag<&Options::systemLog>("--syslog"),
+    Text<&Options::optionsFile>("--options", ArgumentKind::NonEmptyPath),
     Flag<&Options::check>("--check"),
 };
 
