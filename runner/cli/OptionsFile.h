@@ -22,7 +22,7 @@ inline constexpr size_t OptionsFileSizeLimit = 64 * 1024;
 // One line that names an option, as written.
 struct OptionsFileLine {
     int number = 0;
-    std::string name;                 // with "--" in front: "--charset"
+    std::string name;                   // with "--" in front: "--charset"
     std::optional<std::string> value{}; // none: the name stood alone
 };
 

@@ -66,28 +66,32 @@ TEST_P(UsageErrorLogged, InTheLogTheLineNames)
     EXPECT_EQ(notices[0].text, problem);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UsageErrorLogged,
-    testing::Values(UsageLogCase{"LogBeforeTheBadOption",
-                                 {"--log", "LOG", "--bogus", "TEXT"},
-                                 "",
-                                 "unknown option --bogus (see --help)"},
-                    UsageLogCase{"LogAfterTheBadValue",
-                                 {"--charset", "c", "--log=LOG", "TEXT"},
-                                 "",
-                                 "--charset: \"c\" is not cp437, utf8 or auto (see --help)"},
-                    UsageLogCase{"LogWithoutFile", {"--log", "LOG"}, "", "missing FILE; usage: colourpager [OPTIONS] "
-                                                                          "FILE [SPEED] (see --help)"},
-                    // The door line cut short by a BBS, its log in the options file.
-                    UsageLogCase{"LogInTheOptionsFile",
-                                 {"--options", "OPTS", "--charset", "c", "TEXT"},
-                                 "log = LOG\n",
-                                 "--charset: \"c\" is not cp437, utf8 or auto (see --help)"},
-                    UsageLogCase{"MistakeInTheOptionsFile",
-                                 {"--options", "OPTS", "TEXT"},
-                                 "log = LOG\ncolour = 3\n",
-                                 "\"OPTS\":2: unknown option --colour (see --help)"}),
-    [](const testing::TestParamInfo<UsageLogCase>& param) { return std::string{param.param.name}; });
+INSTANTIATE_TEST_SUITE_P(Cases, UsageErrorLogged,
+                         testing::Values(UsageLogCase{"LogBeforeTheBadOption",
+                                                      {"--log", "LOG", "--bogus", "TEXT"},
+                                                      "",
+                                                      "unknown option --bogus (see --help)"},
+                                         UsageLogCase{"LogAfterTheBadValue",
+                                                      {"--charset", "c", "--log=LOG", "TEXT"},
+                                                      "",
+                                                      "--charset: \"c\" is not cp437, utf8 or auto (see --help)"},
+                                         UsageLogCase{"LogWithoutFile",
+                                                      {"--log", "LOG"},
+                                                      "",
+                                                      "missing FILE; usage: colourpager [OPTIONS] "
+                                                      "FILE [SPEED] (see --help)"},
+                                         // The door line cut short by a BBS, its log in the options file.
+                                         UsageLogCase{"LogInTheOptionsFile",
+                                                      {"--options", "OPTS", "--charset", "c", "TEXT"},
+                                                      "log = LOG\n",
+                                                      "--charset: \"c\" is not cp437, utf8 or auto (see --help)"},
+                                         UsageLogCase{"MistakeInTheOptionsFile",
+                                                      {"--options", "OPTS", "TEXT"},
+                                                      "log = LOG\ncolour = 3\n",
+                                                      "\"OPTS\":2: unknown option --colour (see --help)"}),
+                         [](const testing::TestParamInfo<UsageLogCase>& param) {
+                             return std::string{param.param.name};
+                         });
 
 // Where the log cannot be told (named twice), the usage error goes only
 // where it always went.
@@ -109,14 +113,15 @@ TEST(OptionsFile, IsShownByCheck)
 {
     TempFile text("Some text.\n");
     TempFile options("# node 1\ncharset = utf8\nidle-timeout 60\n--time-left=600\nno-ansi\n", "door.opts");
-    const PipeRun run =
-        RunWithPipes({"--options", options.Path(), "--check", "--idle-timeout", "5", "--ansi", text.Path()});
+    const PipeRun run = RunWithPipes(
+        {"--options", options.Path(), "--check", "--idle-timeout", "5", "--ansi", text.Path()});
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
     const std::string file = "\"" + options.Path() + "\"";
     for (const std::string& line :
-         {"options file: " + file + ": --charset (line 2), --time-left (line 4); the command line's in place of "
-                                    "--idle-timeout (line 3), --no-ansi (line 5)\n",
+         {"options file: " + file +
+              ": --charset (line 2), --time-left (line 4); the command line's in place of "
+              "--idle-timeout (line 3), --no-ansi (line 5)\n",
           std::string{"mode: local\n"}, "charset: utf8 (" + file + " line 2)\n",
           std::string{"ANSI: yes (the command line)\n"}, "time left: 600 seconds (" + file + " line 4)\n",
           std::string{"idle timeout: 5 seconds (the command line)\n"}}) {
@@ -150,12 +155,11 @@ TEST_P(OptionsFileMistake, IsAUsageErrorBeforeAnythingIsShown)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OptionsFileMistake,
-    testing::Values(
-        FileMistakeCase{"UnknownOption", "charset utf8\ncolour = 3\n", "\"OPTS\":2: unknown option --colour (see --help)"},
-        FileMistakeCase{"BadValue",
-                        "\n\n--charset c\n",
-                        "\"OPTS\":3: --charset: \"c\" is not cp437, utf8 or auto (see --help)"},
-        FileMistakeCase{"Missing", "", "--options \"OPTS\": No such file or directory (see --help)"}),
+    testing::Values(FileMistakeCase{"UnknownOption", "charset utf8\ncolour = 3\n",
+                                    "\"OPTS\":2: unknown option --colour (see --help)"},
+                    FileMistakeCase{"BadValue", "\n\n--charset c\n",
+                                    "\"OPTS\":3: --charset: \"c\" is not cp437, utf8 or auto (see --help)"},
+                    FileMistakeCase{"Missing", "", "--options \"OPTS\": No such file or directory (see --help)"}),
     [](const testing::TestParamInfo<FileMistakeCase>& param) { return std::string{param.param.name}; });
 
 } // namespace

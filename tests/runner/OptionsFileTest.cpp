@@ -128,8 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
                       o.logPath = "/var/log/door.log";
                       o.noFinalPause = true;
                       o.screenLength = 40;
-                      o.fromOptionsFile = {{"--charset", 4}, {"--idle-timeout", 5}, {"--log", 6},
-                                           {"--no-final-pause", 7}, {"--screen-length", 8}};
+                      o.fromOptionsFile = {{"--charset", 4},
+                                           {"--idle-timeout", 5},
+                                           {"--log", 6},
+                                           {"--no-final-pause", 7},
+                                           {"--screen-length", 8}};
                   }},
         TakenCase{"AValueKeepsItsSpaces",
                   "config = /srv/bbs/door colours.ini\n",
@@ -155,10 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                       o.ansi = AnsiChoice::NoAnsi;
                       o.idleTimeoutSeconds = 60;
                       o.logPath = "door.log";
-                      o.fromOptionsFile = {{"--charset", 1, true},
-                                           {"--ansi", 2, true},
-                                           {"--idle-timeout", 3},
-                                           {"--syslog", 4, true}};
+                      o.fromOptionsFile = {
+                          {"--charset", 1, true}, {"--ansi", 2, true}, {"--idle-timeout", 3}, {"--syslog", 4, true}};
                   }},
         TakenCase{"AFileOfCommentsOnly", "# nothing yet\n", {"--options", "OPTS", "news.txt"}, [](Options&) {}}),
     [](const testing::TestParamInfo<TakenCase>& param) { return std::string{param.param.name}; });
@@ -190,39 +191,25 @@ const std::vector<std::string> WithTheFile = {"--options", "OPTS", "news.txt"};
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedInTheFile,
     testing::Values(
-        RefusedCase{"UnknownOption",
-                    "charset utf8\ncolour = 3\n",
-                    WithTheFile,
+        RefusedCase{"UnknownOption", "charset utf8\ncolour = 3\n", WithTheFile,
                     "\"OPTS\":2: unknown option --colour (see --help)"},
         RefusedCase{"ShortName", "-c colours.ini\n", WithTheFile, "\"OPTS\":1: unknown option -c (see --help)"},
-        RefusedCase{"BadValue",
-                    "# the door's\n\ncharset = c\n",
-                    WithTheFile,
+        RefusedCase{"BadValue", "# the door's\n\ncharset = c\n", WithTheFile,
                     "\"OPTS\":3: --charset: \"c\" is not cp437, utf8 or auto (see --help)"},
-        RefusedCase{"NumberOutOfRange",
-                    "seed 1\nsocket = 70000\n",
-                    WithTheFile,
+        RefusedCase{"NumberOutOfRange", "seed 1\nsocket = 70000\n", WithTheFile,
                     "\"OPTS\":2: --socket: \"70000\" is not a whole number from 0 to 65535 (see --help)"},
         RefusedCase{"FlagWithValue", "no-ansi yes\n", WithTheFile, "\"OPTS\":1: --no-ansi takes no value (see --help)"},
         RefusedCase{"ValueMissing", "ansi\nseed\n", WithTheFile, "\"OPTS\":2: --seed needs a value (see --help)"},
         RefusedCase{"EmptyLogPath", "log =\n", WithTheFile, "\"OPTS\":1: --log: the path is empty (see --help)"},
-        RefusedCase{"GivenTwice",
-                    "seed 1\n\nseed = 2\n",
-                    WithTheFile,
+        RefusedCase{"GivenTwice", "seed 1\n\nseed = 2\n", WithTheFile,
                     "\"OPTS\":3: --seed given twice (first on line 1) (see --help)"},
-        RefusedCase{"ConflictInTheFile",
-                    "no-ansi\nansi\n",
-                    WithTheFile,
+        RefusedCase{"ConflictInTheFile", "no-ansi\nansi\n", WithTheFile,
                     "\"OPTS\":2: --ansi and --no-ansi together: one says the caller takes the colours, the other "
                     "that they do not (see --help)"},
-        RefusedCase{"SocketDataWithoutADoor",
-                    "\nsocket-data raw\n",
-                    WithTheFile,
+        RefusedCase{"SocketDataWithoutADoor", "\nsocket-data raw\n", WithTheFile,
                     "\"OPTS\":2: --socket-data without a door option: a local run has no socket to the caller (see "
                     "--help)"},
-        RefusedCase{"AnotherOptionsFile",
-                    "options more.opts\n",
-                    WithTheFile,
+        RefusedCase{"AnotherOptionsFile", "options more.opts\n", WithTheFile,
                     "\"OPTS\":1: --options belongs on the command line (see --help)"},
         RefusedCase{"Help", "help\n", WithTheFile, "\"OPTS\":1: --help belongs on the command line (see --help)"},
         // The command line's own mistakes are its own, as without a file.
@@ -240,11 +227,13 @@ INSTANTIATE_TEST_SUITE_P(
 // The door line a BBS would cut at 160 characters, as a short one and a file.
 TEST_F(OptionsFileTest, HoldsALongDoorLine)
 {
-    const std::vector<std::string> options = {
-        "--dropfile",     "/srv/mystic/temp1/DOOR32.SYS", "--config",      "/srv/mystic/doors/colourpager.ini",
-        "--log",          "/var/log/colourpager/node1.log", "--charset",   "cp437",
-        "--idle-timeout", "240",                          "--screen-length", "25",
-        "--no-final-pause"};
+    const std::vector<std::string> options = {"--dropfile",      "/srv/mystic/temp1/DOOR32.SYS",
+                                              "--config",        "/srv/mystic/doors/colourpager.ini",
+                                              "--log",           "/var/log/colourpager/node1.log",
+                                              "--charset",       "cp437",
+                                              "--idle-timeout",  "240",
+                                              "--screen-length", "25",
+                                              "--no-final-pause"};
     std::string file;
     size_t lineLength = 0;
     for (size_t at = 0; at < options.size(); ++at) {
