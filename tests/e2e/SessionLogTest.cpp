@@ -342,6 +342,24 @@ private:
     int slave_ = -1;
 };
 
+// A door's command line that is wrong, on a BBS that shows the door's
+// standard error to no one: the log the line names takes the error, and
+// the caller sees nothing of it.
+TEST(SessionLog, TakesADoorsUsageErrorKeptOffTheCallersTerminal)
+{
+    LogFile log;
+    CallersTerminal terminal;
+    const pid_t pid = StartColourPager({"--log", log.Path(), "--dropfile", "door.sys", "--charset", "c", "news.txt"},
+                                       terminal.OnAllStandardDescriptors());
+    std::optional<int> status;
+    const std::string shown = terminal.ReadUntilExit(pid, status);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(shown, "");
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_TRUE(HasNotice(NoticesOf(lines), "problem", "--charset: \"c\" is not cp437, utf8 or auto (see --help)"))
+        << ReadFile(log.Path());
+}
+
 TEST(SessionLog, KeepsNoticesOffTheCallersTerminal)
 {
     TempFile config("Color1 = 14\nnot a setting\n", "colourpager.ini");
