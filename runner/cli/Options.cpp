@@ -121,11 +121,11 @@ The sysop's log:
   named too (by the command line or its options file), besides.
 
 General:
-  --options FILE          more options, from FILE: one long option a line,
-                          "--name value", "--name=value" or "name = value",
-                          a flag by its name alone; lines starting with "#"
-                          or ";" are comments. What the command line gives
-                          wins over the file. For a door line kept short
+  --options FILE          more options, from FILE, so a door line stays short:
+                          one long option a line, "--name value",
+                          "--name=value" or "name = value", a flag by its
+                          name alone; lines starting with "#" or ";" are
+                          comments. The command line wins over the file
   --check                 show nothing: print what a run with these options
                           would decide (the connection, rows, ANSI, charset,
                           colours, limits, log), one "key: value" line each,
@@ -414,6 +414,41 @@ void CheckTogether(const std::vector<GivenOption>& given, const Options& options
                           std::string{row.LongName()} + " without a door option: " + std::string{row.withoutADoor});
 }
 
+// The options file the command line names, if any, read and checked.
+struct FileGiven {
+    std::vector<GivenOption> options;
+    bool showText = false; // the run's user wrote it
+};
+
+FileGiven OptionsFileGiven(const std::vector<GivenOption>& fromCommandLine, Options& options)
+{
+    const auto named = std::find_if(fromCommandLine.begin(), fromCommandLine.end(),
+                                    [](const GivenOption& given) { return given.row->LongName() == "--options"; });
+    if (named == fromCommandLine.end())
+        return {};
+    named->row->store(options, ReadArgument(*named->row, named->text));
+    const Result<OptionsFileLines> file = ReadOptionsFile(*options.optionsFile);
+    if (!file)
+        throw UsageProblem{file.Failure().line};
+    return {.options = FileOptions(*options.optionsFile, *file), .showText = file->showText};
+}
+
+// The option's value into its field; a bad value of the options file's
+// named by its line.
+void Store(const GivenOption& option, bool showFileText, Options& options)
+{
+    try {
+        option.row->store(options, ReadArgument(*option.row, option.text));
+    } catch (const UsageProblem& problem) {
+        if (option.line == 0)
+            throw;
+        const std::string what = showFileText
+                                     ? problem.message
+                                     : std::string{option.row->LongName()} + ": " + std::string{RefusedWithheld};
+        throw UsageProblem{OptionsFileProblem(*options.optionsFile, option.line, what)};
+    }
+}
+
 // The file's options the command line leaves standing, the command line's
 // after them: an option the command line gives, or one it gives that cannot
 // go with the file's, overrides the file's.
@@ -460,8 +495,11 @@ std::string Options::SourceOf(std::string_view option) const
 
 namespace {
 
-// What the lines say of the log, when they say one thing.
-std::optional<NamedLog> OneLogNamed(const std::vector<std::pair<std::string, std::optional<std::string>>>& options)
+// Options as named, each with its value if it has one, before they are read.
+using NamedOptions = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// What the options say of the log, when they say one thing.
+std::optional<NamedLog> OneLogNamed(const NamedOptions& options)
 {
     std::optional<NamedLog> named;
     int places = 0;
@@ -478,12 +516,6 @@ std::optional<NamedLog> OneLogNamed(const std::vector<std::pair<std::string, std
     }
     return places == 1 ? named : std::nullopt;
 }
-
-} // namespace
-
-namespace {
-
-using NamedOptions = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 // The options the arguments name before any "--", each with its value,
 // skipped over as the parser would: a value never reaches past the next
@@ -621,33 +653,10 @@ Result<CommandLine> ParseCommandLine(int argc, char** argv)
             if (auto text = SingleValue(parsed[index], IsFlag(row)))
                 fromCommandLine.push_back({.row = &row, .text = std::move(*text)});
         }
-        std::vector<GivenOption> fromFile;
-        bool showFileText = false;
-        if (const auto named = std::find_if(
-                fromCommandLine.begin(), fromCommandLine.end(),
-                [](const GivenOption& given) { return given.row->LongName() == "--options"; });
-            named != fromCommandLine.end()) {
-            const OptionRow& row = *named->row;
-            row.store(options, ReadArgument(row, named->text));
-            const Result<OptionsFileLines> file = ReadOptionsFile(*options.optionsFile);
-            if (!file)
-                throw UsageProblem{file.Failure().line};
-            fromFile = FileOptions(*options.optionsFile, *file);
-            showFileText = file->showText;
-        }
-        const std::vector<GivenOption> given = Merged(std::move(fromFile), fromCommandLine, options);
-        for (const GivenOption& option : given) {
-            try {
-                option.row->store(options, ReadArgument(*option.row, option.text));
-            } catch (const UsageProblem& problem) {
-                if (option.line == 0)
-                    throw;
-                const std::string what = showFileText ? problem.message
-                                                      : std::string{option.row->LongName()} + ": " +
-                                                            std::string{RefusedWithheld};
-                throw UsageProblem{OptionsFileProblem(*options.optionsFile, option.line, what)};
-            }
-        }
+        const FileGiven fromFile = OptionsFileGiven(fromCommandLine, options);
+        const std::vector<GivenOption> given = Merged(fromFile.options, fromCommandLine, options);
+        for (const GivenOption& option : given)
+            Store(option, fromFile.showText, options);
         CheckTogether(given, options);
         return CommandLine{.options = std::move(options)};
     } catch (const CLI::ArgumentMismatch& error) {
