@@ -23,6 +23,9 @@ std::string_view Trimmed(std::string_view text)
 OptionsFileLines SplitOptionsFile(std::string_view text, bool showText)
 {
     OptionsFileLines split{.showText = showText};
+    // Written by an editor that marks a file as UTF-8 at its start.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
     int number = 0;
     for (const std::string_view raw : LinesOf(text)) {
         ++number;

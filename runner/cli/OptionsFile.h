@@ -2,8 +2,8 @@
 // cuts short (Mystic keeps 160 characters) needs only a few: one long option
 // a line, as "--name value", "--name=value" or "name = value", the "--" in
 // front optional, a flag by its name alone; blank lines and lines starting
-// with "#" or ";" are skipped. A value is the rest of the line, spaces
-// inside it kept, without quoting.
+// with "#" or ";" are skipped, and a UTF-8 byte order mark at the start. A
+// value is the rest of the line, spaces inside it kept, without quoting.
 #pragma once
 
 #include <cstddef>

@@ -161,6 +161,13 @@ INSTANTIATE_TEST_SUITE_P(
                       o.fromOptionsFile = {
                           {"--charset", 1, true}, {"--ansi", 2, true}, {"--idle-timeout", 3}, {"--syslog", 4, true}};
                   }},
+        TakenCase{"AfterAByteOrderMark",
+                  "\xEF\xBB\xBFseed 7\r\n",
+                  {"--options", "OPTS", "news.txt"},
+                  [](Options& o) {
+                      o.seed = 7;
+                      o.fromOptionsFile = {{"--seed", 1}};
+                  }},
         TakenCase{"AFileOfCommentsOnly", "# nothing yet\n", {"--options", "OPTS", "news.txt"}, [](Options&) {}}),
     [](const testing::TestParamInfo<TakenCase>& param) { return std::string{param.param.name}; });
 
