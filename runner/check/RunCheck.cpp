@@ -138,6 +138,12 @@ void AddColours(Report& report, const std::optional<ConfigFile>& config)
     }
 }
 
+// Where an option given came from: the options file's line, or the command line.
+std::string Source(const Options& options, std::string_view option)
+{
+    return options.FileLineOf(option).value_or("the command line");
+}
+
 // A decision the command line made, as the options file's where one of the
 // options that makes it came from there.
 std::string FromOptionsFile(const Options& options, std::string line, std::initializer_list<std::string_view> deciding)
@@ -147,8 +153,8 @@ std::string FromOptionsFile(const Options& options, std::string line, std::initi
     if (at == std::string::npos)
         return line;
     for (const std::string_view option : deciding)
-        if (const std::string source = options.SourceOf(option); source != "the command line")
-            return line.replace(at, CommandLine.size(), "(" + source + ")");
+        if (const auto source = options.FileLineOf(option))
+            return line.replace(at, CommandLine.size(), "(" + *source + ")");
     return line;
 }
 
@@ -173,9 +179,9 @@ void AddLimits(Report& report, const Options& options, const CallerProfile& call
     std::string timeLeft = "none";
     if (caller.timeLeft)
         timeLeft = Seconds(*caller.timeLeft) +
-                   (options.timeLeftSeconds ? " (" + options.SourceOf("--time-left") + ")" : " (the drop file)");
+                   (options.timeLeftSeconds ? " (" + Source(options, "--time-left") + ")" : " (the drop file)");
     report.Add("time left", timeLeft);
-    const std::string idleFrom = options.idleTimeoutSeconds ? " (" + options.SourceOf("--idle-timeout") + ")"
+    const std::string idleFrom = options.idleTimeoutSeconds ? " (" + Source(options, "--idle-timeout") + ")"
                                                             : " (the default)";
     report.Add("idle timeout",
                (caller.idleTimeout.count() == 0 ? std::string{"never"} : Seconds(caller.idleTimeout)) + idleFrom);

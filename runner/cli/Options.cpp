@@ -485,12 +485,12 @@ bool Options::DoorMode() const
     return false;
 }
 
-std::string Options::SourceOf(std::string_view option) const
+std::optional<std::string> Options::FileLineOf(std::string_view option) const
 {
     for (const OptionFromFile& given : fromOptionsFile)
         if (given.name == option && !given.overridden)
             return Quoted(*optionsFile) + " line " + std::to_string(given.line);
-    return "the command line";
+    return std::nullopt;
 }
 
 namespace {

@@ -110,9 +110,9 @@ struct Options {
     // Any door option given: a door row of OptionTable.
     bool DoorMode() const;
 
-    // Where the option's value came from, as --check names it: "the command
-    // line", or the options file and its line.
-    std::string SourceOf(std::string_view option) const;
+    // Where the option's value came from when the options file gave it, as
+    // --check names it: the file and its line, `"door.opts" line 3`.
+    std::optional<std::string> FileLineOf(std::string_view option) const;
 
     bool operator==(const Options&) const = default;
 };

@@ -262,8 +262,8 @@ TEST_F(OptionsFileTest, HoldsALongDoorLine)
     ASSERT_TRUE(fromTheFile) << errors;
     Options got = *fromTheFile->options;
     EXPECT_EQ(got.fromOptionsFile.size(), 7u);
-    EXPECT_EQ(got.SourceOf("--idle-timeout"), "\"" + path + "\" line 5");
-    EXPECT_EQ(got.SourceOf("--seed"), "the command line");
+    EXPECT_EQ(got.FileLineOf("--idle-timeout"), "\"" + path + "\" line 5");
+    EXPECT_EQ(got.FileLineOf("--seed"), std::nullopt);
     got.optionsFile.reset();
     got.fromOptionsFile.clear();
     EXPECT_TRUE(got == *fromTheLine->options);
