@@ -3,6 +3,7 @@
 // run stays local all the while: its terminal's charset, its Ctrl-C.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,22 +26,33 @@ bool Shows(const std::vector<std::string>& rows, const std::string& wanted)
     return false;
 }
 
-// colourpager in a tmux window on a UTF-8 terminal, with the limit's options.
-void StartInTmux(const Tmux& tmux, const std::vector<std::string>& limits, const std::string& file)
+// colourpager in a tmux window on a UTF-8 terminal, with the limit's
+// options, under a shell that writes the status it ended with to the file
+// (tmux's own record of it can be missing). The shell's trap lets it
+// outlive a Ctrl-C, which the program meets as it would on its own.
+void StartInTmux(const Tmux& tmux, const std::vector<std::string>& limits, const std::string& file,
+                 const std::string& statusFile)
 {
     std::string command = "env LC_ALL=C.UTF-8 " + std::string{COLOURPAGER_BINARY} + " --poll-us 50";
     for (const std::string& option : limits)
         command += " " + option;
-    tmux.Run({"new-session", "-d", "-s", "door", "-x", "80", "-y", "25", command + " " + file + " 1"});
+    command += " " + file + " 1";
+    tmux.Run({"new-session", "-d", "-s", "door", "-x", "80", "-y", "25",
+              "trap true INT; " + command + "; echo $? > " + statusFile});
     tmux.Run({"set-option", "-t", "door", "remain-on-exit", "on"});
 }
 
-// The status the program ended with, once its window is dead.
-std::string EndStatus(const Tmux& tmux)
+// The status the program ended with, once the shell has written it.
+std::string EndStatus(const std::string& statusFile)
 {
-    if (!tmux.WaitForScreen([](const std::vector<std::string>& rows) { return Shows(rows, "Pane is dead"); }))
+    std::string status;
+    if (!WaitUntil([&] {
+            std::ifstream in(statusFile);
+            std::getline(in, status);
+            return !status.empty();
+        }))
         return "still running";
-    return tmux.Run({"display-message", "-p", "-t", "door", "#{pane_dead_status}"});
+    return status;
 }
 
 struct LimitCase {
@@ -60,12 +72,13 @@ TEST_P(LocalLimit, EndsTheSessionOnTheTerminalsCharset)
 {
     ASSERT_NE(FindProgram("tmux"), "") << "tmux is missing: run scripts/install-deps";
     TempFile text(BoxedText);
+    TempFile status("", "status");
     Tmux tmux;
-    StartInTmux(tmux, GetParam().limits, text.Path());
+    StartInTmux(tmux, GetParam().limits, text.Path(), status.Path());
     ASSERT_TRUE(tmux.WaitForScreen([](const std::vector<std::string>& rows) { return Shows(rows, "MoRe"); }))
         << tmux.Run({"capture-pane", "-p", "-t", "door"});
     EXPECT_TRUE(Shows(tmux.Rows(), "\u2554\u2550\u2557 box")) << tmux.Run({"capture-pane", "-p", "-t", "door"});
-    EXPECT_EQ(EndStatus(tmux), "0\n");
+    EXPECT_EQ(EndStatus(status.Path()), "0");
     EXPECT_TRUE(Shows(tmux.Rows(), GetParam().callerLine)) << tmux.Run({"capture-pane", "-p", "-t", "door"});
 }
 
@@ -82,13 +95,14 @@ TEST(LocalLimit, LeavesCtrlCTheTerminalsInterrupt)
 {
     ASSERT_NE(FindProgram("tmux"), "") << "tmux is missing: run scripts/install-deps";
     TempFile text(BoxedText);
+    TempFile status("", "status");
     Tmux tmux;
-    StartInTmux(tmux, {"--idle-timeout", "600", "--time-left", "600"}, text.Path());
+    StartInTmux(tmux, {"--idle-timeout", "600", "--time-left", "600"}, text.Path(), status.Path());
     ASSERT_TRUE(tmux.WaitForScreen([](const std::vector<std::string>& rows) { return Shows(rows, "MoRe"); }))
         << tmux.Run({"capture-pane", "-p", "-t", "door"});
     EXPECT_TRUE(Shows(tmux.Rows(), "\u2554\u2550\u2557 box")) << tmux.Run({"capture-pane", "-p", "-t", "door"});
     tmux.Run({"send-keys", "-t", "door", "C-c"});
-    EXPECT_EQ(EndStatus(tmux), "130\n");
+    EXPECT_EQ(EndStatus(status.Path()), "130");
 }
 
 } // namespace
