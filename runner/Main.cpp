@@ -77,6 +77,28 @@ SysopLog OpenSysopLog(const Options& options)
     return log;
 }
 
+// A usage error goes where the sysop looks for the door's lines too: the
+// log the command line names, when it can be told, opened by the log's own
+// rules; or the system log, unless the error went there already.
+void LogUsageError(int argc, char** argv, SysopLog& usageLog, bool toSystemLogAlready, const std::string& problem)
+{
+    const std::optional<NamedLog> named = LogNamedIn(argc, argv);
+    if (!named || (!named->path && toSystemLogAlready))
+        return;
+    SysopLog log = SysopLog::SystemLog();
+    if (named->path) {
+        auto opened = SysopLog::OpenFile(*named->path);
+        if (!opened) {
+            usageLog.Notice(SysopLog::Severity::Problem,
+                            opened.Failure().line + ": the usage error was not written there");
+            return;
+        }
+        log = std::move(*opened);
+    }
+    log.KeepNoticesOffTheCaller();
+    log.Notice(SysopLog::Severity::Problem, problem);
+}
+
 // The caller's address before the connection is set up, where the command
 // line alone says which descriptor is the caller's.
 std::optional<std::string> PeerBeforeTheSession(const Options& options)
@@ -119,13 +141,16 @@ int RunColourPager(int argc, char** argv)
     // A door's own command line can be wrong too: a BBS that starts the door
     // on the caller's terminal would show the caller the problem.
     SysopLog usageLog;
-    if (StandardErrorIsTheCallers(NamesADoorOption(argc, argv), {STDIN_FILENO, STDOUT_FILENO})) {
+    const bool usageToSystemLog = StandardErrorIsTheCallers(NamesADoorOption(argc, argv),
+                                                            {STDIN_FILENO, STDOUT_FILENO});
+    if (usageToSystemLog) {
         usageLog = SysopLog::SystemLog();
         usageLog.KeepNoticesOffTheCaller();
     }
     const auto commandLine = ParseCommandLine(argc, argv);
     if (!commandLine) {
         usageLog.Notice(SysopLog::Severity::Problem, commandLine.Failure().line);
+        LogUsageError(argc, argv, usageLog, usageToSystemLog, commandLine.Failure().line);
         return ExitUsage;
     }
     if (!commandLine->options) {

@@ -1,7 +1,9 @@
 #include "runner/check/RunCheck.h"
 
+#include <initializer_list>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -153,13 +155,51 @@ void AddColours(Report& report, const std::optional<ConfigFile>& config)
     }
 }
 
+// Where an option given came from: the options file's line, or the command line.
+std::string Source(const Options& options, std::string_view option)
+{
+    return options.FileLineOf(option).value_or("the command line");
+}
+
+// A decision the command line made, as the options file's where one of the
+// options that makes it came from there.
+std::string FromOptionsFile(const Options& options, std::string line, std::initializer_list<std::string_view> deciding)
+{
+    constexpr std::string_view CommandLine = "(the command line)";
+    const size_t at = line.find(CommandLine);
+    if (at == std::string::npos)
+        return line;
+    for (const std::string_view option : deciding)
+        if (const auto source = options.FileLineOf(option))
+            return line.replace(at, CommandLine.size(), "(" + *source + ")");
+    return line;
+}
+
+// The options the file gave, each with its line, and those the command
+// line overrode.
+std::string OptionsFileLine(const Options& options)
+{
+    std::string taken;
+    std::string overridden;
+    for (const OptionFromFile& option : options.fromOptionsFile) {
+        std::string& list = option.overridden ? overridden : taken;
+        list += (list.empty() ? "" : ", ") + option.name + " (line " + std::to_string(option.line) + ")";
+    }
+    std::string line = Quoted(*options.optionsFile) + ": " + (taken.empty() ? "nothing taken from it" : taken);
+    if (!overridden.empty())
+        line += "; the command line's in place of " + overridden;
+    return line;
+}
+
 void AddLimits(Report& report, const Options& options, const CallerProfile& caller)
 {
     std::string timeLeft = "none";
     if (caller.timeLeft)
-        timeLeft = Seconds(*caller.timeLeft) + (options.timeLeftSeconds ? " (the command line)" : " (the drop file)");
+        timeLeft = Seconds(*caller.timeLeft) +
+                   (options.timeLeftSeconds ? " (" + Source(options, "--time-left") + ")" : " (the drop file)");
     report.Add("time left", timeLeft);
-    const std::string idleFrom = options.idleTimeoutSeconds ? " (the command line)" : " (the default)";
+    const std::string idleFrom = options.idleTimeoutSeconds ? " (" + Source(options, "--idle-timeout") + ")"
+                                                            : " (the default)";
     report.Add("idle timeout",
                (caller.idleTimeout.count() == 0 ? std::string{"never"} : Seconds(caller.idleTimeout)) + idleFrom);
 }
@@ -232,15 +272,17 @@ int RunCheck(const Options& options)
         return Refuse(ExitUsage, planned.Failure().line);
     const ConnectionPlan& plan = *planned;
 
+    if (options.optionsFile)
+        report.Add("options file", OptionsFileLine(options));
     report.Add("mode", plan.profile.door ? "door" : "local");
     report.Add("connection", ConnectionLine(options, plan));
     if (plan.notice)
         report.Add("connection found", *plan.notice);
     report.Add("file", file);
-    report.Add("rows", Rows(options, plan));
-    report.Add("ANSI", Ansi(plan.profile));
-    report.Add("charset", CharsetLine(plan));
-    report.Add("byte 0xFF", FFByteLine(options, plan));
+    report.Add("rows", FromOptionsFile(options, Rows(options, plan), {"--screen-length"}));
+    report.Add("ANSI", FromOptionsFile(options, Ansi(plan.profile), {"--ansi", "--no-ansi"}));
+    report.Add("charset", FromOptionsFile(options, CharsetLine(plan), {"--charset"}));
+    report.Add("byte 0xFF", FromOptionsFile(options, FFByteLine(options, plan), {"--keep-ff"}));
     report.Add("keys before the first page", plan.profile.dropTypeAhead ? "dropped (typed for the BBS)"
                                              : plan.profile.door && options.keyDelayPolls != 0
                                                  ? "kept (--key-delay-polls)"

@@ -168,11 +168,12 @@ constexpr std::array Rows = {
                 "a local run has no socket to the caller"),
     Door(Flag<&Options::telnet>("--telnet")),
     OnlyInADoor(Flag<&Options::keepFF>("--keep-ff"), "a local run sends 0xFF as it is"),
-    Door(Number<&Options::idleTimeoutSeconds>("--idle-timeout", Unsigned32Bits)),
-    Door(Number<&Options::timeLeftSeconds>("--time-left", Unsigned32Bits)),
+    Number<&Options::idleTimeoutSeconds>("--idle-timeout", Unsigned32Bits),
+    Number<&Options::timeLeftSeconds>("--time-left", Unsigned32Bits),
     Flag<&Options::verbose>("--verbose"),
     Text<&Options::logPath>("--log", ArgumentKind::NonEmptyPath),
     Flag<&Options::systemLog>("--syslog"),
+    Text<&Options::optionsFile>("--options", ArgumentKind::NonEmptyPath),
     Flag<&Options::check>("--check"),
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runner/cli/OptionTable.h"
+#include "runner/cli/OptionsFile.h"
 #include "runner/text/CharsetText.h"
 #include "runner/text/Quoted.h"
 #include "runner/text/TextLines.h"
@@ -82,7 +83,7 @@ Pacing and scripting:
                           written to a pipe at once (a door then keeps the
                           keys that came before its first page); default 0
 
-Door (all but --socket-data, --keep-ff and --verbose make a BBS door):
+Door (--dropfile, --socket, --connect and --telnet make the run a door):
   --dropfile PATH         DOOR32.SYS or DOOR.SYS: the caller's ANSI ability,
                           screen length, time left and, for a DOOR32.SYS of a
                           telnet caller, the connection
@@ -106,7 +107,8 @@ Door (all but --socket-data, --keep-ff and --verbose make a BBS door):
                           since a bridge that does not double it loses text.
                           Only with another door option
   --idle-timeout SECONDS  end the session when no key has come for that long;
-                          0: never; default 300 in a door, 0 locally
+                          0: never; default 300 in a door, 0 locally; a
+                          local run stays local
   --time-left SECONDS     the caller's time left; default: the drop file's,
                           else no limit
   --verbose               name on standard error, in one line, the rows, ANSI
@@ -121,9 +123,15 @@ The sysop's log:
                           --log
   When standard error is the caller's own connection (a door on the caller's
   terminal or socket), notices and errors go to the log, else to the system
-  log, never to the caller's screen.
+  log, never to the caller's screen. A usage error is written to the log
+  named too (by the command line or its options file), besides.
 
 General:
+  --options FILE          more options, from FILE, so a door line stays short:
+                          one long option a line, "--name value",
+                          "--name=value" or "name = value", a flag by its
+                          name alone; lines starting with "#" or ";" are
+                          comments. The command line wins over the file
   --check                 show nothing: print what a run with these options
                           would decide (the connection, rows, ANSI, charset,
                           colours, limits, log), one "key: value" line each,
@@ -320,21 +328,152 @@ std::string MissingValueProblem(const CLI::ArgumentMismatch& error)
     return what;
 }
 
-// The first conflict among the options given, the first row refused
-// without a door option next.
-void CheckTogether(const std::vector<std::string_view>& given, const Options& options)
+// An option as given: its row, its text, and where: line 0 for the command
+// line, else the options file's line.
+struct GivenOption {
+    const OptionRow* row;
+    std::string text;
+    int line = 0;
+};
+
+bool IsFlag(const OptionRow& row)
 {
-    const auto named = [&given](std::string_view option) {
-        return std::find(given.begin(), given.end(), option) != given.end();
-    };
-    for (const OptionConflict& conflict : OptionConflicts())
-        if (named(conflict.option) && named(conflict.other))
-            throw UsageProblem{std::string{conflict.option} + " and " + std::string{conflict.other} +
-                               " together: " + std::string{conflict.why}};
+    return row.kind == ArgumentKind::None;
+}
+
+const OptionRow* RowNamed(std::string_view longName)
+{
     for (const OptionRow& row : OptionRows())
-        if (!row.withoutADoor.empty() && named(row.LongName()) && !options.DoorMode())
-            throw UsageProblem{std::string{row.LongName()} +
-                               " without a door option: " + std::string{row.withoutADoor}};
+        if (row.LongName() == longName)
+            return &row;
+    return nullptr;
+}
+
+bool InConflict(std::string_view one, std::string_view other)
+{
+    for (const OptionConflict& conflict : OptionConflicts())
+        if ((conflict.option == one && conflict.other == other) || (conflict.option == other && conflict.other == one))
+            return true;
+    return false;
+}
+
+// What a problem says of a file the run's user did not write, which may be
+// any file at all: its text stays out of the message.
+constexpr std::string_view UnknownWithheld =
+    "an unknown option (the file is not the run's user's: its text is not shown)";
+constexpr std::string_view RefusedWithheld =
+    "the value is refused (the file is not the run's user's: its text is not shown)";
+
+// The options of the file, each checked as the command line's are and named
+// by its line: a name the table has, a value where it takes one, once.
+std::vector<GivenOption> FileOptions(const std::string& path, const OptionsFileLines& file)
+{
+    const auto problem = [&path](int line, const std::string& what) {
+        return UsageProblem{OptionsFileProblem(path, line, what)};
+    };
+    std::vector<GivenOption> options;
+    for (const OptionsFileLine& line : file.lines) {
+        const OptionRow* row = RowNamed(line.name);
+        if (row == nullptr || line.name == "--options") {
+            if (line.name == "--options" || line.name == "--help" || line.name == "--version")
+                throw problem(line.number, line.name + " belongs on the command line");
+            throw problem(line.number,
+                          file.showText ? "unknown option " + Escaped(line.name) : std::string{UnknownWithheld});
+        }
+        for (const GivenOption& earlier : options)
+            if (earlier.row == row)
+                throw problem(line.number, std::string{row->LongName()} + " given twice (first on line " +
+                                               std::to_string(earlier.line) + ")");
+        if (IsFlag(*row) && line.value)
+            throw problem(line.number, std::string{row->LongName()} + " takes no value");
+        if (!IsFlag(*row) && !line.value)
+            throw problem(line.number, std::string{row->LongName()} + " needs a value");
+        options.push_back({.row = row, .text = line.value.value_or(""), .line = line.number});
+    }
+    return options;
+}
+
+// The first conflict among the options given, the first row refused
+// without a door option next. One of the options file's is named by its
+// line, the later one where both are.
+void CheckTogether(const std::vector<GivenOption>& given, const Options& options)
+{
+    const auto find = [&given](std::string_view option) {
+        return std::find_if(given.begin(), given.end(),
+                            [option](const GivenOption& one) { return one.row->LongName() == option; });
+    };
+    const auto problem = [&options](int line, const std::string& what) {
+        return UsageProblem{line == 0 ? what : OptionsFileProblem(*options.optionsFile, line, what)};
+    };
+    for (const OptionConflict& conflict : OptionConflicts()) {
+        const auto one = find(conflict.option);
+        const auto other = find(conflict.other);
+        if (one != given.end() && other != given.end())
+            throw problem(std::max(one->line, other->line), std::string{conflict.option} + " and " +
+                                                                std::string{conflict.other} +
+                                                                " together: " + std::string{conflict.why});
+    }
+    for (const OptionRow& row : OptionRows())
+        if (const auto named = find(row.LongName());
+            !row.withoutADoor.empty() && named != given.end() && !options.DoorMode())
+            throw problem(named->line,
+                          std::string{row.LongName()} + " without a door option: " + std::string{row.withoutADoor});
+}
+
+// The options file the command line names, if any, read and checked.
+struct FileGiven {
+    std::vector<GivenOption> options;
+    bool showText = false; // the run's user wrote it
+};
+
+FileGiven OptionsFileGiven(const std::vector<GivenOption>& fromCommandLine, Options& options)
+{
+    const auto named = std::find_if(fromCommandLine.begin(), fromCommandLine.end(),
+                                    [](const GivenOption& given) { return given.row->LongName() == "--options"; });
+    if (named == fromCommandLine.end())
+        return {};
+    named->row->store(options, ReadArgument(*named->row, named->text));
+    const Result<OptionsFileLines> file = ReadOptionsFile(*options.optionsFile);
+    if (!file)
+        throw UsageProblem{file.Failure().line};
+    return {.options = FileOptions(*options.optionsFile, *file), .showText = file->showText};
+}
+
+// The option's value into its field; a bad value of the options file's
+// named by its line.
+void Store(const GivenOption& option, bool showFileText, Options& options)
+{
+    try {
+        option.row->store(options, ReadArgument(*option.row, option.text));
+    } catch (const UsageProblem& problem) {
+        if (option.line == 0)
+            throw;
+        const std::string what = showFileText
+                                     ? problem.message
+                                     : std::string{option.row->LongName()} + ": " + std::string{RefusedWithheld};
+        throw UsageProblem{OptionsFileProblem(*options.optionsFile, option.line, what)};
+    }
+}
+
+// The file's options the command line leaves standing, the command line's
+// after them: an option the command line gives, or one it gives that cannot
+// go with the file's, overrides the file's.
+std::vector<GivenOption> Merged(std::vector<GivenOption> fromFile, const std::vector<GivenOption>& fromCommandLine,
+                                Options& options)
+{
+    std::vector<GivenOption> merged;
+    for (GivenOption& option : fromFile) {
+        const bool overridden = std::any_of(
+            fromCommandLine.begin(), fromCommandLine.end(), [&](const GivenOption& given) {
+                return given.row == option.row || InConflict(given.row->LongName(), option.row->LongName());
+            });
+        options.fromOptionsFile.push_back(
+            {.name = std::string{option.row->LongName()}, .line = option.line, .overridden = overridden});
+        if (!overridden)
+            merged.push_back(std::move(option));
+    }
+    merged.insert(merged.end(), fromCommandLine.begin(), fromCommandLine.end());
+    return merged;
 }
 
 Problem UsageError(const std::string& message)
@@ -352,12 +491,124 @@ bool Options::DoorMode() const
     return false;
 }
 
+std::optional<std::string> Options::FileLineOf(std::string_view option) const
+{
+    for (const OptionFromFile& given : fromOptionsFile)
+        if (given.name == option && !given.overridden)
+            return Quoted(*optionsFile) + " line " + std::to_string(given.line);
+    return std::nullopt;
+}
+
+namespace {
+
+// Options as named, each with its value if it has one, before they are read.
+using NamedOptions = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// What the options say of the log, when they say one thing.
+std::optional<NamedLog> OneLogNamed(const NamedOptions& options)
+{
+    std::optional<NamedLog> named;
+    int places = 0;
+    for (const auto& [name, value] : options) {
+        if (name == "--log") {
+            ++places;
+            if (value && !value->empty() && !value->starts_with('-'))
+                named = NamedLog{.path = *value};
+        } else if (name == "--syslog") {
+            ++places;
+            if (!value)
+                named = NamedLog{};
+        }
+    }
+    return places == 1 ? named : std::nullopt;
+}
+
+// The options the arguments name before any "--", each with its value,
+// skipped over as the parser would: a value never reaches past the next
+// argument.
+NamedOptions OptionsNamed(int argc, char** argv)
+{
+    NamedOptions given;
+    for (int index = 1; index < argc; ++index) {
+        const std::string argument = argv[index];
+        if (argument == "--")
+            break;
+        if (!argument.starts_with('-'))
+            continue;
+        const size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        std::optional<std::string> value;
+        if (equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+        } else {
+            const OptionRow* row = nullptr;
+            for (const OptionRow& candidate : OptionRows())
+                for (std::string_view names = candidate.names; !names.empty();) {
+                    const size_t comma = names.find(',');
+                    if (names.substr(0, comma) == name)
+                        row = &candidate;
+                    names = comma == std::string_view::npos ? std::string_view{} : names.substr(comma + 1);
+                }
+            if (row != nullptr && !IsFlag(*row) && index + 1 < argc)
+                value = argv[++index];
+        }
+        given.emplace_back(name, std::move(value));
+    }
+    return given;
+}
+
+bool Names(const NamedOptions& given, std::string_view option)
+{
+    return std::any_of(given.begin(), given.end(), [option](const auto& one) { return one.first == option; });
+}
+
+// The options of the one options file the arguments name, when it can be
+// read; none else.
+NamedOptions OptionsOfTheFileNamed(const NamedOptions& given)
+{
+    std::optional<std::string> file;
+    int files = 0;
+    for (const auto& [name, value] : given)
+        if (name == "--options") {
+            ++files;
+            file = value;
+        }
+    if (files != 1 || !file || file->empty())
+        return {};
+    const Result<OptionsFileLines> read = ReadOptionsFile(*file);
+    if (!read)
+        return {};
+    NamedOptions lines;
+    for (const OptionsFileLine& line : read->lines)
+        lines.emplace_back(line.name, line.value);
+    return lines;
+}
+
+bool NamesADoorRow(const NamedOptions& given)
+{
+    for (const OptionRow& row : OptionRows())
+        if (row.door && Names(given, row.LongName()))
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::optional<NamedLog> LogNamedIn(int argc, char** argv)
+{
+    const NamedOptions given = OptionsNamed(argc, argv);
+    if (Names(given, "--log") || Names(given, "--syslog"))
+        return OneLogNamed(given);
+    // The log may be in the options file, when the command line names one.
+    return OneLogNamed(OptionsOfTheFileNamed(given));
+}
+
 bool NamesADoorOption(int argc, char** argv)
 {
     for (int index = 1; index < argc; ++index) {
         const std::string_view argument = argv[index];
         if (argument == "--")
-            return false;
+            break;
         for (const OptionRow& row : OptionRows()) {
             const std::string_view option = row.LongName();
             const bool named = argument.starts_with(option) &&
@@ -366,7 +617,8 @@ bool NamesADoorOption(int argc, char** argv)
                 return true;
         }
     }
-    return false;
+    // A door line kept short may have its door options in the options file.
+    return NamesADoorRow(OptionsOfTheFileNamed(OptionsNamed(argc, argv)));
 }
 
 Result<CommandLine> ParseCommandLine(int argc, char** argv)
@@ -401,15 +653,16 @@ Result<CommandLine> ParseCommandLine(int argc, char** argv)
         options.file = positionals[0];
         if (positionals.size() == 2)
             options.speed = positionals[1];
-        std::vector<std::string_view> given;
+        std::vector<GivenOption> fromCommandLine;
         for (size_t index = 0; index < parsed.size(); ++index) {
             const OptionRow& row = OptionRows()[index];
-            const auto text = SingleValue(parsed[index], row.kind == ArgumentKind::None);
-            if (!text)
-                continue;
-            row.store(options, ReadArgument(row, *text));
-            given.push_back(row.LongName());
+            if (auto text = SingleValue(parsed[index], IsFlag(row)))
+                fromCommandLine.push_back({.row = &row, .text = std::move(*text)});
         }
+        const FileGiven fromFile = OptionsFileGiven(fromCommandLine, options);
+        const std::vector<GivenOption> given = Merged(fromFile.options, fromCommandLine, options);
+        for (const GivenOption& option : given)
+            Store(option, fromFile.showText, options);
         CheckTogether(given, options);
         return CommandLine{.options = std::move(options)};
     } catch (const CLI::ArgumentMismatch& error) {

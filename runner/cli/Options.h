@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runner/output/Charset.h"
 #include "runner/text/Result.h"
@@ -52,6 +53,16 @@ struct ConnectTarget {
     bool operator==(const ConnectTarget&) const = default;
 };
 
+// An option an options file gave: its long name and its line; overridden,
+// when the command line said otherwise.
+struct OptionFromFile {
+    std::string name;
+    int line = 0;
+    bool overridden = false;
+
+    bool operator==(const OptionFromFile&) const = default;
+};
+
 struct Options {
     std::string file;                      // the text file to show
     uint32_t stdinLimitMegabytes = 16;     // FILE -: the most of standard input kept, in memory
@@ -89,12 +100,20 @@ struct Options {
     std::optional<std::string> logPath; // --log: appended to
     bool systemLog = false;             // --syslog: the system log takes the line
 
+    // --options: more options, one a line; the command line wins over them.
+    std::optional<std::string> optionsFile;
+    std::vector<OptionFromFile> fromOptionsFile; // in the file's order
+
     // --check: what the run would decide is printed, and nothing is shown
     // to the caller.
     bool check = false;
 
     // Any door option given: a door row of OptionTable.
     bool DoorMode() const;
+
+    // Where the option's value came from when the options file gave it, as
+    // --check names it: the file and its line, `"door.opts" line 3`.
+    std::optional<std::string> FileLineOf(std::string_view option) const;
 
     bool operator==(const Options&) const = default;
 };
@@ -109,8 +128,18 @@ struct CommandLine {
 // The command line; or the usage error, one line "PROBLEM (see --help)".
 Result<CommandLine> ParseCommandLine(int argc, char** argv);
 
-// Whether the arguments name a door option before any "--", as far as can be
-// told without parsing them: where a usage error may be shown.
+// Where the command line says the sysop's log is, as far as can be told of
+// a line that may not parse: one --log PATH (a path not empty and not an
+// option), or one --syslog, not both, before any "--"; else, with one
+// --options FILE that can be read, the same of the file's lines.
+struct NamedLog {
+    std::optional<std::string> path; // none: the system log
+};
+std::optional<NamedLog> LogNamedIn(int argc, char** argv);
+
+// Whether the arguments name a door option before any "--", or the one
+// options file they name holds one, as far as can be told without parsing
+// them: where a usage error may be shown.
 bool NamesADoorOption(int argc, char** argv);
 
 } // namespace colourpager

@@ -2,20 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
-#include "runner/paths/OwnedDescriptor.h"
-#include "runner/paths/TrustedPath.h"
+#include "runner/paths/TrustedFile.h"
 #include "runner/text/Quoted.h"
 #include "runner/text/TextLines.h"
-#include "runner/text/WholeFile.h"
 #include "runner/text/WholeNumber.h"
 
 namespace colourpager {
@@ -303,44 +296,13 @@ Result<DropFile> ParseDropFile(std::string_view fileName, std::string_view text,
 
 Result<DropFile> LoadDropFile(const std::string& path)
 {
-    const auto refused = [&path](const std::string& why) { return WholeFileProblem(path, why); };
-    const Result<TrustedFolder> place = WalkToTrustedFolder(path);
-    if (!place)
-        return refused(place.Failure().line);
-    // Looked at before it is opened for reading: a device is never opened,
-    // a FIFO never waited for.
-    const OwnedDescriptor found(::openat(place->folder.Get(), place->name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    struct stat status {};
-    if (found.Get() < 0 || ::fstat(found.Get(), &status) != 0)
-        return refused(std::strerror(errno));
-    if (S_ISLNK(status.st_mode))
-        return refused("is a symbolic link: refused");
-    if (S_ISDIR(status.st_mode))
-        return refused(std::strerror(EISDIR));
-    if (S_ISFIFO(status.st_mode))
-        return refused("is a FIFO, not a file: refused");
-    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
-        return refused("is a device, not a file: refused");
-    if (!S_ISREG(status.st_mode))
-        return refused("is not a file: refused");
-    if (const std::string problem = TrustedNameProblem(*place, status); !problem.empty())
-        return refused(problem);
-
-    const OwnedDescriptor file(
-        ::openat(place->folder.Get(), place->name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-    struct stat opened {};
-    if (file.Get() < 0 || ::fstat(file.Get(), &opened) != 0)
-        return refused(std::strerror(errno));
-    if (opened.st_dev != status.st_dev || opened.st_ino != status.st_ino)
-        return refused("was replaced while it was opened: refused");
-    const Result<std::string> text = ReadWholeRegularFile(file.Get(), path, DropFileSizeLimit);
-    if (!text)
-        return text.Failure();
+    const Result<TrustedText> read = ReadTrustedFile(path, DropFileSizeLimit);
+    if (!read)
+        return read.Failure();
     // A file the run's own user did not write may be any file at all: its
     // bytes stay out of the problem, which still names the field and line.
-    const ValuesInProblems values = status.st_uid == ::geteuid() ? ValuesInProblems::Quoted
-                                                                 : ValuesInProblems::Withheld;
-    return ParseDropFile(path, *text, values);
+    const ValuesInProblems values = read->ownedByRunUser ? ValuesInProblems::Quoted : ValuesInProblems::Withheld;
+    return ParseDropFile(path, read->text, values);
 }
 
 } // namespace colourpager

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/Child.h"
+#include "tests/e2e/DropFiles.h"
 #include "tests/e2e/ScreenChecks.h"
 #include "tests/e2e/Texts.h"
 
@@ -43,7 +44,8 @@ void ExpectEndedFor(PtyChild& child, const std::string& callerLine, const std::s
 TEST(DoorTimeLimit, NoKeyForTheIdleTimeoutEndsTheSession)
 {
     TempFile text(NumberedLines(60));
-    PtyChild child({"--idle-timeout", "1", text.Path(), "1"}, Feed::Cp437);
+    TempFile dropFile(AnsiCallerDoorSys, "door.sys");
+    PtyChild child({"--dropfile", dropFile.Path(), "--idle-timeout", "1", text.Path(), "1"}, Feed::Cp437);
     ASSERT_TRUE(child.WaitFor(ShowsMore)) << child.Screen().Text();
     ExpectEndedFor(child, IdleLine, IdleNote);
 }
@@ -51,7 +53,8 @@ TEST(DoorTimeLimit, NoKeyForTheIdleTimeoutEndsTheSession)
 TEST(DoorTimeLimit, IgnoredKeysRestartTheIdleClock)
 {
     TempFile text(NumberedLines(60));
-    PtyChild child({"--idle-timeout", "1", text.Path(), "1"}, Feed::Cp437);
+    TempFile dropFile(AnsiCallerDoorSys, "door.sys");
+    PtyChild child({"--dropfile", dropFile.Path(), "--idle-timeout", "1", text.Path(), "1"}, Feed::Cp437);
     ASSERT_TRUE(child.WaitFor(ShowsMore)) << child.Screen().Text();
     TypeIgnoredKeys(child, 2s);
     ASSERT_TRUE(child.Running()) << "ended although a key came every 0.3 s: " << child.Errors();
@@ -62,7 +65,8 @@ TEST(DoorTimeLimit, IgnoredKeysRestartTheIdleClock)
 TEST(DoorTimeLimit, TheTimeLeftRunsOutWhileKeysCome)
 {
     TempFile text(NumberedLines(60));
-    PtyChild child({"--time-left", "1", text.Path(), "1"}, Feed::Cp437);
+    TempFile dropFile(AnsiCallerDoorSys, "door.sys");
+    PtyChild child({"--dropfile", dropFile.Path(), "--time-left", "1", text.Path(), "1"}, Feed::Cp437);
     ASSERT_TRUE(child.WaitFor(ShowsMore)) << child.Screen().Text();
     TypeIgnoredKeys(child, Deadline);
     ExpectEndedFor(child, TimeUpLine, TimeUpNote);

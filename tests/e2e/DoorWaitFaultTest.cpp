@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/e2e/Child.h"
+#include "tests/e2e/DropFiles.h"
 #include "tests/e2e/Loopback.h"
 #include "tests/e2e/Texts.h"
 
@@ -142,6 +143,10 @@ public:
             arguments = {"--dropfile", dropFile_->Path()};
         } else if (line == Line::TelnetService) {
             arguments = {"--telnet"};
+        } else {
+            // A stdio door is one by its drop file.
+            dropFile_.emplace(AnsiCallerDoorSys, "door.sys");
+            arguments = {"--dropfile", dropFile_->Path()};
         }
         arguments.insert(arguments.end(), options.begin(), options.end());
         arguments.push_back(file);

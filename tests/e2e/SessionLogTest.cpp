@@ -342,14 +342,33 @@ private:
     int slave_ = -1;
 };
 
+// A door's command line that is wrong, on a BBS that shows the door's
+// standard error to no one: the log the line names takes the error, and
+// the caller sees nothing of it.
+TEST(SessionLog, TakesADoorsUsageErrorKeptOffTheCallersTerminal)
+{
+    LogFile log;
+    CallersTerminal terminal;
+    const pid_t pid = StartColourPager({"--log", log.Path(), "--dropfile", "door.sys", "--charset", "c", "news.txt"},
+                                       terminal.OnAllStandardDescriptors());
+    std::optional<int> status;
+    const std::string shown = terminal.ReadUntilExit(pid, status);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(shown, "");
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_TRUE(HasNotice(NoticesOf(lines), "problem", "--charset: \"c\" is not cp437, utf8 or auto (see --help)"))
+        << ReadFile(log.Path());
+}
+
 TEST(SessionLog, KeepsNoticesOffTheCallersTerminal)
 {
     TempFile config("Color1 = 14\nnot a setting\n", "colourpager.ini");
     TempFile text(NumberedLines(60));
+    TempFile dropFile(AnsiCallerDoorSys, "door.sys");
     LogFile log;
     CallersTerminal terminal;
-    const pid_t pid = StartColourPager({"--log", log.Path(), "--config", config.Path(), "--verbose", "--idle-timeout",
-                                        "1", "--poll-us", "50", text.Path(), "1"},
+    const pid_t pid = StartColourPager({"--log", log.Path(), "--config", config.Path(), "--verbose", "--dropfile",
+                                        dropFile.Path(), "--idle-timeout", "1", "--poll-us", "50", text.Path(), "1"},
                                        terminal.OnAllStandardDescriptors());
     std::optional<int> status;
     const std::string shown = terminal.ReadUntilExit(pid, status);
@@ -592,10 +611,11 @@ TEST(SystemLog, TakesTheNoticesKeptOffTheCallersTerminal)
         GTEST_SKIP() << "needs root and unshare for a system log of the test's own";
     SystemLogStandIn systemLog;
     TempFile text(NumberedLines(60));
+    TempFile dropFile(AnsiCallerDoorSys, "door.sys");
     CallersTerminal terminal;
-    const pid_t pid = StartProgram(
-        systemLog.Command({"--seed", "1", "--idle-timeout", "1", "--poll-us", "50", text.Path(), "1"}),
-        terminal.OnAllStandardDescriptors());
+    const pid_t pid = StartProgram(systemLog.Command({"--seed", "1", "--dropfile", dropFile.Path(), "--idle-timeout",
+                                                      "1", "--poll-us", "50", text.Path(), "1"}),
+                                   terminal.OnAllStandardDescriptors());
     std::optional<int> status;
     const std::string shown = terminal.ReadUntilExit(pid, status);
     EXPECT_EQ(status, 0);
@@ -618,7 +638,7 @@ TEST(SystemLog, TakesADoorsUsageErrorKeptOffTheCallersTerminal)
         GTEST_SKIP() << "needs root and unshare for a system log of the test's own";
     SystemLogStandIn systemLog;
     CallersTerminal terminal;
-    const pid_t pid = StartProgram(systemLog.Command({"--idle-timeout", "1", "--bogus", "news.txt"}),
+    const pid_t pid = StartProgram(systemLog.Command({"--dropfile", "door.sys", "--bogus", "news.txt"}),
                                    terminal.OnAllStandardDescriptors());
     std::optional<int> status;
     const std::string shown = terminal.ReadUntilExit(pid, status);

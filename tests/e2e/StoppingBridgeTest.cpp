@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "tests/e2e/Child.h"
+#include "tests/e2e/DropFiles.h"
 #include "tests/e2e/ScreenChecks.h"
 #include "tests/e2e/Texts.h"
 
@@ -50,7 +51,10 @@ TEST_P(StoppingBridge, GetsTheDoorsLastBytes)
 {
     const EndingCase& ending = GetParam();
     TempFile text(NumberedLines(ending.lines));
-    std::vector<std::string> arguments = ending.arguments;
+    // The drop file makes the run a door, which a BBS's bridge runs.
+    TempFile dropFile(AnsiCallerDoorSys, "door.sys");
+    std::vector<std::string> arguments = {"--dropfile", dropFile.Path()};
+    arguments.insert(arguments.end(), ending.arguments.begin(), ending.arguments.end());
     arguments.insert(arguments.end(), {"--seed", "1", "--poll-us", "50", text.Path(), "1"});
     PtyChild child(arguments, Feed::Cp437);
     ASSERT_TRUE(child.WaitFor(ending.ready)) << child.Screen().Text();

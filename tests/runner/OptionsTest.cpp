@@ -139,11 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
                          o.socketData = SocketData::Raw;
                      },
                      true},
+        // The limits alone keep a local or SSH run local.
         AcceptedCase{"IdleTimeoutNever",
                      {"--idle-timeout", "0", "text.txt"},
                      [](Options& o) { o.idleTimeoutSeconds = 0; },
-                     true},
-        AcceptedCase{"TimeLeft", {"--time-left", "600", "text.txt"}, [](Options& o) { o.timeLeftSeconds = 600; }, true},
+                     false},
+        AcceptedCase{
+            "TimeLeft", {"--time-left", "600", "text.txt"}, [](Options& o) { o.timeLeftSeconds = 600; }, false},
         AcceptedCase{"EveryDoorOptionButTelnet",
                      {"--dropfile", "DOOR.SYS", "--socket", "7", "--idle-timeout", "60", "--time-left", "4294967295",
                       "text.txt", "3"},
@@ -278,7 +280,7 @@ TEST(CommandLine, HelpNamesEveryOptionWithinEightyColumns)
           "--poll-us",    "--pace",           "--seed",    "--key-delay-polls", "--dropfile",     "--socket",
           "--connect",    "--socket-data",    "--telnet",  "--idle-timeout",    "--time-left",    "--ansi",
           "--verbose",    "--no-final-pause", "--log",     "--syslog",          "--check",        "-h, --help",
-          "--version",    "--stdin-limit"}) {
+          "--version",    "--stdin-limit",    "--options"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos);
     }
@@ -352,7 +354,7 @@ TEST(NamesADoorOption, LooksAtTheOptionsBeforeTheirEnd)
     };
     EXPECT_TRUE(names({"--dropfile", "door.sys", "news.txt"}));
     EXPECT_TRUE(names({"--telnet", "--bogus"}));
-    EXPECT_TRUE(names({"--time-left=60", "news.txt"}));
+    EXPECT_FALSE(names({"--time-left=60", "--idle-timeout", "60", "news.txt"}));
     EXPECT_TRUE(names({"--socket", "3", "news.txt"}));
     EXPECT_FALSE(names({"--socket-data", "raw", "news.txt"}));
     EXPECT_FALSE(names({"--telnetx", "news.txt"}));
