@@ -110,6 +110,25 @@ std::optional<std::string> PeerBeforeTheSession(const Options& options)
     return std::nullopt;
 }
 
+// A door's own command line can be wrong too, and so can anything found
+// before its log is known: a BBS that starts the door on the caller's
+// terminal, or inetd, which gives it the caller's socket, would show the
+// caller the problem. It goes to the system log there.
+bool UsageGoesToTheSystemLog(int argc, char** argv)
+{
+    return StandardErrorIsTheCallers(NamesADoorOption(argc, argv), {STDIN_FILENO, STDOUT_FILENO});
+}
+
+SysopLog LogBeforeTheOptions(bool toSystemLog)
+{
+    SysopLog log;
+    if (toSystemLog) {
+        log = SysopLog::SystemLog();
+        log.KeepNoticesOffTheCaller();
+    }
+    return log;
+}
+
 // The line of a run that ended before its session began: the caller's node
 // and name in it once the drop file has told them.
 void RecordEarlyEnd(SysopLog& log, const Options& options, const CallerProfile* caller,
@@ -138,15 +157,8 @@ int RunColourPager(int argc, char** argv)
     BlockFollowedSignals();
     InstallSignalHandlers();
     AllowWaitTimeLeeway();
-    // A door's own command line can be wrong too: a BBS that starts the door
-    // on the caller's terminal would show the caller the problem.
-    SysopLog usageLog;
-    const bool usageToSystemLog = StandardErrorIsTheCallers(NamesADoorOption(argc, argv),
-                                                            {STDIN_FILENO, STDOUT_FILENO});
-    if (usageToSystemLog) {
-        usageLog = SysopLog::SystemLog();
-        usageLog.KeepNoticesOffTheCaller();
-    }
+    const bool usageToSystemLog = UsageGoesToTheSystemLog(argc, argv);
+    SysopLog usageLog = LogBeforeTheOptions(usageToSystemLog);
     const auto commandLine = ParseCommandLine(argc, argv);
     if (!commandLine) {
         usageLog.Notice(SysopLog::Severity::Problem, commandLine.Failure().line);
@@ -271,8 +283,14 @@ int main(int argc, char** argv)
     try {
         return RunColourPager(argc, argv);
     } catch (const std::exception& problem) {
-        // The session, if there was one, has restored the terminal on the way here.
-        std::cerr << "colourpager: " << problem.what() << '\n';
+        // The session, if there was one, has restored the terminal on the way
+        // here; its log is gone, so the problem goes where a usage error goes.
+        try {
+            LogBeforeTheOptions(UsageGoesToTheSystemLog(argc, argv))
+                .Notice(colourpager::SysopLog::Severity::Problem, problem.what());
+        } catch (const std::exception&) {
+            // Nowhere left to say it: the status says it.
+        }
         return colourpager::ExitFileProblem;
     }
 }
