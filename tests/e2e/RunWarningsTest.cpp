@@ -149,9 +149,11 @@ TEST(RunWarnings, AreOnTheScreenAgainAfterALocalSessionInTmux)
     TempFile text(NumberedLines(60));
     TempFile config(Colours + "words\n", "colours.ini");
     Tmux tmux;
+    // The shell says when the program has ended: tmux's own note of a dead
+    // pane does not always come.
     tmux.Run({"new-session", "-d", "-s", "door", "-x", "80", "-y", "25",
               std::string{COLOURPAGER_BINARY} + " --charset utf8 --poll-us 50 --verbose --config " + config.Path() +
-                  " " + text.Path() + " fast"});
+                  " " + text.Path() + " fast; echo colourpager ended $?"});
     tmux.Run({"set-option", "-t", "door", "remain-on-exit", "on"});
     const auto shows = [](const std::vector<std::string>& rows, std::string_view wanted) {
         for (const std::string& row : rows)
@@ -166,7 +168,7 @@ TEST(RunWarnings, AreOnTheScreenAgainAfterALocalSessionInTmux)
     EXPECT_FALSE(shows(tmux.Rows(), speedWarning)) << tmux.Run({"capture-pane", "-p", "-t", "door"});
     tmux.Run({"send-keys", "-t", "door", "n"});
     EXPECT_TRUE(tmux.WaitForScreen([&](const std::vector<std::string>& rows) {
-        return shows(rows, "Pane is dead") && shows(rows, speedWarning) && shows(rows, configWarning) &&
+        return shows(rows, "colourpager ended 0") && shows(rows, speedWarning) && shows(rows, configWarning) &&
                shows(rows, "colourpager: caller: 25 rows (the window size), ANSI (the default)");
     })) << tmux.Run({"capture-pane", "-p", "-t", "door"});
 }
@@ -176,7 +178,9 @@ TEST(RunWarnings, AreOnTheScreenAgainAfterALocalSessionInTmux)
 TEST(RunWarnings, AreNamedOnceWhereStandardErrorIsNotTheTerminal)
 {
     TempFile text(Text);
-    PtyChild child({"--poll-us", "0", text.Path(), "fast"}, Feed::Cp437);
+    // The charset the screen reads: a UTF-8 locale would otherwise send
+    // UTF-8, and a prompt's frame read as code page 437 overflows its row.
+    PtyChild child({"--charset", "cp437", "--poll-us", "0", text.Path(), "fast"}, Feed::Cp437);
     ASSERT_TRUE(child.WaitFor([](const screen::Screen& screen) { return screen.RowText(1) == "Aa4"; }))
         << child.Screen().Text();
     child.Type("\r");
