@@ -209,6 +209,9 @@ int RunCheck(const Options& options)
     report.Add("mode", plan.profile.door ? "door" : "local");
     report.Add("connection", ConnectionLine(options, plan));
     report.Add("file", file);
+    report.Add("drop file", described->dropFilePath ? Quoted(*described->dropFilePath) + " (" +
+                                                          std::string{FormatName(described->dropFile->kind)} + ")"
+                                                    : std::string{"none"});
     report.Add("rows", Rows(options, plan));
     report.Add("ANSI", Ansi(plan.profile));
     report.Add("charset", CharsetLine(plan));
