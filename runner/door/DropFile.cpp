@@ -6,10 +6,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <memory>
-#include <ranges>
 #include <span>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -167,10 +165,13 @@ Result<FoundDropFile> LoadFromFolder(const std::string& folderPath)
             searched += (searched.empty() ? "" : ", ") + std::string{format.name};
         return refused("is a directory without a drop file (" + searched + ", in any case)");
     }
-    const size_t first = std::ranges::min(*names | std::views::transform(rank));
+    size_t first = formats.size();
+    for (const std::string& name : *names)
+        first = std::min(first, rank(name));
     std::vector<std::string> taken;
-    std::ranges::copy_if(*names, std::back_inserter(taken),
-                         [&](const std::string& name) { return rank(name) == first; });
+    for (const std::string& name : *names)
+        if (rank(name) == first)
+            taken.push_back(name);
     if (taken.size() > 1)
         return refused("holds " + NameList(taken) + ", which may be different callers': name the one to read");
     place->name = taken.front();
