@@ -236,6 +236,12 @@ Result<FoundDropFile> LoadDropFile(const std::string& path)
             return LoadInAnotherCase(path, *place);
     } else if (S_ISDIR(status.st_mode)) {
         return LoadFromFolder(path);
+    } else if (struct stat target{}; S_ISLNK(status.st_mode) &&
+                                     ::fstatat(place->folder.Get(), place->name.c_str(), &target, 0) == 0 &&
+                                     S_ISDIR(target.st_mode)) {
+        // A link to the node's folder is walked into as the path's other
+        // links are, by the walk's rules; a link to a file stays refused.
+        return LoadFromFolder(path);
     }
     return ReadFound(*place, path, std::nullopt);
 }

@@ -30,10 +30,10 @@ bool NamedDorInfo(std::string_view lowerCaseName)
     return node.empty() || (node.size() == 1 && node[0] >= '1' && node[0] <= '9');
 }
 
-// The search order: DOOR32.SYS names the socket; DOOR.SYS and CHAIN.TXT
-// give ANSI, the screen length and the time left in seconds; DOORFILE.SR
-// the screen length in minutes' company; SFDOORS.DAT the node; DORINFOx.DEF
-// the least.
+// The search order, the formats that tell the most first: DOOR32.SYS
+// names the socket; DOOR.SYS and CHAIN.TXT give ANSI, the screen length and
+// the time left to the second; DOORFILE.SR the screen length too, the time
+// in minutes; SFDOORS.DAT the node; DORINFOx.DEF the least.
 constexpr std::array<DropFileFormat, 6> Formats = {{
     {DropFile::Kind::Door32, "DOOR32.SYS", Named<Door32SysName>, ParseDoor32Sys},
     {DropFile::Kind::DoorSys, "DOOR.SYS", Named<DoorSysName>, ParseDoorSys},

@@ -1010,6 +1010,23 @@ TEST_F(FindDropFileTest, TheExactNameIsReadWithoutANotice)
     EXPECT_EQ(found->notice, std::nullopt);
 }
 
+// A link to the node's folder is followed as a link on the way to a file
+// is; one to a file is refused, as it is when named itself.
+TEST_F(FindDropFileTest, ALinkToTheFolderIsWalkedInto)
+{
+    ASSERT_EQ(::mkdir(In("temp1").c_str(), 0700), 0);
+    Write("temp1/DOOR.SYS", Text(DoorSysShortLines()));
+    ASSERT_EQ(::symlink("temp1", In("node1").c_str()), 0);
+    const colourpager::Result<FoundDropFile> found = LoadDropFile(In("node1"));
+    ASSERT_TRUE(found) << found.Failure().line;
+    EXPECT_EQ(found->path, In("node1") + "/DOOR.SYS");
+    EXPECT_EQ(ForTheDisplay(found->dropFile), DropFileReading{DoorSys(true, 24, 3600s)});
+
+    ASSERT_EQ(::symlink("temp1/DOOR.SYS", In("door.sys").c_str()), 0);
+    EXPECT_EQ(Loaded(In("door.sys")),
+              DropFileReading{Problem{"\"" + In("door.sys") + "\": is a symbolic link: refused"}});
+}
+
 struct OtherCaseCase {
     const char* name;
     std::string given;
