@@ -1103,3 +1103,156 @@ TEST_P(LoadPlantedDropFile, IsRefusedWhenFoundInItsFolder)
 }
 
 } // namespace
+
+namespace {
+
+// The drop files Mystic BBS 1.10 wrote for caller1 on node 1 (menu commands
+// D3, DG, DD and DC), as they were but for the BBS's folder: read whole,
+// names included, and never the password DOOR.SYS holds.
+constexpr std::string_view MysticDorInfo1Def = "Pager Test BBS\n"
+                                               "Sysop\n"
+                                               "\n"
+                                               "COM1\n"
+                                               "38400 BAUD,N,8,1\n"
+                                               "0\n"
+                                               "caller1\n"
+                                               "\n"
+                                               "Loopback\n"
+                                               "1\n"
+                                               "20\n"
+                                               "120\n"
+                                               "-1\n";
+constexpr std::string_view MysticChainTxt = "2\n"
+                                            "caller1\n"
+                                            "caller1\n"
+                                            "\n"
+                                            "58\n"
+                                            "M\n"
+                                            "0\n"
+                                            "00/00/80\n"
+                                            "80\n"
+                                            "25\n"
+                                            "20\n"
+                                            "0\n"
+                                            "0\n"
+                                            "1\n"
+                                            "1\n"
+                                            "7200\n"
+                                            "/mystic/text/\n"
+                                            "/mystic/data/\n"
+                                            "SYSOP.1\n"
+                                            "38400\n"
+                                            "1\n"
+                                            "Pager Test BBS\n"
+                                            "Sysop\n"
+                                            "81294\n"
+                                            "0\n"
+                                            "0\n"
+                                            "0\n"
+                                            "0\n"
+                                            "0\n"
+                                            "8N1\n";
+constexpr std::string_view MysticDoor32Sys = "2\n"
+                                             "0\n"
+                                             "38400\n"
+                                             "Mystic 1.10 A38\n"
+                                             "2\n"
+                                             "caller1\n"
+                                             "caller1\n"
+                                             "20\n"
+                                             "120\n"
+                                             "1\n"
+                                             "1\n";
+constexpr std::string_view MysticDoorSys = "COM1:\n"
+                                           "38400\n"
+                                           "8\n"
+                                           "1\n"
+                                           "38400\n"
+                                           "Y\n"
+                                           "N\n"
+                                           "Y\n"
+                                           "Y\n"
+                                           "caller1\n"
+                                           "Loopback\n"
+                                           "\n"
+                                           "\n"
+                                           "SECRET1\n"
+                                           "20\n"
+                                           "1\n"
+                                           "00/00/80\n"
+                                           "7200\n"
+                                           "120\n"
+                                           "GR\n"
+                                           "25\n"
+                                           "N\n"
+                                           "\n"
+                                           "\n"
+                                           "\n"
+                                           "2\n"
+                                           "\n"
+                                           "0\n"
+                                           "0\n"
+                                           "0\n"
+                                           "10000\n"
+                                           "2440000\n"
+                                           "/mystic/data/\n"
+                                           "/mystic/msgs/\n"
+                                           "Sysop\n"
+                                           "caller1\n"
+                                           "00:00\n"
+                                           "Y\n"
+                                           "N\n"
+                                           "Y\n"
+                                           "3\n"
+                                           "0\n"
+                                           "00/00/00\n"
+                                           "00:00\n"
+                                           "00:00\n"
+                                           "32768\n"
+                                           "0\n"
+                                           "0\n"
+                                           "0\n"
+                                           "\n"
+                                           "0\n"
+                                           "0\n";
+
+struct WrittenCase {
+    const char* name;
+    std::string fileName;
+    std::string_view text;
+    DropFile reading;
+};
+
+void PrintTo(const WrittenCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class MysticDropFile : public testing::TestWithParam<WrittenCase> {};
+
+TEST_P(MysticDropFile, GivesTheCallerAsMysticDescribedThem)
+{
+    EXPECT_EQ(ParseDropFile(GetParam().fileName, GetParam().text), DropFileReading{GetParam().reading});
+}
+
+DropFile Named(DropFile dropFile, std::optional<std::string> node, std::string callerName)
+{
+    dropFile.node = std::move(node);
+    dropFile.callerName = std::move(callerName);
+    return dropFile;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MysticDropFile,
+                         testing::Values(WrittenCase{"Door32Sys", "/mystic/temp1/door32.sys", MysticDoor32Sys,
+                                                     Named(Door32(true, 120min, 0), "1", "caller1")},
+                                         WrittenCase{"DoorSys", "/mystic/temp1/DOOR.SYS", MysticDoorSys,
+                                                     Named(DoorSys(true, 25, 7200s), "1", "caller1")},
+                                         WrittenCase{"DorInfo1Def", "/mystic/temp1/DORINFO1.DEF", MysticDorInfo1Def,
+                                                     Named(DorInfo(true, 120min), "1", "caller1")},
+                                         WrittenCase{"ChainTxt", "/mystic/temp1/CHAIN.TXT", MysticChainTxt,
+                                                     Named(ChainTxt(true, 25, 7200s), std::nullopt, "caller1")}),
+                         [](const testing::TestParamInfo<WrittenCase>& param) {
+                             return std::string{param.param.name};
+                         });
+
+} // namespace
