@@ -1,7 +1,8 @@
-// CHAIN.TXT, WWIV's: 31 lines as WWIV writes it, 30 as Mystic does (one log
-// file's name fewer, after line 19); every field read is on lines 1 to 16,
-// where both agree. ANSI is 1, anything else none; an empty screen rows, or
-// 0, is none; an empty seconds left is no time limit.
+// CHAIN.TXT, WWIV's: 31 lines in its first layout, 37 as WWIV 5 writes it,
+// 30 as Mystic does (one log file's name fewer, after line 19); every field
+// read is on lines 1 to 16, where all agree. ANSI is 1, anything else none;
+// an empty screen rows, or 0, is none; an empty seconds left is no time
+// limit, and a fraction of a second (WWIV writes "2985.00") is dropped.
 #include "runner/door/DropFileFormats.h"
 
 namespace colourpager {
@@ -36,7 +37,7 @@ Result<DropFile> ParseChainTxt(const FieldReader& file)
         return ansi.Failure();
     dropFile.ansi = *ansi == Ansi;
 
-    const auto timeLeft = file.TimeLeftField(SecondsLeftLine, "seconds left", TimeUnit::Seconds);
+    const auto timeLeft = file.TimeLeftField(SecondsLeftLine, "seconds left", TimeUnit::Seconds, Fraction::Dropped);
     if (!timeLeft)
         return timeLeft.Failure();
     dropFile.timeLeft = *timeLeft;

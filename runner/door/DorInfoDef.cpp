@@ -1,5 +1,6 @@
 // DORINFOx.DEF, x the node (DORINFO1.DEF, or DORINFO.DEF with none): 13
-// lines. The port, on line 4, is not checked ("COM1" comes for a telnet
+// lines, or 12 without the last (the FOSSIL flag, which WWIV leaves out),
+// since the fields read end at line 12. The port, on line 4, is not checked ("COM1" comes for a telnet
 // caller too). The graphics field is 0 for plain text and any other number
 // for ANSI (1 where QuickBBS and RemoteAccess wrote it, 2 where RBBS did),
 // an empty one none; an empty minutes left is no time limit.
@@ -9,7 +10,7 @@ namespace colourpager {
 
 namespace {
 
-constexpr int LineCount = 13;
+constexpr int LineCount = 12; // the 13th is not read
 
 constexpr int FirstNameLine = 7;
 constexpr int LastNameLine = 8; // empty for a caller of one name
@@ -20,7 +21,7 @@ constexpr int MinutesLeftLine = 12;
 
 Result<DropFile> ParseDorInfoDef(const FieldReader& file)
 {
-    if (auto problem = file.TooFewLines("DORINFOx.DEF", LineCount, false))
+    if (auto problem = file.TooFewLines("DORINFOx.DEF", LineCount, true))
         return *problem;
     DropFile dropFile;
     dropFile.kind = DropFile::Kind::DorInfoDef;

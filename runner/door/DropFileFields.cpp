@@ -54,6 +54,19 @@ std::string_view LastComponent(std::string_view fileName)
     return slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
 }
 
+// The value without a fraction of decimal digits after a point ("2985.00"),
+// where one may stand; as it is otherwise.
+std::string_view WithoutFraction(std::string_view value, Fraction fraction)
+{
+    const size_t point = value.find('.');
+    if (fraction == Fraction::None || point == std::string_view::npos || point == 0 || point + 1 == value.size())
+        return value;
+    const std::string_view digits = value.substr(point + 1);
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return value;
+    return value.substr(0, point);
+}
+
 } // namespace
 
 Problem WholeFileProblem(std::string_view fileName, const std::string& what)
@@ -106,11 +119,12 @@ std::optional<Problem> FieldReader::TooFewLines(std::string_view format, int nee
                        (orMore ? "at least " : "") + std::to_string(needed));
 }
 
-Result<std::optional<int>> FieldReader::NumberField(int lineNumber, const char* field, IfEmpty ifEmpty) const
+Result<std::optional<int>> FieldReader::NumberField(int lineNumber, const char* field, IfEmpty ifEmpty,
+                                                    Fraction fraction) const
 {
     constexpr NumberRange Ints{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
     const std::string_view value = Line(lineNumber);
-    const NumberReading reading = ReadWholeNumber(value, Ints, NumberSyntax::Signed);
+    const NumberReading reading = ReadWholeNumber(WithoutFraction(value, fraction), Ints, NumberSyntax::Signed);
     switch (reading.form) {
     case NumberReading::Form::Number:
         return static_cast<int>(reading.value);
@@ -126,10 +140,10 @@ Result<std::optional<int>> FieldReader::NumberField(int lineNumber, const char* 
     return std::optional<int>{};
 }
 
-Result<std::optional<std::chrono::seconds>> FieldReader::TimeLeftField(int lineNumber, const char* field,
-                                                                       TimeUnit unit) const
+Result<std::optional<std::chrono::seconds>> FieldReader::TimeLeftField(int lineNumber, const char* field, TimeUnit unit,
+                                                                       Fraction fraction) const
 {
-    const auto number = NumberField(lineNumber, field, IfEmpty::NotGiven);
+    const auto number = NumberField(lineNumber, field, IfEmpty::NotGiven, fraction);
     if (!number)
         return number.Failure();
     if (!*number)

@@ -21,6 +21,10 @@ enum class IfEmpty { Problem, NotGiven };
 // The unit a time left is written in.
 enum class TimeUnit { Seconds, Minutes };
 
+// Whether a number may have a fraction (digits after a point), which is
+// dropped: WWIV writes CHAIN.TXT's seconds left as "2985.00".
+enum class Fraction { None, Dropped };
+
 class FieldReader {
 public:
     FieldReader(std::string_view fileName, std::string_view text, ValuesInProblems values);
@@ -50,11 +54,13 @@ public:
 
     // The number on the line, which an int holds and a sign may lead; none
     // for an empty line that may be empty.
-    Result<std::optional<int>> NumberField(int lineNumber, const char* field, IfEmpty ifEmpty) const;
+    Result<std::optional<int>> NumberField(int lineNumber, const char* field, IfEmpty ifEmpty,
+                                           Fraction fraction = Fraction::None) const;
 
     // A time left: an empty field gives none (no limit), a number below 0
     // gives 0.
-    Result<std::optional<std::chrono::seconds>> TimeLeftField(int lineNumber, const char* field, TimeUnit unit) const;
+    Result<std::optional<std::chrono::seconds>> TimeLeftField(int lineNumber, const char* field, TimeUnit unit,
+                                                              Fraction fraction = Fraction::None) const;
 
     // The caller's screen length, 0 to 32767: 0 and an empty field give none.
     Result<std::optional<int>> ScreenLengthField(int lineNumber, const char* field) const;

@@ -9,7 +9,9 @@
 // and a time left below 0 is 0.
 #pragma once
 
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "runner/door/DropFile.h"

@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
         DoorRefusingDropFileCase{"PageLengthNotANumber", "door.sys", Joined(DoorSys("GR", "many"), "\n")},
         DoorRefusingDropFileCase{"Missing", "door32.sys", std::nullopt},
         DoorRefusingDropFileCase{"ChainTxtShort", "chain.txt", Joined(FirstLines(ChainTxt("1", "25"), 16), "\n")},
-        DoorRefusingDropFileCase{"DorInfoShortCrLf", "DORINFO1.DEF", Joined(FirstLines(DorInfo("1"), 12), "\r\n")},
+        DoorRefusingDropFileCase{"DorInfoShortCrLf", "DORINFO1.DEF", Joined(FirstLines(DorInfo("1"), 11), "\r\n")},
         DoorRefusingDropFileCase{"SfDoorsShort", "SFDOORS.DAT", Joined(FirstLines(SfDoors("TRUE"), 24), "\r\n")},
         DoorRefusingDropFileCase{"DoorFileSrShort", "DOORFILE.SR", Joined(FirstLines(DoorFileSr("1", "25"), 4), "\n")},
         DoorRefusingDropFileCase{"SfDoorsAnsiNeitherWord", "SFDOORS.DAT", Joined(SfDoors("ANSI"), "\n")}),

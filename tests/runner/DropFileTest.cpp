@@ -438,6 +438,11 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"DorInfoPlain", "DORINFO1.DEF", Text(Edited(DorInfoLines(), {{10, "0"}})), DorInfo(false, 120min)},
         GoodCase{"DorInfoEmptyFieldsAreNotGiven", "DORINFO1.DEF",
                  Text(Edited(DorInfoLines(), {{10, ""}, {12, ""}}), "\r\n"), DorInfo(false, std::nullopt)},
+        // WWIV leaves out the last line, which is not read.
+        GoodCase{"DorInfoWithoutItsLastLine", "dorinfo1.def", Text(FirstLines(DorInfoLines(), 12), "\r\n"),
+                 DorInfo(true, 120min)},
+        GoodCase{"ChainTxtSecondsWithAFraction", "chain.txt", Text(Edited(ChainTxtLines(), {{16, "    2985.00"}})),
+                 ChainTxt(true, 25, 2985s)},
         GoodCase{"DorInfoTimeUp", "DORINFO1.DEF", Text(Edited(DorInfoLines(), {{12, "-1"}})), DorInfo(true, 0s)},
         GoodCase{"SfDoors", "SFDOORS.DAT", Text(SfDoorsLines(), "\r\n"), SfDoors(true, 45min)},
         GoodCase{"SfDoorsLowerCaseFalse", "sfdoors.dat", Text(Edited(SfDoorsLines(), {{10, "false"}})),
@@ -590,8 +595,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"chain.txt\":14: ANSI \"yes\" is not a number"},
         BadCase{"ChainTxtSecondsNotANumber", "chain.txt", Text(Edited(ChainTxtLines(), {{16, "2h"}}), "\r\n"),
                 "\"chain.txt\":16: seconds left \"2h\" is not a number"},
-        BadCase{"DorInfoOneLineShort", "DORINFO1.DEF", Text(FirstLines(DorInfoLines(), 12), "\r\n"),
-                "\"DORINFO1.DEF\": 12 lines, but DORINFOx.DEF has 13"},
+        BadCase{"DorInfoWithoutItsFieldsLastLine", "DORINFO1.DEF", Text(FirstLines(DorInfoLines(), 11), "\r\n"),
+                "\"DORINFO1.DEF\": 11 lines, but DORINFOx.DEF has at least 12"},
+        BadCase{"ChainTxtSecondsFractionNotDigits", "chain.txt", Text(Edited(ChainTxtLines(), {{16, "2985.5s"}})),
+                "\"chain.txt\":16: seconds left \"2985.5s\" is not a number"},
+        BadCase{"ChainTxtSecondsPointAlone", "chain.txt", Text(Edited(ChainTxtLines(), {{16, "2985."}})),
+                "\"chain.txt\":16: seconds left \"2985.\" is not a number"},
+        BadCase{"ChainTxtRowsFractionNotTaken", "chain.txt", Text(Edited(ChainTxtLines(), {{10, "25.0"}})),
+                "\"chain.txt\":10: screen rows \"25.0\" is not a number"},
         BadCase{"DorInfoGraphicsAsAWord", "dorinfo1.def", Text(Edited(DorInfoLines(), {{10, "ANSI"}})),
                 "\"dorinfo1.def\":10: graphics \"ANSI\" is not a number"},
         BadCase{"DorInfoMinutesNotANumber", "dorinfo.def", Text(Edited(DorInfoLines(), {{12, "lots"}})),
@@ -1106,9 +1117,9 @@ TEST_P(LoadPlantedDropFile, IsRefusedWhenFoundInItsFolder)
 
 namespace {
 
-// The drop files Mystic BBS 1.10 wrote for caller1 on node 1 (menu commands
-// D3, DG, DD and DC), as they were but for the BBS's folder: read whole,
-// names included, and never the password DOOR.SYS holds.
+// The drop files real BBSes wrote, as they were but for the BBS's folder:
+// read whole, names included. These Mystic BBS 1.10 wrote for caller1 on
+// node 1 (menu commands D3, DG, DD and DC).
 constexpr std::string_view MysticDorInfo1Def = "Pager Test BBS\n"
                                                "Sysop\n"
                                                "\n"
@@ -1216,6 +1227,124 @@ constexpr std::string_view MysticDoorSys = "COM1:\n"
                                            "0\n"
                                            "0\n";
 
+// And those WWIV 5.9 wrote for CALLER1 (handle caller1) on node 1, all
+// named in lower case: CHAIN.TXT of 37 lines with its seconds left as
+// "2985.00", DORINFO1.DEF of 12 lines in CR LF, DOOR.SYS's port without its
+// colon, and DOOR32.SYS with its time left in seconds where minutes belong,
+// which is read as minutes, as the format has it.
+constexpr std::string_view WwivChainTxt = "2\n"
+                                          "CALLER1\n"
+                                          "caller1\n"
+                                          "\n"
+                                          "37\n"
+                                          "N\n"
+                                          "    100.00\n"
+                                          "Never.\n"
+                                          "80\n"
+                                          "25\n"
+                                          "50\n"
+                                          "0\n"
+                                          "0\n"
+                                          "1\n"
+                                          "1\n"
+                                          "    2985.00\n"
+                                          "/wwiv/gfiles\n"
+                                          "/wwiv/data\n"
+                                          "inst-001.log\n"
+                                          "38400\r\n"
+                                          "1\n"
+                                          "My WWIV BBS\n"
+                                          "The New Sysop\n"
+                                          "81511\n"
+                                          "15\n"
+                                          "0\n"
+                                          "0\n"
+                                          "0\n"
+                                          "0\n"
+                                          "8N1\n"
+                                          "38400\n"
+                                          "0\n"
+                                          "N\n"
+                                          "N\n"
+                                          "N\n"
+                                          "0\n"
+                                          "0\n";
+constexpr std::string_view WwivDorInfo1Def = "My WWIV BBS\r\n"
+                                             "The New Sysop\r\n"
+                                             "\r\n"
+                                             "COM1\r\n"
+                                             "38400 BAUD,N,8,1\r\n"
+                                             "0\r\n"
+                                             "CALLER1\r\n"
+                                             "\r\n"
+                                             "Loopback, LO\r\n"
+                                             "1\r\n"
+                                             "50\r\n"
+                                             "48\r\n";
+constexpr std::string_view WwivDoorSys = "COM1\n"
+                                         "38400\n"
+                                         "8\n"
+                                         "1\n"
+                                         "38400\n"
+                                         "Y\n"
+                                         "N\n"
+                                         "N\n"
+                                         "N\n"
+                                         "caller1\n"
+                                         "Loopback, LO\n"
+                                         "555-555-5555\n"
+                                         "caller1\n"
+                                         "X\n"
+                                         "50\n"
+                                         "1\n"
+                                         "Never.\n"
+                                         "2880\n"
+                                         "48\n"
+                                         "GR\n"
+                                         "25\n"
+                                         "N\n"
+                                         "1,2,3\n"
+                                         "0\n"
+                                         "12/31/99\n"
+                                         "2\n"
+                                         "Y\n"
+                                         "0\n"
+                                         "0\n"
+                                         "0\n"
+                                         "0\n"
+                                         "01/01/90\n"
+                                         "/wwiv/data\n"
+                                         "/wwiv/gfiles\n"
+                                         "The New Sysop\n"
+                                         "CALLER1\n"
+                                         "00:01\n"
+                                         "Y\n"
+                                         "N\n"
+                                         "N\n"
+                                         "7\n"
+                                         "0\n"
+                                         "Never.\n"
+                                         "22:38\n"
+                                         "00:01\n"
+                                         "99\n"
+                                         "0\n"
+                                         "0\n"
+                                         "0\n"
+                                         "\n"
+                                         "1\n"
+                                         "0\n";
+constexpr std::string_view WwivDoor32Sys = "0\n"
+                                           "4\n"
+                                           "38400\n"
+                                           "WWIV 5.9.0\n"
+                                           "2\n"
+                                           "caller1\n"
+                                           "CALLER1\n"
+                                           "50\n"
+                                           "2880\n"
+                                           "1\n"
+                                           "1\n";
+
 struct WrittenCase {
     const char* name;
     std::string fileName;
@@ -1228,9 +1357,9 @@ void PrintTo(const WrittenCase& value, std::ostream* out)
     *out << value.name;
 }
 
-class MysticDropFile : public testing::TestWithParam<WrittenCase> {};
+class WrittenDropFile : public testing::TestWithParam<WrittenCase> {};
 
-TEST_P(MysticDropFile, GivesTheCallerAsMysticDescribedThem)
+TEST_P(WrittenDropFile, GivesTheCallerAsTheBbsDescribedThem)
 {
     EXPECT_EQ(ParseDropFile(GetParam().fileName, GetParam().text), DropFileReading{GetParam().reading});
 }
@@ -1242,15 +1371,23 @@ DropFile Named(DropFile dropFile, std::optional<std::string> node, std::string c
     return dropFile;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MysticDropFile,
-                         testing::Values(WrittenCase{"Door32Sys", "/mystic/temp1/door32.sys", MysticDoor32Sys,
+INSTANTIATE_TEST_SUITE_P(Cases, WrittenDropFile,
+                         testing::Values(WrittenCase{"MysticDoor32Sys", "/mystic/temp1/door32.sys", MysticDoor32Sys,
                                                      Named(Door32(true, 120min, 0), "1", "caller1")},
-                                         WrittenCase{"DoorSys", "/mystic/temp1/DOOR.SYS", MysticDoorSys,
+                                         WrittenCase{"MysticDoorSys", "/mystic/temp1/DOOR.SYS", MysticDoorSys,
                                                      Named(DoorSys(true, 25, 7200s), "1", "caller1")},
-                                         WrittenCase{"DorInfo1Def", "/mystic/temp1/DORINFO1.DEF", MysticDorInfo1Def,
-                                                     Named(DorInfo(true, 120min), "1", "caller1")},
-                                         WrittenCase{"ChainTxt", "/mystic/temp1/CHAIN.TXT", MysticChainTxt,
-                                                     Named(ChainTxt(true, 25, 7200s), std::nullopt, "caller1")}),
+                                         WrittenCase{"MysticDorInfo1Def", "/mystic/temp1/DORINFO1.DEF",
+                                                     MysticDorInfo1Def, Named(DorInfo(true, 120min), "1", "caller1")},
+                                         WrittenCase{"MysticChainTxt", "/mystic/temp1/CHAIN.TXT", MysticChainTxt,
+                                                     Named(ChainTxt(true, 25, 7200s), std::nullopt, "caller1")},
+                                         WrittenCase{"WwivChainTxt", "/wwiv/e/1/temp/chain.txt", WwivChainTxt,
+                                                     Named(ChainTxt(true, 25, 2985s), std::nullopt, "CALLER1")},
+                                         WrittenCase{"WwivDorInfo1Def", "/wwiv/e/1/temp/dorinfo1.def", WwivDorInfo1Def,
+                                                     Named(DorInfo(true, 48min), "1", "CALLER1")},
+                                         WrittenCase{"WwivDoorSys", "/wwiv/e/1/temp/door.sys", WwivDoorSys,
+                                                     Named(DoorSys(true, 25, 2880s), "1", "CALLER1")},
+                                         WrittenCase{"WwivDoor32Sys", "/wwiv/e/1/temp/door32.sys", WwivDoor32Sys,
+                                                     Named(Door32(true, 2880min, std::nullopt), "1", "CALLER1")}),
                          [](const testing::TestParamInfo<WrittenCase>& param) {
                              return std::string{param.param.name};
                          });
