@@ -217,6 +217,13 @@ int RunColourPager(int argc, char** argv)
     if (!described)
         return endEarly(ExitUsage, described.Failure().line);
     knownCaller = &described->profile;
+    // Which drop file was read, where it was not the path given; a socket
+    // the drop file names may be standard error, which is then the caller's.
+    if (const auto& dropFile = described->dropFile;
+        dropFile && dropFile->socketHandle && StandardErrorIsTheCallers(options.DoorMode(), {*dropFile->socketHandle}))
+        log.KeepNoticesOffTheCaller();
+    for (const std::string& notice : described->notices)
+        log.Notice(SysopLog::Severity::Note, notice);
 
     // Opened before the terminal is touched, so that a file that cannot be
     // opened leaves nothing at all on standard output. A named pipe's

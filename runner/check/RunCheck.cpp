@@ -279,6 +279,9 @@ int RunCheck(const Options& options)
     if (plan.notice)
         report.Add("connection found", *plan.notice);
     report.Add("file", file);
+    report.Add("drop file", described->dropFilePath ? Quoted(*described->dropFilePath) + " (" +
+                                                          std::string{FormatName(described->dropFile->kind)} + ")"
+                                                    : std::string{"none"});
     report.Add("rows", FromOptionsFile(options, Rows(options, plan), {"--screen-length"}));
     report.Add("ANSI", FromOptionsFile(options, Ansi(plan.profile), {"--ansi", "--no-ansi"}));
     report.Add("charset", FromOptionsFile(options, CharsetLine(plan), {"--charset"}));

@@ -84,9 +84,11 @@ Pacing and scripting:
                           keys that came before its first page); default 0
 
 Door (--dropfile, --socket, --connect and --telnet make the run a door):
-  --dropfile PATH         DOOR32.SYS or DOOR.SYS: the caller's ANSI ability,
-                          screen length, time left and, for a DOOR32.SYS of a
-                          telnet caller, the connection
+  --dropfile PATH         the BBS's drop file, or the folder that holds it:
+                          DOOR32.SYS, DOOR.SYS, CHAIN.TXT, DOORFILE.SR,
+                          SFDOORS.DAT or DORINFOx.DEF, in any case; the
+                          caller's ANSI ability, screen length, time left and,
+                          for a DOOR32.SYS of a telnet caller, the connection
   --socket FD             the caller's connection is the connected socket FD
                           (0 to 65535), telnet already negotiated by the BBS
   --connect HOST:PORT     the caller's connection is one colourpager opens to

@@ -174,10 +174,13 @@ Result<CallerDescription> DescribeCaller(const Options& options)
 
     std::optional<DropFile>& dropFile = described.dropFile;
     if (options.dropFile) {
-        Result<DropFile> reading = LoadDropFile(*options.dropFile);
+        Result<FoundDropFile> reading = LoadDropFile(*options.dropFile);
         if (!reading)
             return reading.Failure();
-        dropFile = std::move(*reading);
+        if (reading->notice)
+            described.notices.push_back(std::move(*reading->notice));
+        described.dropFilePath = std::move(reading->path);
+        dropFile = std::move(reading->dropFile);
         if (!ansiGiven) {
             profile.ansi = dropFile->ansi;
             profile.ansiFrom = Told::DropFile;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runner/cli/Options.h"
 #include "runner/connection/Connection.h"
@@ -27,6 +28,8 @@ struct CallerSetup {
 struct CallerDescription {
     CallerProfile profile;
     std::optional<DropFile> dropFile;
+    std::optional<std::string> dropFilePath; // the drop file read: --dropfile's, or the one found for it
+    std::vector<std::string> notices;        // for the sysop's log: what the reading found worth saying
 };
 
 // The caller's profile, the drop file read; or the problem (a drop file that

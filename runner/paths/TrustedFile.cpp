@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "runner/paths/OwnedDescriptor.h"
-#include "runner/paths/TrustedPath.h"
 #include "runner/text/Quoted.h"
 #include "runner/text/WholeFile.h"
 
@@ -16,11 +15,16 @@ namespace colourpager {
 
 Result<TrustedText> ReadTrustedFile(const std::string& path, size_t limit)
 {
-    const auto refused = [&path](const std::string& why) { return Problem{Quoted(path) + ": " + why}; };
     const Result<TrustedFolder> place = WalkToTrustedFolder(path);
     if (!place)
-        return refused(place.Failure().line);
-    const OwnedDescriptor found(::openat(place->folder.Get(), place->name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        return Problem{Quoted(path) + ": " + place.Failure().line};
+    return ReadTrustedFileIn(*place, path, limit);
+}
+
+Result<TrustedText> ReadTrustedFileIn(const TrustedFolder& place, const std::string& path, size_t limit)
+{
+    const auto refused = [&path](const std::string& why) { return Problem{Quoted(path) + ": " + why}; };
+    const OwnedDescriptor found(::openat(place.folder.Get(), place.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat status {};
     if (found.Get() < 0 || ::fstat(found.Get(), &status) != 0)
         return refused(std::strerror(errno));
@@ -34,11 +38,11 @@ Result<TrustedText> ReadTrustedFile(const std::string& path, size_t limit)
         return refused("is a device, not a file: refused");
     if (!S_ISREG(status.st_mode))
         return refused("is not a file: refused");
-    if (const std::string problem = TrustedNameProblem(*place, status); !problem.empty())
+    if (const std::string problem = TrustedNameProblem(place, status); !problem.empty())
         return refused(problem);
 
     const OwnedDescriptor file(
-        ::openat(place->folder.Get(), place->name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+        ::openat(place.folder.Get(), place.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     struct stat opened {};
     if (file.Get() < 0 || ::fstat(file.Get(), &opened) != 0)
         return refused(std::strerror(errno));

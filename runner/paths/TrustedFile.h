@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 
+#include "runner/paths/TrustedPath.h"
 #include "runner/text/Result.h"
 
 namespace colourpager {
@@ -22,5 +23,9 @@ struct TrustedText {
 // The file at path, at most limit bytes (WholeFile.h's limit); the problem
 // names the file in front: `"door.opts": is a FIFO, not a file: refused`.
 Result<TrustedText> ReadTrustedFile(const std::string& path, size_t limit);
+
+// The same for a name in a folder already walked and checked (one found by
+// a look through the folder, say); path names it in the problem.
+Result<TrustedText> ReadTrustedFileIn(const TrustedFolder& place, const std::string& path, size_t limit);
 
 } // namespace colourpager

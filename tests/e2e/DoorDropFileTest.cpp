@@ -16,6 +16,7 @@
 
 #include "tests/e2e/Child.h"
 #include "tests/e2e/DropFiles.h"
+#include "tests/e2e/LogChecks.h"
 #include "tests/e2e/ScreenChecks.h"
 #include "tests/e2e/Texts.h"
 
@@ -51,6 +52,68 @@ Lines DoorSys(const std::string& graphics, const std::string& pageLength)
             "N",        "Ada Lovelace", "London, UK", "555-0100", "555-0101", "SECRET", "100",     "12",
             "12/24/26", "3600",         "60",         graphics,   pageLength, "N",      "ABCDEFG", "1",
             "12/31/99", "42",           "Z",          "10",       "20",       "0",      "9999"};
+}
+
+// CHAIN.TXT as Mystic writes it (30 lines; WWIV's 31 add a log file's name
+// after line 19): the handle (2), screen columns and rows (9, 10), ANSI (14:
+// 1 yes), seconds left (16).
+Lines ChainTxt(const std::string& ansi, const std::string& rows)
+{
+    return {"1",
+            "ada",
+            "Ada Lovelace",
+            "",
+            "36",
+            "F",
+            "0",
+            "01/04/27",
+            "80",
+            rows,
+            "100",
+            "0",
+            "0",
+            ansi,
+            "1",
+            "7200",
+            "/mystic/text/",
+            "/mystic/data/",
+            "a.log",
+            "38400",
+            "1",
+            "Amber Glow BBS",
+            "The Sysop",
+            "79200",
+            "0",
+            "0",
+            "0",
+            "0",
+            "0",
+            "8N1"};
+}
+
+// DORINFO1.DEF (13 lines): the caller's first and last name (7, 8),
+// graphics (10: 0 plain, else ANSI), minutes left (12).
+Lines DorInfo(const std::string& graphics)
+{
+    return {"Amber Glow BBS", "The", "Sysop", "COM1", "38400 BAUD,N,8,1", "0", "ADA", "", "London",
+            graphics,         "100", "120",   "-1"};
+}
+
+// SFDOORS.DAT (32 lines): the name (2), the password (3), minutes left (7),
+// ANSI (10: TRUE or FALSE), node (24).
+Lines SfDoors(const std::string& ansi)
+{
+    Lines lines = {"1", "Ada Lovelace", "hunter2", "Ada", "38400", "1", "45", "79200", "C:\\SF\\", ansi};
+    lines.resize(32, "0");
+    lines[23] = "3";
+    return lines;
+}
+
+// DOORFILE.SR (8 lines): the name (1), ANSI (2: 1 yes), screen length (4),
+// minutes left (7).
+Lines DoorFileSr(const std::string& ansi, const std::string& length)
+{
+    return {"ada", ansi, "1", length, "38400", "1", "45", "Ada Lovelace"};
 }
 
 Lines FirstLines(Lines lines, size_t count)
@@ -162,7 +225,18 @@ INSTANTIATE_TEST_SUITE_P(
         DoorWithDropFileCase{"DoorSysPageLengthZeroAscii", "door.sys", Joined(DoorSys("NG", "0"), "\r\n"),
                              Display::Plain, 24},
         DoorWithDropFileCase{"DoorSysPageLengthEmptyCrCrLf", "door.sys", Joined(DoorSys("RIP", ""), "\r\r\n"),
-                             Display::Colour, 24}),
+                             Display::Colour, 24},
+        DoorWithDropFileCase{"ChainTxtAnsi30", "CHAIN.TXT", Joined(ChainTxt("1", "30"), "\n"), Display::Colour, 30},
+        DoorWithDropFileCase{"ChainTxtPlain40CrLf", "chain.txt", Joined(ChainTxt("0", "40"), "\r\n"), Display::Plain,
+                             40},
+        DoorWithDropFileCase{"DorInfo1Ansi", "DORINFO1.DEF", Joined(DorInfo("1"), "\n"), Display::Colour, 24},
+        DoorWithDropFileCase{"DorInfoPlainCrLf", "dorinfo.def", Joined(DorInfo("0"), "\r\n"), Display::Plain, 24},
+        DoorWithDropFileCase{"SfDoorsAnsi", "SFDOORS.DAT", Joined(SfDoors("TRUE"), "\r\n"), Display::Colour, 24},
+        DoorWithDropFileCase{"SfDoorsPlain", "sfdoors.dat", Joined(SfDoors("FALSE"), "\n"), Display::Plain, 24},
+        DoorWithDropFileCase{"DoorFileSrAnsi30", "DOORFILE.SR", Joined(DoorFileSr("1", "30"), "\r\n"), Display::Colour,
+                             30},
+        DoorWithDropFileCase{"DoorFileSrPlain50", "doorfile.sr", Joined(DoorFileSr("0", "50"), "\n"), Display::Plain,
+                             50}),
     [](const testing::TestParamInfo<DoorWithDropFileCase>& param) { return std::string{param.param.name}; });
 
 // A caller whose time is already up sees only the closing reset and why.
@@ -216,7 +290,12 @@ INSTANTIATE_TEST_SUITE_P(
         DoorRefusingDropFileCase{"Garbage", "drop.txt", "Welcome to the board!\nPress any key\n"},
         DoorRefusingDropFileCase{"Empty", "door32.sys", ""},
         DoorRefusingDropFileCase{"PageLengthNotANumber", "door.sys", Joined(DoorSys("GR", "many"), "\n")},
-        DoorRefusingDropFileCase{"Missing", "door32.sys", std::nullopt}),
+        DoorRefusingDropFileCase{"Missing", "door32.sys", std::nullopt},
+        DoorRefusingDropFileCase{"ChainTxtShort", "chain.txt", Joined(FirstLines(ChainTxt("1", "25"), 16), "\n")},
+        DoorRefusingDropFileCase{"DorInfoShortCrLf", "DORINFO1.DEF", Joined(FirstLines(DorInfo("1"), 11), "\r\n")},
+        DoorRefusingDropFileCase{"SfDoorsShort", "SFDOORS.DAT", Joined(FirstLines(SfDoors("TRUE"), 24), "\r\n")},
+        DoorRefusingDropFileCase{"DoorFileSrShort", "DOORFILE.SR", Joined(FirstLines(DoorFileSr("1", "25"), 4), "\n")},
+        DoorRefusingDropFileCase{"SfDoorsAnsiNeitherWord", "SFDOORS.DAT", Joined(SfDoors("ANSI"), "\n")}),
     [](const testing::TestParamInfo<DoorRefusingDropFileCase>& param) { return std::string{param.param.name}; });
 
 // What someone who can write a node's folder might leave in place of its
@@ -319,6 +398,112 @@ INSTANTIATE_TEST_SUITE_P(
                                         "owner 65534): refused",
                                         true}),
     [](const testing::TestParamInfo<PlantedDropFileCase>& param) { return std::string{param.param.name}; });
+
+// A door line that names the drop file's folder, or its name in another
+// case than the BBS wrote: the file found is read, one notice names it, and
+// --check names it too.
+struct FoundDropFileCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files; // in the node's folder: name, contents
+    std::string given;                                      // after the folder's path
+    std::string taken;                                      // the file read, in the folder
+    std::string notice;                                     // with FOLDER for the folder's path
+    int pageLength;                                         // the rows the first page is cut for
+};
+
+void PrintTo(const FoundDropFileCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class DoorWithFoundDropFile : public testing::TestWithParam<FoundDropFileCase> {};
+
+std::string WithFolder(std::string text, const std::string& folder)
+{
+    for (size_t at = text.find("FOLDER"); at != std::string::npos; at = text.find("FOLDER", at + folder.size()))
+        text.replace(at, 6, folder);
+    return text;
+}
+
+TEST_P(DoorWithFoundDropFile, ReadsItAndSaysWhich)
+{
+    const FoundDropFileCase& test = GetParam();
+    const NodeFolder folder;
+    for (const auto& [name, contents] : test.files)
+        std::ofstream(folder.Path() + "/" + name, std::ios::binary) << contents;
+    const std::string log = folder.Path() + "/colourpager.log";
+    TempFile text(NumberedLines(120));
+    const PipeRun run = RunWithPipes({"--dropfile", folder.Path() + test.given, "--log", log, "--poll-us", "0",
+                                      "--key-delay-polls", "1000", text.Path(), "1"},
+                                     "n");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::string notice = WithFolder(test.notice, folder.Path());
+    EXPECT_EQ(run.errors, "colourpager: " + notice + "\n");
+    const size_t pauseAt = run.output.find(MoreFrameAt(test.pageLength));
+    ASSERT_NE(pauseAt, std::string::npos) << "no pause on row " << test.pageLength;
+    EXPECT_EQ(LineEndsIn(std::string_view{run.output}.substr(0, pauseAt)), test.pageLength - 1);
+
+    // The notice went where notices go while standard error is not the
+    // caller's: there, and not into the log too.
+    EXPECT_EQ(NoticesOf(LinesOf(ReadFile(log))).size(), 0u) << ReadFile(log);
+
+    const PipeRun check = RunWithPipes({"--check", "--dropfile", folder.Path() + test.given, text.Path()});
+    EXPECT_EQ(check.status, 0) << check.errors;
+    EXPECT_NE(check.output.find("drop file: \"" + folder.Path() + "/" + test.taken + "\" ("), std::string::npos)
+        << check.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DoorWithFoundDropFile,
+    testing::Values(
+        // Mystic's node folder after D3 and DG: door32.sys and DOOR.SYS.
+        FoundDropFileCase{
+            "FolderOfMystic",
+            {{"door32.sys", Joined(Door32("0", "0", "1"), "\n")}, {"DOOR.SYS", Joined(DoorSys("GR", "40"), "\n")}},
+            "",
+            "door32.sys",
+            "--dropfile \"FOLDER\" is a directory: read \"FOLDER/door32.sys\" in it",
+            24},
+        FoundDropFileCase{
+            "FolderWithTrailingSlashChainTxtBeforeDorInfo",
+            {{"CHAIN.TXT", Joined(ChainTxt("1", "30"), "\n")}, {"DORINFO1.DEF", Joined(DorInfo("1"), "\n")}},
+            "/",
+            "CHAIN.TXT",
+            "--dropfile \"FOLDER/\" is a directory: read \"FOLDER/CHAIN.TXT\" in it",
+            30},
+        FoundDropFileCase{
+            "DoorSysInAnotherCase",
+            {{"door32.sys", Joined(Door32("0", "0", "1"), "\n")}, {"DOOR.SYS", Joined(DoorSys("GR", "40"), "\r\n")}},
+            "/door.sys",
+            "DOOR.SYS",
+            "--dropfile \"FOLDER/door.sys\" is missing: read \"FOLDER/DOOR.SYS\", its name in another "
+            "case",
+            40}),
+    [](const testing::TestParamInfo<FoundDropFileCase>& param) { return std::string{param.param.name}; });
+
+// A folder without a drop file, or with two nodes' DORINFOx.DEF, is refused
+// in one line before anything is shown.
+TEST(DoorWithDropFileFolder, WithoutOneDropFileIsRefused)
+{
+    const NodeFolder folder;
+    TempFile text(NumberedLines(60));
+    std::ofstream(folder.Path() + "/news.txt") << "news\n";
+    PipeRun run = RunWithPipes({"--dropfile", folder.Path(), "--poll-us", "0", text.Path()}, "n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "colourpager: \"" + folder.Path() +
+                              "\": is a directory without a drop file (DOOR32.SYS, DOOR.SYS, CHAIN.TXT, DOORFILE.SR, "
+                              "SFDOORS.DAT, DORINFOx.DEF, in any case)\n");
+
+    std::ofstream(folder.Path() + "/DORINFO1.DEF") << Joined(DorInfo("1"), "\n");
+    std::ofstream(folder.Path() + "/DORINFO2.DEF") << Joined(DorInfo("0"), "\n");
+    run = RunWithPipes({"--dropfile", folder.Path(), "--poll-us", "0", text.Path()}, "n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "colourpager: \"" + folder.Path() +
+                              "\": holds \"DORINFO1.DEF\" and \"DORINFO2.DEF\", which may be different callers': name "
+                              "the one to read\n");
+}
 
 } // namespace
 } // namespace e2e
