@@ -94,7 +94,10 @@ struct CallerSocket {
 // at once, here, and the first that names one decides: --socket, the drop
 // file's handle, standard input, and last the number a local DOOR32.SYS
 // holds where its handle would be.
-Result<CallerSocket> ChooseCallerSocket(const Options& options, const std::optional<DropFile>& dropFile)
+// dropFilePath: the drop file read (found in the folder --dropfile names, say),
+// for the messages.
+Result<CallerSocket> ChooseCallerSocket(const Options& options, const std::optional<DropFile>& dropFile,
+                                        const std::string& dropFilePath)
 {
     if (options.socketDescriptor) {
         const int descriptor = *options.socketDescriptor;
@@ -117,7 +120,7 @@ Result<CallerSocket> ChooseCallerSocket(const Options& options, const std::optio
     if (dropFile && dropFile->socketHandle && !options.telnet) {
         const int handle = *dropFile->socketHandle;
         const DescriptorKind kind = KindOf(handle);
-        const std::string path = Quoted(*options.dropFile);
+        const std::string path = Quoted(dropFilePath);
         const std::string named = "socket handle " + std::to_string(handle);
         if (IsCallerSocket(kind))
             return CallerSocket{.descriptor = handle, .notice = std::nullopt};
@@ -140,11 +143,11 @@ Result<CallerSocket> ChooseCallerSocket(const Options& options, const std::optio
         // connected socket under that number can only be the caller's.
         if (dropFile && dropFile->localHandle && !options.telnet && IsCallerSocket(KindOf(*dropFile->localHandle))) {
             const std::string handle = std::to_string(*dropFile->localHandle);
-            return CallerSocket{
-                .descriptor = *dropFile->localHandle,
-                .notice = Quoted(*options.dropFile) + " says comm type 0 (local), but standard input is " +
-                          Described(input) + " and descriptor " + handle +
-                          " on its line 2 is a connected socket: the caller is served on socket " + handle};
+            return CallerSocket{.descriptor = *dropFile->localHandle,
+                                .notice = Quoted(dropFilePath) + " says comm type 0 (local), but standard input is " +
+                                          Described(input) + " and descriptor " + handle +
+                                          " on its line 2 is a connected socket: the caller is served on socket " +
+                                          handle};
         }
         return Problem{"the door has no caller connection: standard input is " + Described(input) + ", and " +
                        WhyNoSocket(options, unusedHandle)};
@@ -212,7 +215,8 @@ Result<ConnectionPlan> PlanConnection(const Options& options, const CallerDescri
         plan.kind = ConnectionKind::Connect;
         plan.socketData = options.socketData.value_or(SocketData::Raw);
     } else if (profile.door) {
-        auto choice = ChooseCallerSocket(options, described.dropFile);
+        auto choice = ChooseCallerSocket(options, described.dropFile,
+                                         described.dropFilePath.value_or(options.dropFile.value_or("")));
         if (!choice)
             return choice.Failure();
         plan.socket = choice->descriptor;

@@ -53,9 +53,11 @@ struct DoorConnectionCase {
     const char* name;
     Named named;
     Input input;
-    std::vector<std::string> arguments; // before FILE; "<fd>" and "<dropfile>" stand for the two
-    std::string dropFileName;           // empty: no drop file
-    std::string dropFile;               // "<fd>" stands for the named descriptor
+    // Before FILE; "<fd>" and "<dropfile>" stand for the two, "<dropfolder>"
+    // for the drop file's folder.
+    std::vector<std::string> arguments;
+    std::string dropFileName; // empty: no drop file
+    std::string dropFile;     // "<fd>" stands for the named descriptor
     std::vector<Step> conversation;
     int status;
     std::string errors; // all of standard error; "<dropfile>" is the drop file's quoted path
@@ -177,9 +179,11 @@ TEST_P(DoorConnection, IsServedOrRefusedInOneLine)
     if (!doorCase.dropFileName.empty())
         dropFile.emplace(Replaced(doorCase.dropFile, "<fd>", fd), doorCase.dropFileName);
     const std::string dropFilePath = dropFile ? dropFile->Path() : "";
+    const std::string dropFolder = dropFilePath.substr(0, dropFilePath.rfind('/') + 1);
     std::vector<std::string> arguments;
     for (const std::string& argument : doorCase.arguments)
-        arguments.push_back(Replaced(Replaced(argument, "<fd>", fd), "<dropfile>", dropFilePath));
+        arguments.push_back(
+            Replaced(Replaced(Replaced(argument, "<fd>", fd), "<dropfile>", dropFilePath), "<dropfolder>", dropFolder));
     arguments.insert(arguments.end(), {"--seed", "1", text.Path(), "1"});
 
     std::optional<LoopbackConnection> connection;
@@ -210,7 +214,8 @@ TEST_P(DoorConnection, IsServedOrRefusedInOneLine)
     doorCase.seen(seen);
     EXPECT_EQ(output, caller ? "" : seen) << "the door wrote to standard output, not to the caller";
     const std::string errors = Replaced(doorCase.errors, "<fd>", fd);
-    EXPECT_EQ(door.Errors(), Replaced(errors, "<dropfile>", "\"" + dropFilePath + "\""));
+    EXPECT_EQ(door.Errors(), Replaced(Replaced(errors, "<dropfile>", "\"" + dropFilePath + "\""), "<dropfolder>",
+                                      "\"" + dropFolder + "\""));
 }
 
 // The client reports its window size, 110 and then 121 columns wide (bytes
@@ -344,6 +349,19 @@ INSTANTIATE_TEST_SUITE_P(
                            Replaced(Door32, "<fd>", "250"),
                            {},
                            2,
+                           "colourpager: the door has no caller connection: standard input is a regular file, and "
+                           "<dropfile> names socket handle 250, which is not open\n",
+                           SawNothing},
+        // Found in the folder given: the problem names the file read.
+        DoorConnectionCase{"Door32InAFolderHandleGoneAndStandardInputAFile",
+                           Named::Nothing,
+                           Input::RegularFile,
+                           {"--dropfile", "<dropfolder>"},
+                           "door32.sys",
+                           Replaced(Door32, "<fd>", "250"),
+                           {},
+                           2,
+                           "colourpager: --dropfile <dropfolder> is a directory: read <dropfile> in it\n"
                            "colourpager: the door has no caller connection: standard input is a regular file, and "
                            "<dropfile> names socket handle 250, which is not open\n",
                            SawNothing},
