@@ -23,6 +23,9 @@ std::string NewsLine(int number)
 
 // sshd of the test's own: its keys, its configuration and its log in a
 // folder of the test's, listening on 127.0.0.1 only; ended with the object.
+// Its Match block is the README's for the bulletin account, for root (whose
+// shell is a real one, which sshd runs the ForceCommand through) and with a
+// key in place of the password, so the test makes no account of its own.
 class LoopbackSshd {
 public:
     LoopbackSshd(const std::string& forceCommand) : place_("", "keep.txt")
@@ -51,7 +54,10 @@ public:
                                                    "Match User root\n"
                                                    "    AcceptEnv LANG LC_*\n"
                                                    "    ForceCommand "
-                                                << forceCommand << "\n";
+                                                << forceCommand << "\n"
+                                                << "    DisableForwarding yes\n"
+                                                   "    PermitUserRC no\n"
+                                                   "    PermitTTY yes\n";
         errors_ = folder_ + "/sshd.log";
         pid_ = StartProgram({"/usr/sbin/sshd", "-D", "-e", "-f", folder_ + "/sshd_config", "-E", errors_},
                             ChildStart().OwnProcessGroup());
