@@ -188,6 +188,9 @@ private:
     // Reads the caller's keys that have come; restarts the idle clock when
     // new ones came, and follows a new window size.
     void TakeInput();
+    // After a wait: takes the input when the wait found some, or when the
+    // idle check read some aside and what it brought is still to be seen to.
+    void TakeInputAfter(Wake wake);
 
     // A poll in full: the quiet polls before it counted, signals' notes and
     // the pace seen to, a key taken; then how many quiet polls may follow.

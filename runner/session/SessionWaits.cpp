@@ -78,11 +78,9 @@ bool Session::WaitForKeys(Clock::duration timeout, bool watchInput)
 {
     if (end_)
         return false;
-    if (Wait({.input = watchInput ? connection_->InputDescriptor() : -1,
-              .output = -1,
-              .timeout = UntilHeldKeysDue(timeout)}) == Wake::Input ||
-        inputReadAside_)
-        TakeInput();
+    TakeInputAfter(Wait({.input = watchInput ? connection_->InputDescriptor() : -1,
+                         .output = -1,
+                         .timeout = UntilHeldKeysDue(timeout)}));
     keys_.ReleaseHeldWhenDue();
     return !end_;
 }
@@ -110,8 +108,7 @@ Wake Session::Wait(WaitRequest request)
 bool Session::AwaitInput(std::optional<Clock::duration> timeout)
 {
     const int input = keys_.HasRoom() ? connection_->InputDescriptor() : -1;
-    if (Wait({.input = input, .output = -1, .timeout = UntilHeldKeysDue(timeout)}) == Wake::Input || inputReadAside_)
-        TakeInput();
+    TakeInputAfter(Wait({.input = input, .output = -1, .timeout = UntilHeldKeysDue(timeout)}));
     keys_.ReleaseHeldWhenDue();
     return keys_.HasQueued();
 }
@@ -161,11 +158,9 @@ void Session::DropTypeAhead()
     keys_.DropQueued();
     // A look at the input, without waiting, for what has come and not been
     // read yet.
-    if (Wait({.input = keys_.HasRoom() ? connection_->InputDescriptor() : -1,
-              .output = -1,
-              .timeout = Clock::duration::zero()}) == Wake::Input ||
-        inputReadAside_)
-        TakeInput();
+    TakeInputAfter(Wait({.input = keys_.HasRoom() ? connection_->InputDescriptor() : -1,
+                         .output = -1,
+                         .timeout = Clock::duration::zero()}));
     keys_.DropQueued();
 }
 
@@ -208,6 +203,12 @@ bool Session::AwaitFileData(int descriptor)
         if (Wait({.input = descriptor, .output = -1, .timeout = std::nullopt}) == Wake::Input)
             return true;
     }
+}
+
+void Session::TakeInputAfter(Wake wake)
+{
+    if (wake == Wake::Input || inputReadAside_)
+        TakeInput();
 }
 
 void Session::TakeInput()
