@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "runner/trace/Trace.h"
-#include "tests/runner/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 

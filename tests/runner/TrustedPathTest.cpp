@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "runner/paths/TrustedPath.h"
-#include "tests/runner/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
