@@ -23,6 +23,8 @@
 #include "runner/text/Quoted.h"
 #include "runner/text/StandardInputText.h"
 #include "runner/text/TextFile.h"
+#include "runner/trace/Trace.h"
+#include "runner/wait/TracedWaitPlace.h"
 #include "runner/wait/WaitPoint.h"
 
 namespace {
@@ -75,6 +77,30 @@ SysopLog OpenSysopLog(const Options& options)
     if (!problem.empty())
         log.Notice(SysopLog::Severity::Problem, problem);
     return log;
+}
+
+// The sysop's trace, when one is asked for. It is the sysop's aid alone: a
+// path refused costs the run its trace, not the caller their session, as a
+// log refused costs only the log.
+std::unique_ptr<Trace> OpenTrace(const Options& options, SysopLog& log, Clock::time_point startedAt)
+{
+    if (!options.tracePath)
+        return nullptr;
+    auto opened = Trace::Open(*options.tracePath, startedAt);
+    if (!opened) {
+        log.Notice(SysopLog::Severity::Problem, opened.Failure().line + ": the run goes on without a trace");
+        return nullptr;
+    }
+    return std::move(*opened);
+}
+
+// The drop file read, and what it and the command line tell of the caller.
+void TraceDescription(Trace& trace, const CallerDescription& described)
+{
+    if (described.dropFilePath)
+        trace.Line("drop file", Quoted(*described.dropFilePath), " (", FormatName(described.dropFile->kind), ")");
+    else
+        trace.Line("drop file", "none");
 }
 
 // A usage error goes where the sysop looks for the door's lines too: the
@@ -173,6 +199,9 @@ int RunColourPager(int argc, char** argv)
     if (options.check)
         return RunCheck(options);
     SysopLog log = OpenSysopLog(options);
+    const std::unique_ptr<Trace> trace = OpenTrace(options, log, startedAt);
+    if (trace)
+        trace->Line("run", options.DoorMode() ? "a door" : "local", ", FILE ", Quoted(options.file));
     // A problem that ends the run before the session, or a stop signal that
     // ends a wait for a named pipe: named, and logged.
     const CallerProfile* knownCaller = nullptr;
@@ -183,7 +212,10 @@ int RunColourPager(int argc, char** argv)
         const SessionEnd end = signal != 0 ? SessionEnd::BySignal(signal)
                                            : SessionEnd::Failure(std::move(problem), status, false);
         RecordEarlyEnd(log, options, knownCaller, began, startedAt, end);
-        return StopSignal() != 0 ? ExitStatusAfter(StopSignal()) : end.status;
+        const int exitStatus = StopSignal() != 0 ? ExitStatusAfter(StopSignal()) : end.status;
+        TraceLine(trace.get(), "end", "before the session: ", signal != 0 ? "a stop signal" : end.error,
+                  ", exit status ", exitStatus);
+        return exitStatus;
     };
     // The warnings before the session, kept for the session to name again
     // where its first page clears them.
@@ -217,6 +249,8 @@ int RunColourPager(int argc, char** argv)
     if (!described)
         return endEarly(ExitUsage, described.Failure().line);
     knownCaller = &described->profile;
+    if (trace)
+        TraceDescription(*trace, *described);
     // Which drop file was read, where it was not the path given; a socket
     // the drop file names may be standard error, which is then the caller's.
     if (const auto& dropFile = described->dropFile;
@@ -259,7 +293,7 @@ int RunColourPager(int argc, char** argv)
     }
 
     const CallerProfile profile = *knownCaller;
-    auto caller = ConnectCaller(options, std::move(*described));
+    auto caller = ConnectCaller(options, std::move(*described), trace.get());
     knownCaller = &profile;
     if (!caller)
         return endEarly(ExitUsage, caller.Failure().line);
@@ -270,6 +304,10 @@ int RunColourPager(int argc, char** argv)
         log.KeepNoticesOffTheCaller();
     if (setup.notice)
         log.Notice(SysopLog::Severity::Note, *setup.notice);
+    // Untraced, the session waits at the system's wait place itself.
+    std::optional<TracedWaitPlace> tracedWaits;
+    if (trace)
+        tracedWaits.emplace(SystemWaitPlace(), *trace);
     Session session(options,
                     {.config = std::move(config),
                      .charset = setup.charset,
@@ -278,9 +316,14 @@ int RunColourPager(int argc, char** argv)
                      .connection = std::move(setup.connection),
                      .caller = setup.profile,
                      .began = began,
-                     .warnings = std::move(warnings)},
-                    log);
-    return session.Run();
+                     .warnings = std::move(warnings),
+                     .trace = trace.get()},
+                    log, tracedWaits ? static_cast<WaitPlace&>(*tracedWaits) : SystemWaitPlace());
+    const int status = session.Run();
+    if (trace && !trace->WriteProblem().empty())
+        log.Notice(SysopLog::Severity::Problem,
+                   "--trace " + Quoted(*options.tracePath) + ": " + trace->WriteProblem() + ": the trace stops short");
+    return status;
 }
 
 } // namespace

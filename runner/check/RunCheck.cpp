@@ -21,6 +21,7 @@
 #include "runner/text/Quoted.h"
 #include "runner/text/StandardInputText.h"
 #include "runner/text/TextFile.h"
+#include "runner/trace/Trace.h"
 
 namespace colourpager {
 
@@ -60,26 +61,6 @@ int Refuse(int status, const std::string& problem)
 std::string Seconds(std::chrono::seconds seconds)
 {
     return std::to_string(seconds.count()) + (seconds.count() == 1 ? " second" : " seconds");
-}
-
-std::string ConnectionLine(const Options& options, const ConnectionPlan& plan)
-{
-    const auto data = [&plan] { return plan.socketData == SocketData::Raw ? "raw data" : "telnet data"; };
-    switch (plan.kind) {
-    case ConnectionKind::LocalTerminal:
-        return ::isatty(STDOUT_FILENO) == 1 ? "local terminal"
-                                            : "local, standard output " + std::string{Describe(KindOf(STDOUT_FILENO))};
-    case ConnectionKind::StdioDoor:
-        return "stdio door on " +
-               std::string{IsPseudoTerminalSlave(STDIN_FILENO) ? "a pseudo-terminal" : Describe(KindOf(STDIN_FILENO))};
-    case ConnectionKind::SocketDoor:
-        return "socket door FD " + std::to_string(*plan.socket) + ", " + data();
-    case ConnectionKind::TelnetService:
-        return "telnet service on standard input and output";
-    case ConnectionKind::Connect:
-        return "--connect " + DescribedTarget(*options.connect) + ", " + data() + " (not connected by --check)";
-    }
-    return "";
 }
 
 // The rows as the session would choose them, and whether the terminal's
@@ -232,6 +213,22 @@ void AddLog(Report& report, const Options& options, const ConnectionPlan& plan)
     report.Add("notices", notices);
 }
 
+// As the run opens its trace: one it would refuse, it goes on without.
+void AddTrace(Report& report, const Options& options)
+{
+    if (!options.tracePath) {
+        report.Add("trace", "none");
+        return;
+    }
+    const std::string file = "file " + Quoted(*options.tracePath);
+    if (const std::string problem = TraceFileProblemWithoutWriting(*options.tracePath); !problem.empty()) {
+        report.Add("trace", "none, in place of " + file);
+        report.Warn("--trace " + Quoted(*options.tracePath) + ": " + problem + ": the run goes on without a trace");
+        return;
+    }
+    report.Add("trace", file);
+}
+
 } // namespace
 
 int RunCheck(const Options& options)
@@ -275,7 +272,8 @@ int RunCheck(const Options& options)
     if (options.optionsFile)
         report.Add("options file", OptionsFileLine(options));
     report.Add("mode", plan.profile.door ? "door" : "local");
-    report.Add("connection", ConnectionLine(options, plan));
+    report.Add("connection", DescribedConnection(options, plan) +
+                                 (plan.kind == ConnectionKind::Connect ? " (not connected by --check)" : ""));
     if (plan.notice)
         report.Add("connection found", *plan.notice);
     report.Add("file", file);
@@ -293,6 +291,7 @@ int RunCheck(const Options& options)
     AddColours(report, config);
     AddLimits(report, options, plan.profile);
     AddLog(report, options, plan);
+    AddTrace(report, options);
     report.Print();
     return ExitNormal;
 }

@@ -173,6 +173,7 @@ constexpr std::array Rows = {
     Flag<&Options::verbose>("--verbose"),
     Text<&Options::logPath>("--log", ArgumentKind::NonEmptyPath),
     Flag<&Options::systemLog>("--syslog"),
+    Text<&Options::tracePath>("--trace", ArgumentKind::NonEmptyPath),
     Text<&Options::optionsFile>("--options", ArgumentKind::NonEmptyPath),
     Flag<&Options::check>("--check"),
 };

@@ -123,6 +123,13 @@ The sysop's log:
                           ANSI, how it ended, seconds, pages and bytes sent
   --syslog                send that line to the system log instead; not with
                           --log
+  --trace FILE            append a trace of the run to FILE (created with
+                          mode 0600), for finding out what goes wrong under
+                          a BBS: the questions asked of the caller's
+                          terminal and the bytes it answered, each decision
+                          and what it came from, the waits and how they
+                          ended, and the end, each line timed. Keys typed
+                          are only counted
   When standard error is the caller's own connection (a door on the caller's
   terminal or socket), notices and errors go to the log, else to the system
   log, never to the caller's screen. A usage error is written to the log

@@ -99,6 +99,8 @@ struct Options {
     // reach the caller's screen.
     std::optional<std::string> logPath; // --log: appended to
     bool systemLog = false;             // --syslog: the system log takes the line
+    // --trace: what the run asked, heard, decided and waited for, appended to.
+    std::optional<std::string> tracePath;
 
     // --options: more options, one a line; the command line wins over them.
     std::optional<std::string> optionsFile;

@@ -10,6 +10,7 @@
 #include "runner/connection/RawSocketConnection.h"
 #include "runner/connection/TcpConnect.h"
 #include "runner/connection/TelnetConnection.h"
+#include "runner/connection/TerminalMode.h"
 #include "runner/door/DropFile.h"
 #include "runner/text/Quoted.h"
 
@@ -243,12 +244,53 @@ Result<ConnectionPlan> PlanConnection(const Options& options, const CallerDescri
     return plan;
 }
 
-Result<CallerSetup> ConnectCaller(const Options& options, CallerDescription described)
+std::string DescribedConnection(const Options& options, const ConnectionPlan& plan)
+{
+    const auto data = [&plan] { return plan.socketData == SocketData::Raw ? "raw data" : "telnet data"; };
+    switch (plan.kind) {
+    case ConnectionKind::LocalTerminal:
+        return ::isatty(STDOUT_FILENO) == 1 ? "local terminal"
+                                            : "local, standard output " + std::string{Describe(KindOf(STDOUT_FILENO))};
+    case ConnectionKind::StdioDoor:
+        return "stdio door on " +
+               std::string{IsPseudoTerminalSlave(STDIN_FILENO) ? "a pseudo-terminal" : Describe(KindOf(STDIN_FILENO))};
+    case ConnectionKind::SocketDoor:
+        return "socket door FD " + std::to_string(*plan.socket) + ", " + data();
+    case ConnectionKind::TelnetService:
+        return "telnet service on standard input and output";
+    case ConnectionKind::Connect:
+        return "--connect " + DescribedTarget(*options.connect) + ", " + data();
+    }
+    return "";
+}
+
+namespace {
+
+// The connection chosen and what is known of the caller before the
+// session, as the trace tells them.
+void TracePlan(Trace& trace, const Options& options, const ConnectionPlan& plan)
+{
+    const CallerProfile& caller = plan.profile;
+    trace.Line("connection", DescribedConnection(options, plan));
+    trace.Line("caller", caller.door ? "a door" : "local", ", ANSI ", caller.ansi, " (", NameOf(caller.ansiFrom),
+               caller.askAnsi ? ", the terminal to be asked" : "", "), charset ", CharsetName(plan.charset), " (",
+               NameOf(caller.charsetFrom), caller.askCharset ? ", the terminal to be asked" : "",
+               "), drop file's page length ", caller.pageLength ? std::to_string(*caller.pageLength) : "none",
+               ", time left ", caller.timeLeft ? std::to_string(caller.timeLeft->count()) + " s" : "none",
+               ", idle timeout ", caller.idleTimeout,
+               caller.dropTypeAhead ? ", keys before the first page dropped" : "");
+}
+
+} // namespace
+
+Result<CallerSetup> ConnectCaller(const Options& options, CallerDescription described, Trace* trace)
 {
     auto planned = PlanConnection(options, described);
     if (!planned)
         return planned.Failure();
     ConnectionPlan& plan = *planned;
+    if (trace != nullptr)
+        TracePlan(*trace, options, plan);
     CallerSetup setup{.connection = nullptr,
                       .profile = std::move(plan.profile),
                       .charset = plan.charset,

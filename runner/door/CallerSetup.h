@@ -12,6 +12,7 @@
 #include "runner/door/DropFile.h"
 #include "runner/session/CallerProfile.h"
 #include "runner/text/Result.h"
+#include "runner/trace/Trace.h"
 
 namespace colourpager {
 
@@ -72,7 +73,12 @@ Result<ConnectionPlan> PlanConnection(const Options& options, const CallerDescri
 // handle that is no caller's connection, a door whose standard input has no
 // caller behind it, a --connect that finds no BBS to connect to), which ends
 // the run with the usage status before anything is sent.
-Result<CallerSetup> ConnectCaller(const Options& options, CallerDescription described);
+// The connection chosen is told to the trace, when there is one.
+Result<CallerSetup> ConnectCaller(const Options& options, CallerDescription described, Trace* trace = nullptr);
+
+// The connection planned, as --check and the trace name it: "socket door FD
+// 5, telnet data".
+std::string DescribedConnection(const Options& options, const ConnectionPlan& plan);
 
 // HOST:PORT as the sysop wrote it, an IPv6 address in its brackets, escaped.
 std::string DescribedTarget(const ConnectTarget& target);

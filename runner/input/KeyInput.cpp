@@ -1,15 +1,46 @@
 #include "runner/input/KeyInput.h"
 
 #include <algorithm>
+#include <span>
+#include <string>
+#include <string_view>
 
 namespace colourpager {
 
+namespace {
+
+// What a read brought, as the trace tells it: how many bytes, and how many
+// keys of each kind, never which keys (the caller may be typing a password
+// for the next door).
+void TraceRead(Trace& trace, const ReadResult& read, std::span<const uint8_t> keys, bool ended)
+{
+    size_t printable = 0;
+    size_t enter = 0;
+    for (const uint8_t key : keys) {
+        printable += key >= 0x20 && key < 0x7F ? 1 : 0;
+        enter += key == '\r' ? 1 : 0;
+    }
+    std::string kinds;
+    const auto add = [&kinds](size_t count, std::string_view kind) {
+        if (count != 0)
+            kinds += (kinds.empty() ? ": " : ", ") + std::to_string(count) + " " + std::string{kind};
+    };
+    add(printable, "printable");
+    add(enter, "Enter");
+    add(keys.size() - printable - enter, "other");
+    trace.Line("input", read.bytes, read.bytes == 1 ? " byte read, " : " bytes read, ", keys.size(),
+               keys.size() == 1 ? " key" : " keys", kinds, ended ? "; the input ended" : "");
+}
+
+} // namespace
+
 KeyInput::KeyInput(Connection& connection, uint32_t keyDelayPolls, ReplyFilter* replies,
-                   std::function<Clock::time_point()> now)
+                   std::function<Clock::time_point()> now, Trace* trace)
     : connection_(connection),
       keyDelayPolls_(keyDelayPolls),
       replies_(replies),
-      now_(std::move(now))
+      now_(std::move(now)),
+      trace_(trace)
 {
 }
 
@@ -40,6 +71,8 @@ std::optional<Clock::time_point> KeyInput::ReadAvailable()
         ended_ = true;
         keys += ReleaseHeld();
     }
+    if (trace_ != nullptr && (read.bytes != 0 || read.outcome == ReadOutcome::Ended))
+        TraceRead(*trace_, read, {queue_.data() + end, keys}, read.outcome == ReadOutcome::Ended);
     // A read takes the oldest bytes: those beyond what waited at the last
     // look came since; the rest had come by that look. What waits behind
     // them now is looked at for the read that takes it.

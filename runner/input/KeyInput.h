@@ -17,6 +17,7 @@
 
 #include "runner/connection/Connection.h"
 #include "runner/input/ReplyFilter.h"
+#include "runner/trace/Trace.h"
 #include "runner/wait/WaitPoint.h"
 
 namespace colourpager {
@@ -27,9 +28,11 @@ public:
     // have found none (0 for a caller at a keyboard).
     // replies: what takes the terminal's replies out (none: every byte is a key).
     // now: the clock that tells when a reply's held beginning goes on as keys.
+    // trace: where each read is told (how many keys and of what kind), when
+    // the run is traced.
     KeyInput(
         Connection& connection, uint32_t keyDelayPolls, ReplyFilter* replies = nullptr,
-        std::function<Clock::time_point()> now = [] { return Clock::now(); });
+        std::function<Clock::time_point()> now = [] { return Clock::now(); }, Trace* trace = nullptr);
 
     // Reads what has arrived, up to the queue's room. When the newest keys
     // read had come, at the latest, if the read took any: now for bytes not
@@ -94,6 +97,7 @@ private:
     uint32_t keyDelayPolls_;
     ReplyFilter* replies_;
     std::function<Clock::time_point()> now_;
+    Trace* trace_;
     uint32_t quietPolls_ = 0; // polls in a row that found no key
     std::array<uint8_t, QueueCapacity> queue_{};
     std::array<uint8_t, QueueCapacity> read_{}; // what one read brought, replies and all

@@ -106,6 +106,20 @@ constexpr std::array<QuestionKind, 3> QuestionTable{{
      TakeDeviceAttributes},
 }};
 
+// The question as the trace names it.
+std::string_view NameOf(Question question)
+{
+    switch (question) {
+    case Question::Rows:
+        return "rows";
+    case Question::Charset:
+        return "charset";
+    case Question::DeviceAttributes:
+        return "device attributes";
+    }
+    return "";
+}
+
 const QuestionKind& RowOf(Question question)
 {
     return *std::find_if(QuestionTable.begin(), QuestionTable.end(),
@@ -138,6 +152,8 @@ std::string TerminalProbe::Ask(Unknowns unknowns)
     if (unknowns.charset)
         asked_.push_back({Question::Charset});
     asked_.push_back({Question::DeviceAttributes});
+    for (const Asked& asked : asked_)
+        TraceLine(trace_, "probe", "ask ", NameOf(asked.question), ": ", TracedBytes{RowOf(asked.question).bytes});
     return Questions();
 }
 
@@ -180,6 +196,9 @@ void TerminalProbe::Take(const TerminalReply& reply)
 {
     const auto* report = std::get_if<CursorReport>(&reply);
     if (report != nullptr && extendedReports_ && *extendedReports_ != report->extended) {
+        TraceLine(trace_, "probe",
+                  repeatsOwed_ != 0 ? "the same answer again, in the other form"
+                                    : "answers nothing: not in the form the terminal answers in");
         if (repeatsOwed_ != 0)
             --repeatsOwed_;
         return;
@@ -187,12 +206,17 @@ void TerminalProbe::Take(const TerminalReply& reply)
     const auto open = std::find_if(asked_.begin(), asked_.end(), [&reply](const Asked& asked) {
         return !asked.answered && RowOf(asked.question).reply == reply.index();
     });
-    if (open == asked_.end())
+    if (open == asked_.end()) {
+        TraceLine(trace_, "probe", "answers nothing: no question open that such a reply answers");
         return;
+    }
     const QuestionKind& kind = RowOf(open->question);
-    if (!kind.fits(reply))
+    if (!kind.fits(reply)) {
+        TraceLine(trace_, "probe", "answers nothing: not the shape of the ", NameOf(open->question), " answer");
         return;
+    }
     open->answered = true;
+    TraceLine(trace_, "probe", "answers ", NameOf(open->question), settled_ ? ", after the first page began" : "");
     if (report != nullptr) {
         extendedReports_ = report->extended;
         if (report->extended)

@@ -15,6 +15,7 @@
 
 #include "runner/output/Charset.h"
 #include "runner/probe/TerminalReplies.h"
+#include "runner/trace/Trace.h"
 
 namespace colourpager {
 
@@ -35,7 +36,9 @@ public:
     static constexpr int FewestColumns = 10;
     static constexpr int MostColumns = 999;
 
-    TerminalProbe() : replies_(*this) {}
+    // trace: where the questions asked and what each reply answered are
+    // told, when the run is traced.
+    explicit TerminalProbe(Trace* trace = nullptr) : replies_(*this, trace), trace_(trace) {}
     TerminalProbe(const TerminalProbe&) = delete;
     TerminalProbe& operator=(const TerminalProbe&) = delete;
 
@@ -106,6 +109,7 @@ private:
     std::optional<Clock::time_point> AwaitedUntil() const override;
 
     TerminalReplies replies_;
+    Trace* trace_;
     std::vector<Asked> asked_;
     std::optional<Clock::time_point> awaitedUntil_;
     bool settled_ = false;

@@ -141,6 +141,7 @@ size_t TerminalReplies::Resolve(uint8_t* keys, Clock::time_point now)
         for (const Recogniser recognise : Recognisers) {
             const Recognised recognised = recognise({held_.data(), heldCount_});
             if (recognised.match == Match::Complete) {
+                TraceLine(trace_, "reply", TracedBytes{{reinterpret_cast<const char*>(held_.data()), heldCount_}});
                 heldCount_ = 0;
                 listener_.Take(recognised.reply);
                 return kept;
@@ -183,8 +184,11 @@ std::optional<Clock::time_point> TerminalReplies::HeldUntil() const
 size_t TerminalReplies::Release(uint8_t* keys)
 {
     const size_t count = heldCount_;
-    if (count != 0)
+    if (count != 0) {
         std::memcpy(keys, held_.data(), count);
+        // Bytes the caller may have typed: counted, not shown.
+        TraceLine(trace_, "reply", count, " bytes held as a reply's beginning go on as keys");
+    }
     heldCount_ = 0;
     return count;
 }

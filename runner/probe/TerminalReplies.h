@@ -17,6 +17,7 @@
 #include <variant>
 
 #include "runner/input/ReplyFilter.h"
+#include "runner/trace/Trace.h"
 #include "runner/wait/WaitPoint.h"
 
 namespace colourpager {
@@ -69,7 +70,8 @@ public:
     // at 300 bps) or behind a lost packet sent again.
     static constexpr std::chrono::milliseconds ReplyGap{300};
 
-    explicit TerminalReplies(ReplyListener& listener) : listener_(listener) {}
+    // trace: where each reply's bytes are told, when the run is traced.
+    explicit TerminalReplies(ReplyListener& listener, Trace* trace = nullptr) : listener_(listener), trace_(trace) {}
 
     size_t Filter(std::span<const uint8_t> bytes, Clock::time_point now, uint8_t* keys) override;
     size_t Held() const override { return heldCount_; }
@@ -87,6 +89,7 @@ private:
     size_t Resolve(uint8_t* keys, Clock::time_point now);
 
     ReplyListener& listener_;
+    Trace* trace_;
     std::array<uint8_t, MostHeld> held_{};
     size_t heldCount_ = 0;
     Clock::time_point firstHeldAt_{}; // when the held bytes' first came

@@ -34,6 +34,15 @@ constexpr std::string_view PromptErasure = "\033[0m\r\033[2K";
 // How long the line telling the caller why the session ends may wait for room.
 constexpr std::chrono::seconds ClosingLineGrace{1};
 
+// How the session ends, as the trace tells it: in the log's words, and
+// whether the caller can still be sent its closing bytes.
+std::string TracedEnd(const SessionEnd& end)
+{
+    SessionRecord record;
+    RecordEnding(record, end);
+    return EndingText(record) + (end.callerReachable ? "" : ", the caller out of reach");
+}
+
 uint32_t SeedOf(const Options& options)
 {
     if (options.seed)
@@ -47,12 +56,15 @@ uint32_t SeedOf(const Options& options)
 Session::Session(const Options& options, Start start, SysopLog& log, WaitPlace& waits)
     : options_(options),
       waits_(waits),
+      trace_(start.trace),
       caller_(start.caller),
       config_(std::move(start.config)),
       connection_(std::move(start.connection)),
       output_(
           *connection_, start.charset, [this] { FlushOutput(); }, start.ffByte),
-      keys_(*connection_, options.keyDelayPolls, &probe_.Replies(), [this] { return waits_.Now(); }),
+      probe_(start.trace),
+      keys_(
+          *connection_, options.keyDelayPolls, &probe_.Replies(), [this] { return waits_.Now(); }, start.trace),
       pace_(std::chrono::microseconds{options.pollMicroseconds}, WaitSlice, keys_),
       random_(SeedOf(options)),
       files_(options.file, std::move(start.fileOpenedAhead),
@@ -92,7 +104,10 @@ int Session::Run()
         if (caller_.ansi && !ansiFileShownPlainly_)
             detail_ = std::to_string(*columns) + " columns: shown plainly";
     }
-    StoreUserFlags(userRecord_, caller_.ansi && !ansiFileShownPlainly_ && !narrowScreen_ ? UserFlagAnsiDisplay : 0);
+    const bool colourDisplay = caller_.ansi && !ansiFileShownPlainly_ && !narrowScreen_;
+    StoreUserFlags(userRecord_, colourDisplay ? UserFlagAnsiDisplay : 0);
+    TraceLine(trace_, "display", colourDisplay ? "the module's, in colour" : "the host's plain one", " (ANSI ",
+              caller_.ansi, ", FILE an ANSI screen ", ansiFileShownPlainly_, ", a narrow screen ", narrowScreen_, ")");
 
     // Element 0 the configuration name, 1 the file, 2 the speed when given;
     // the count is of the elements after element 0.
@@ -122,6 +137,8 @@ void Session::EndSession(SessionEnd end)
     if (end_)
         return;
     end_ = std::move(end);
+    if (trace_ != nullptr)
+        trace_->Line("end", TracedEnd(*end_));
     quietPollsLeft_ = 0;
     readNeedsNoting_ = true;
     if (!end_->callerReachable || end_->IsTimeLimit())
@@ -180,6 +197,8 @@ int Session::Finish()
     // line) ends the run as a stop all the same.
     if (const int signal = StopSignal(); signal != 0)
         status = ExitStatusAfter(signal);
+    TraceLine(trace_, "finish", "exit status ", status, ", pages ", pages_.Pages(), ", bytes sent ",
+              output_.BytesWritten());
     finished_ = true;
     finalStatus_ = status;
     return status;
@@ -225,6 +244,7 @@ void Session::Suspend()
 {
     FlushWithoutWaiting();
     connection_->Suspend();
+    TraceLine(trace_, "signal", "a suspension: the terminal handed back, the process stopped until continued");
     SuspendProcess();
     TakeContinuation();
     connection_->Resume();
@@ -252,6 +272,8 @@ void Session::FollowWindowSize()
                                         .dropFile = caller_.pageLength,
                                         .asked = probe_.Asks()});
     StoreScreenLength(userRecord_, screenLength_.lines);
+    if (screenLength_.lines != before)
+        TraceLine(trace_, "rows", screenLength_.lines, ", from ", screenLength_.from);
     // The module draws its next frame on the new bottom row; the last one
     // would stay on the old one, frozen, until the next page.
     if (promptShowing_ && !end_ && screenLength_.lines != before && before > 0)

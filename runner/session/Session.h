@@ -30,6 +30,7 @@
 #include "runner/session/ScreenLength.h"
 #include "runner/session/SessionEnd.h"
 #include "runner/text/OpenTextFiles.h"
+#include "runner/trace/Trace.h"
 #include "runner/wait/WaitPlace.h"
 #include "runner/wait/WaitPoint.h"
 
@@ -50,6 +51,7 @@ public:
         // problems, SPEED's): a local terminal's first page clears them
         // away, so they are named again at the end.
         std::vector<std::string> warnings{};
+        Trace* trace = nullptr; // the sysop's trace of the run, when one was asked for
     };
 
     // Takes over the caller's connection until the session ends. The log
@@ -263,6 +265,7 @@ private:
 
     Options options_;
     WaitPlace& waits_;
+    Trace* trace_; // none: nothing is traced
     CallerProfile caller_;
     std::optional<ConfigFile> config_;
     std::unique_ptr<Connection> connection_;

@@ -42,6 +42,8 @@ void Session::SettleAnswers()
         }
         FollowWindowSize();
     }
+    if (trace_ != nullptr)
+        trace_->Line("first page", CallerFindings());
     // On a local terminal the first page would clear the line away: it is
     // named once the session is over.
     if (options_.verbose && caller_.door)

@@ -85,6 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
                      [](Options& o) { o.stdinLimitMegabytes = 4096; },
                      false},
         AcceptedCase{"Check", {"--check", "text.txt"}, [](Options& o) { o.check = true; }, false},
+        // A trace is the sysop's, in a door or not: it makes no run a door.
+        AcceptedCase{"Trace",
+                     {"--trace", "/tmp/node1.trace", "text.txt"},
+                     [](Options& o) { o.tracePath = "/tmp/node1.trace"; },
+                     false},
         AcceptedCase{"FileCharsetAuto", {"--file-charset", "Auto", "text.txt"}, [](Options&) {}, false},
         AcceptedCase{"FileCharsetCp437",
                      {"--file-charset=CP437", "text.txt"},
@@ -258,6 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "colourpager: --log and --syslog together: each names where the session's line goes (see "
                     "--help)\n"},
         RefusedCase{"LogPathEmpty", {"--log", "", "text.txt"}, "colourpager: --log: the path is empty (see --help)\n"},
+        RefusedCase{
+            "TracePathEmpty", {"--trace", "", "text.txt"}, "colourpager: --trace: the path is empty (see --help)\n"},
         RefusedCase{"FileCharsetValueEscaped",
                     {"--file-charset", "utf\n8", "text.txt"},
                     "colourpager: --file-charset: \"utf\\n8\" is not cp437, utf8 or auto, nor a charset the C library "
@@ -275,12 +282,12 @@ TEST(CommandLine, HelpNamesEveryOptionWithinEightyColumns)
     EXPECT_FALSE(parsed->options);
     const std::string& help = parsed->shown;
     EXPECT_TRUE(help.starts_with("Usage: colourpager [OPTIONS] FILE [SPEED]\n")) << help;
-    for (const char* option :
-         {"-c, --config", "--screen-length",  "--no-ansi", "--charset",         "--file-charset", "--recolour",
-          "--poll-us",    "--pace",           "--seed",    "--key-delay-polls", "--dropfile",     "--socket",
-          "--connect",    "--socket-data",    "--telnet",  "--idle-timeout",    "--time-left",    "--ansi",
-          "--verbose",    "--no-final-pause", "--log",     "--syslog",          "--check",        "-h, --help",
-          "--version",    "--stdin-limit",    "--options"}) {
+    for (const char* option : {"-c, --config",   "--screen-length", "--no-ansi", "--charset",     "--file-charset",
+                               "--recolour",     "--poll-us",       "--pace",    "--seed",        "--key-delay-polls",
+                               "--dropfile",     "--socket",        "--connect", "--socket-data", "--telnet",
+                               "--idle-timeout", "--time-left",     "--ansi",    "--verbose",     "--no-final-pause",
+                               "--log",          "--syslog",        "--check",   "-h, --help",    "--version",
+                               "--stdin-limit",  "--options",       "--trace"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos);
     }

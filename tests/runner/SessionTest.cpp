@@ -5,8 +5,10 @@
 // test nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -16,6 +18,8 @@
 
 #include "module/binding/ModuleBinding.h"
 #include "runner/session/Session.h"
+#include "runner/trace/Trace.h"
+#include "runner/wait/TracedWaitPlace.h"
 #include "runner/wait/WaitPlace.h"
 
 namespace {
@@ -167,7 +171,8 @@ private:
 // afterRun sees what the caller was sent before the session, and the
 // connection with it, is gone.
 int RunSession(const Options& options, const CallerProfile& profile, std::unique_ptr<ScriptedCaller> connection,
-               SysopLog& log, ScriptedTime& time, const std::function<void(const ScriptedCaller&)>& afterRun = {})
+               SysopLog& log, WaitPlace& time, const std::function<void(const ScriptedCaller&)>& afterRun = {},
+               Trace* trace = nullptr)
 {
     const ScriptedCaller& caller = *connection;
     ResetModule();
@@ -177,7 +182,8 @@ int RunSession(const Options& options, const CallerProfile& profile, std::unique
                      .fileOpenedAhead = std::move(*TextFile::Open(options.file)),
                      .connection = std::move(connection),
                      .caller = profile,
-                     .began = {}},
+                     .began = {},
+                     .trace = trace},
                     log, time);
     const int status = session.Run();
     if (afterRun)
@@ -383,6 +389,126 @@ TEST(SessionTime, PassesOnlyAsTheSessionWaits)
     EXPECT_LT(time.Elapsed(), 302s);
     // One wait a frame of the prompt at the most, ten frames a second.
     EXPECT_LT(time.Waits(), 300 * 20);
+}
+
+// A session traced on the test's clock, the waits through the traced wait
+// place as the program's are.
+class TracedSession {
+public:
+    explicit TracedSession(ScriptedCaller& caller)
+        : time_(caller),
+          file_(""),
+          trace_(OwnedDescriptor(::open(file_.Path().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)), time_.Now(),
+                 [this] { return time_.Now(); }),
+          waits_(time_, trace_)
+    {
+    }
+    ScriptedTime& Time() { return time_; }
+    WaitPlace& Waits() { return waits_; }
+    Trace* Traced() { return &trace_; }
+    std::string Lines() const { return file_.Read(); }
+
+private:
+    ScriptedTime time_;
+    ScratchFile file_;
+    Trace trace_;
+    TracedWaitPlace waits_;
+};
+
+size_t LineCount(const std::string& text)
+{
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A door whose caller's terminal answers each question: the questions go
+// into the trace with their bytes, and so does each answer, what it
+// answered, what the session chose from it, the caller's keys by their
+// count and kind alone, the waits and the end, in the order they came.
+TEST(SessionTrace, HoldsTheQuestionsTheAnswersAndTheDecisions)
+{
+    ScratchFile text(NumberedLines(90));
+    auto connection = std::make_unique<ScriptedCaller>();
+    ScriptedCaller& caller = *connection;
+    // The rows (30) and the columns, the one glyph that moved the cursor
+    // one column on (UTF-8), what the terminal is; then keys the prompt
+    // ignores and an n.
+    caller.KeysAt(10ms, "\033[30;100R\033[1;2R\033[?62;22c");
+    caller.KeysAt(2s, "xkcd");
+    caller.KeysAt(3s, "n");
+    TracedSession traced(caller);
+    CallerProfile profile;
+    profile.door = true;
+    profile.askAnsi = true;
+    profile.askCharset = true;
+    Options options;
+    options.file = text.Path();
+    options.seed = 1;
+    options.pollMicroseconds = 50;
+    SysopLog log;
+    EXPECT_EQ(RunSession(options, profile, std::move(connection), log, traced.Waits(), {}, traced.Traced()), 0);
+
+    const std::string lines = traced.Lines();
+    const std::string pid = " [" + std::to_string(::getpid()) + "] ";
+    size_t at = 0;
+    for (const std::string& expected : {
+             "+0.000000" + pid + "rows: 24, from the default\n",
+             pid + "probe: ask rows: \\r\\x1b7\\x1b[999;999H\\x1b[?6n\\x1b[6n\\x1b8\n",
+             pid + "probe: ask charset: \\r\\xe2\\x94\\x80\\x1b[?6n\\x1b[6n\n",
+             pid + "probe: ask device attributes: \\x1b[c\n",
+             "+0.010000" + pid + "wait: for input, up to 1 s: ended by input after 0.010000 s\n",
+             pid + "reply: \\x1b[30;100R\n",
+             pid + "probe: answers rows\n",
+             pid + "reply: \\x1b[1;2R\n",
+             pid + "probe: answers charset\n",
+             pid + "reply: \\x1b[?62;22c\n",
+             pid + "probe: answers device attributes\n",
+             pid + "input: 24 bytes read, 0 keys\n",
+             pid + "rows: 30, from the terminal's answer\n",
+             pid + "first page: caller: 30 rows (the terminal's answer), ANSI (the terminal's answer), charset utf8 "
+                   "(the terminal's answer), device attributes ?62;22\n",
+             pid + "display: the module's, in colour (ANSI yes, FILE an ANSI screen no, a narrow screen no)\n",
+             "+2.000000" + pid + "input: 4 bytes read, 4 keys: 4 printable\n",
+             "+3.000000" + pid + "input: 1 byte read, 1 key: 1 printable\n",
+             pid + "end: n at page 1\n",
+             pid + "finish: exit status 0, pages 1, bytes sent ",
+         }) {
+        const size_t found = lines.find(expected, at);
+        ASSERT_NE(found, std::string::npos) << "no " << expected << " after\n"
+                                            << lines.substr(0, at) << "in\n"
+                                            << lines;
+        at = found + expected.size();
+    }
+    // What the caller typed is no business of the trace.
+    EXPECT_EQ(lines.find("xkcd"), std::string::npos) << lines;
+}
+
+// A caller who sits an hour at a prompt costs the trace a few lines: the
+// prompt's waits, one a frame, are counted, not written one by one.
+TEST(SessionTrace, StaysSmallThroughAnHourAtAPrompt)
+{
+    ScratchFile text(NumberedLines(60));
+    auto connection = std::make_unique<ScriptedCaller>();
+    ScriptedCaller& caller = *connection;
+    TracedSession traced(caller);
+    CallerProfile profile;
+    profile.door = true;
+    profile.idleTimeout = std::chrono::seconds{3600};
+    Options options;
+    options.file = text.Path();
+    options.screenLength = 25;
+    SysopLog log;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunSession(options, profile, std::move(connection), log, traced.Waits(), {}, traced.Traced()), 0);
+    testing::internal::GetCapturedStderr();
+
+    EXPECT_GE(traced.Time().Elapsed(), 3600s);
+    ASSERT_GT(traced.Time().Waits(), 3600) << "the prompt did not wait once a frame";
+    const std::string lines = traced.Lines();
+    EXPECT_LT(LineCount(lines), 20u) << lines;
+    EXPECT_NE(lines.find("wait: " + std::to_string(traced.Time().Waits()) + " ended by their time, to +3600"),
+              std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find("end: idle\n"), std::string::npos) << lines;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "runner/paths/TrustedPath.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -21,26 +22,10 @@ using colourpager::WalkToTrustedFolder;
 
 constexpr uid_t Nobody = 65534;
 
-// A folder of the test's own (mode 0700, the run's), removed with all it holds.
-class Scratch {
+// A folder of the test's own.
+class Scratch : public ScratchFolder {
 public:
-    Scratch()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "colourpager-walk-XXXXXX").string();
-        EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-        path_ = pattern;
-    }
-    ~Scratch()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
+    Scratch() : ScratchFolder("colourpager-walk") {}
 };
 
 void Folder(const std::string& path, mode_t mode = 0755, uid_t owner = ::geteuid())
