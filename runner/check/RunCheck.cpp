@@ -211,10 +211,10 @@ void AddLog(Report& report, const Options& options, const ConnectionPlan& plan)
     bool logRefused = false;
     if (options.logPath) {
         log = "file " + Quoted(*options.logPath);
-        if (const std::string problem = LogFileProblemWithoutWriting(*options.logPath); !problem.empty()) {
+        if (const auto checked = CheckLogFileWithoutWriting(*options.logPath); !checked) {
             logRefused = true;
             log = "the system log, in place of " + log;
-            report.Warn("--log " + Quoted(*options.logPath) + ": " + problem +
+            report.Warn("--log " + Quoted(*options.logPath) + ": " + checked.Failure().line +
                         ": the session's line goes to the system log");
         }
     } else if (options.systemLog) {
@@ -238,8 +238,8 @@ int RunCheck(const Options& options)
 {
     Report report;
     if (options.speed)
-        if (const auto problem = SpeedProblem(*options.speed))
-            report.Warn(*problem);
+        if (const auto speed = SpeedReadAsWritten(*options.speed); !speed)
+            report.Warn(speed.Failure().line);
 
     std::optional<ConfigFile> config;
     if (options.configPath) {

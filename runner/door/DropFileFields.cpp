@@ -111,12 +111,14 @@ Problem FieldReader::LineProblem(int lineNumber, const std::string& what) const
     return {Quoted(fileName_) + ":" + std::to_string(lineNumber) + ": " + what};
 }
 
-std::optional<Problem> FieldReader::TooFewLines(std::string_view format, int needed, bool orMore) const
+Result<DropFile> FieldReader::Begin(DropFile::Kind kind, FormatLines lines) const
 {
-    if (LineCount() >= needed)
-        return std::nullopt;
-    return FileProblem(LineCountText(LineCount()) + ", but " + std::string{format} + " has " +
-                       (orMore ? "at least " : "") + std::to_string(needed));
+    if (LineCount() < lines.count)
+        return FileProblem(LineCountText(LineCount()) + ", but " + std::string{FormatName(kind)} + " has " +
+                           (lines.atLeast ? "at least " : "") + std::to_string(lines.count));
+    DropFile dropFile;
+    dropFile.kind = kind;
+    return dropFile;
 }
 
 Result<std::optional<int>> FieldReader::NumberField(int lineNumber, const char* field, IfEmpty ifEmpty,

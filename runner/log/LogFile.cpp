@@ -71,8 +71,8 @@ OpenedLog OpenLog(const std::string& path)
         return refused(std::strerror(errno));
     if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode) && !S_ISCHR(status.st_mode))
         return refused("is not a file, a FIFO or a terminal: refused");
-    if (std::string problem = TrustedNameProblem(log.place, status); !problem.empty())
-        return refused(std::move(problem));
+    if (const auto checked = CheckTrustedName(log.place, status); !checked)
+        return refused(checked.Failure().line);
     return log;
 }
 
@@ -167,27 +167,30 @@ std::optional<LogWriteResult> AwaitLogRoom(int descriptor, Clock::time_point end
     return std::nullopt;
 }
 
-std::string LogFileProblem(const std::string& path)
+Result<void> CheckLogFile(const std::string& path)
 {
-    return OpenLog(path).problem;
+    OpenedLog log = OpenLog(path);
+    if (log.file.Get() < 0)
+        return Problem{std::move(log.problem)};
+    return {};
 }
 
-std::string LogFileProblemWithoutWriting(const std::string& path)
+Result<void> CheckLogFileWithoutWriting(const std::string& path)
 {
     Result<TrustedFolder> place = WalkToTrustedFolder(path);
     if (!place)
-        return place.Failure().line;
+        return place.Failure();
     struct stat status {};
     if (::fstatat(place->folder.Get(), place->name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? std::string{} : std::strerror(errno);
+        return errno == ENOENT ? Result<void>{} : Problem{std::strerror(errno)};
     if (S_ISLNK(status.st_mode))
-        return "is a symbolic link: refused";
+        return Problem{"is a symbolic link: refused"};
     // As opening it for writing would say.
     if (S_ISDIR(status.st_mode))
-        return std::strerror(EISDIR);
+        return Problem{std::strerror(EISDIR)};
     if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode) && !S_ISCHR(status.st_mode))
-        return "is not a file, a FIFO or a terminal: refused";
-    return TrustedNameProblem(*place, status);
+        return Problem{"is not a file, a FIFO or a terminal: refused"};
+    return CheckTrustedName(*place, status);
 }
 
 LogWriteResult AppendLogLine(const std::string& path, std::string_view line, Clock::time_point end)

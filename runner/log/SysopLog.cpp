@@ -85,8 +85,8 @@ size_t LoggedLineLimit()
 
 Result<SysopLog> SysopLog::OpenFile(const std::string& path)
 {
-    if (const std::string problem = LogFileProblem(path); !problem.empty())
-        return Problem{"--log " + Quoted(path) + ": " + problem};
+    if (const auto checked = CheckLogFile(path); !checked)
+        return Problem{"--log " + Quoted(path) + ": " + checked.Failure().line};
     SysopLog log;
     log.path_ = path;
     return log;
