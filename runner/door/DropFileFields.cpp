@@ -5,6 +5,7 @@
 
 #include "runner/text/Quoted.h"
 #include "runner/text/TextLines.h"
+#include "runner/text/Utf8Cut.h"
 #include "runner/text/WholeNumber.h"
 
 namespace colourpager {
@@ -37,10 +38,7 @@ std::string QuotedValue(std::string_view value)
 {
     if (value.size() <= LongestQuotedValue)
         return Quoted(value);
-    size_t cut = LongestQuotedValue;
-    for (int backed = 0; backed < 3 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80; ++backed)
-        --cut;
-    return '"' + Escaped(value.substr(0, cut)) + "...\"";
+    return '"' + Escaped(Utf8Prefix(value, LongestQuotedValue)) + "...\"";
 }
 
 std::string LineCountText(int count)

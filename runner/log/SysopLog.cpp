@@ -12,6 +12,7 @@
 #include "runner/connection/NonBlockingWriter.h"
 #include "runner/log/SystemLogSocket.h"
 #include "runner/text/Quoted.h"
+#include "runner/text/Utf8Cut.h"
 #include "runner/wait/WaitPoint.h"
 
 namespace colourpager {
@@ -37,10 +38,7 @@ std::string CutToFit(std::string_view text, size_t limit)
     constexpr std::string_view Mark = "...";
     if (text.size() <= limit)
         return std::string{text};
-    size_t keep = limit > Mark.size() ? limit - Mark.size() : 0;
-    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
-        --keep;
-    return std::string{text.substr(0, keep)} + std::string{Mark};
+    return std::string{Utf8Prefix(text, limit > Mark.size() ? limit - Mark.size() : 0)} + std::string{Mark};
 }
 
 // The log file's form of a line: the time and who wrote it first, the line
