@@ -41,21 +41,30 @@ std::string CutToFit(std::string_view text, size_t limit)
     return std::string{Utf8Prefix(text, limit > Mark.size() ? limit - Mark.size() : 0)} + std::string{Mark};
 }
 
+// What a log file's line may take besides its text and prefix: its line
+// end, and the one that may go before it (AppendLogLine ends a line left
+// without its end first).
+constexpr size_t FileLineEnds = 2;
+
 // The log file's form of a line: the time and who wrote it first, the line
 // end last, the whole within what one write keeps together.
 std::string FileLine(std::string_view text)
 {
     const std::string prefix = IsoTime(std::chrono::system_clock::now()) + " colourpager[" +
                                std::to_string(::getpid()) + "]: ";
-    // Room for the line end, and for the one that may go before the line.
-    return prefix + CutToFit(text, LogLineLimit - prefix.size() - 2) + '\n';
+    return prefix + CutToFit(text, LogLineLimit - prefix.size() - FileLineEnds) + '\n';
 }
+
+// What a line on standard error starts with, where a person reads it
+// among other programs' lines.
+constexpr std::string_view StandardErrorPrefix = "colourpager: ";
 
 // Standard error may be a pipe that no one reads or a terminal stopped by
 // XOFF: it is written without blocking, like every other log.
 LogWriteResult WriteToStandardError(std::string_view text, Clock::time_point end)
 {
-    const std::string line = "colourpager: " + CutToFit(text, LogLineLimit - 14) + '\n';
+    const std::string line = std::string{StandardErrorPrefix} +
+                             CutToFit(text, LogLineLimit - StandardErrorPrefix.size() - 1) + '\n';
     NonBlockingWriter writer(STDERR_FILENO);
     std::string_view left = line;
     while (!left.empty()) {
@@ -120,7 +129,7 @@ LogWriteResult SysopLog::WriteTo(Place place, const Line& line)
         result = AppendLogLine(*path_, FileLine(line.logged), end);
         break;
     case Place::SystemLog:
-        result = SendToSystemLog(line.priority, CutToFit(line.logged, LogLineLimit - 64), end);
+        result = SendToSystemLog(line.priority, CutToFit(line.logged, LogLineLimit - SystemLogHeaderRoom), end);
         break;
     case Place::StandardError:
         result = WriteToStandardError(line.shown, end);
