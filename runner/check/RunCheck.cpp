@@ -11,6 +11,7 @@
 #include "runner/cli/ExitStatus.h"
 #include "runner/cli/SpeedArgument.h"
 #include "runner/config/ConfigFile.h"
+#include "runner/connection/BbsTerminal.h"
 #include "runner/connection/DescriptorKind.h"
 #include "runner/connection/TerminalMode.h"
 #include "runner/door/CallerSetup.h"
@@ -90,10 +91,11 @@ std::string Rows(const Options& options, const ConnectionPlan& plan)
     const bool onTerminal = plan.kind == ConnectionKind::LocalTerminal || plan.kind == ConnectionKind::StdioDoor;
     const std::optional<int> terminalRows = onTerminal ? TerminalRows(STDOUT_FILENO) : std::nullopt;
     const bool door = caller.door;
+    const bool bbsTerminal = IsBbsPseudoTerminal(plan.kind == ConnectionKind::StdioDoor, STDOUT_FILENO);
     const ScreenLengthChoice choice = ChooseScreenLength({.commandLine = options.screenLength,
-                                                          .window = door ? std::nullopt : terminalRows,
+                                                          .window = bbsTerminal ? std::nullopt : terminalRows,
                                                           .answered = std::nullopt,
-                                                          .pseudoTerminal = door ? terminalRows : std::nullopt,
+                                                          .pseudoTerminal = bbsTerminal ? terminalRows : std::nullopt,
                                                           .dropFile = caller.pageLength});
     const std::string chosen = std::to_string(choice.lines) + " (" + choice.from + ")";
     if (options.screenLength)

@@ -14,9 +14,8 @@ struct RowsKnown {
     std::optional<int> commandLine; // --screen-length
     std::optional<int> window;      // the telnet client's report, or a local terminal's window
     std::optional<int> answered;    // the caller's terminal's answer
-    // A door's pseudo-terminal: the BBS sized it, and may have sized it
-    // wrongly (one BBS makes every one 80 by 25), so the terminal's own
-    // answer goes first.
+    // A door's BBS's pseudo-terminal: the BBS sized it, so the terminal's
+    // own answer goes first (BbsTerminal.h).
     std::optional<int> pseudoTerminal;
     std::optional<int> dropFile; // the drop file's page length
     bool asked = false;          // the terminal was asked its rows (and did not answer)
