@@ -18,7 +18,10 @@ struct RowsKnown {
     // own answer goes first (BbsTerminal.h).
     std::optional<int> pseudoTerminal;
     std::optional<int> dropFile; // the drop file's page length
-    bool asked = false;          // the terminal was asked its rows (and did not answer)
+    // The terminal was asked its rows, whether it answered or not (answered
+    // holds the answer). Without one, a choice the answer would have gone
+    // before names that none came: "the drop file, no answer".
+    bool asked = false;
 };
 
 struct ScreenLengthChoice {
