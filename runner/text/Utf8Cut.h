@@ -1,5 +1,6 @@
-// Text cut to a number of bytes without cutting a UTF-8 character in two:
-// the one cut that the log's lines and the values quoted in messages take.
+// Text cut to a number of bytes without cutting a UTF-8 character in two.
+// The log cuts its lines and its values by it, and a drop file's problem
+// the value it quotes.
 #pragma once
 
 #include <cstddef>
