@@ -14,8 +14,8 @@ struct RowsKnown {
     std::optional<int> commandLine; // --screen-length
     std::optional<int> window;      // the telnet client's report, or a local terminal's window
     std::optional<int> answered;    // the caller's terminal's answer
-    // A door's BBS's pseudo-terminal: the BBS sized it, so the terminal's
-    // own answer goes first (BbsTerminal.h).
+    // The pseudo-terminal of the BBS a door runs under: the BBS sized it,
+    // so the terminal's own answer goes first (BbsTerminal.h).
     std::optional<int> pseudoTerminal;
     std::optional<int> dropFile; // the drop file's page length
     // The terminal was asked its rows, whether it answered or not (answered
