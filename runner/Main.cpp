@@ -227,8 +227,8 @@ int RunColourPager(int argc, char** argv)
     // The module is handed SPEED as it stands; the sysop hears when it
     // does not read the number written.
     if (options.speed)
-        if (auto problem = SpeedProblem(*options.speed))
-            warn(std::move(*problem));
+        if (const auto speed = SpeedReadAsWritten(*options.speed); !speed)
+            warn(speed.Failure().line);
 
     std::optional<ConfigFile> config;
     if (options.configPath) {
@@ -281,8 +281,8 @@ int RunColourPager(int argc, char** argv)
         if (!read)
             return endEarly(ExitFileProblem, Quoted(options.file) + ": " + read.Failure().line);
         file = std::move(*read);
-        if (const auto problem = terminal->TakeStandardInput())
-            return endEarly(ExitUsage, "FILE " + Quoted(options.file) + ": " + *problem);
+        if (const auto taken = terminal->TakeStandardInput(); !taken)
+            return endEarly(ExitUsage, "FILE " + Quoted(options.file) + ": " + taken.Failure().line);
     } else {
         auto opened = TextFile::Open(options.file);
         if (opened && (*opened)->AwaitWriter())

@@ -11,6 +11,7 @@
 #include "runner/cli/ExitStatus.h"
 #include "runner/cli/SpeedArgument.h"
 #include "runner/config/ConfigFile.h"
+#include "runner/connection/BbsTerminal.h"
 #include "runner/connection/DescriptorKind.h"
 #include "runner/connection/TerminalMode.h"
 #include "runner/door/CallerSetup.h"
@@ -71,10 +72,11 @@ std::string Rows(const Options& options, const ConnectionPlan& plan)
     const bool onTerminal = plan.kind == ConnectionKind::LocalTerminal || plan.kind == ConnectionKind::StdioDoor;
     const std::optional<int> terminalRows = onTerminal ? TerminalRows(STDOUT_FILENO) : std::nullopt;
     const bool door = caller.door;
+    const bool bbsTerminal = IsBbsPseudoTerminal(plan.kind == ConnectionKind::StdioDoor, STDOUT_FILENO);
     const ScreenLengthChoice choice = ChooseScreenLength({.commandLine = options.screenLength,
-                                                          .window = door ? std::nullopt : terminalRows,
+                                                          .window = bbsTerminal ? std::nullopt : terminalRows,
                                                           .answered = std::nullopt,
-                                                          .pseudoTerminal = door ? terminalRows : std::nullopt,
+                                                          .pseudoTerminal = bbsTerminal ? terminalRows : std::nullopt,
                                                           .dropFile = caller.pageLength});
     const std::string chosen = std::to_string(choice.lines) + " (" + choice.from + ")";
     if (options.screenLength)
@@ -192,10 +194,10 @@ void AddLog(Report& report, const Options& options, const ConnectionPlan& plan)
     bool logRefused = false;
     if (options.logPath) {
         log = "file " + Quoted(*options.logPath);
-        if (const std::string problem = LogFileProblemWithoutWriting(*options.logPath); !problem.empty()) {
+        if (const auto checked = CheckLogFileWithoutWriting(*options.logPath); !checked) {
             logRefused = true;
             log = "the system log, in place of " + log;
-            report.Warn("--log " + Quoted(*options.logPath) + ": " + problem +
+            report.Warn("--log " + Quoted(*options.logPath) + ": " + checked.Failure().line +
                         ": the session's line goes to the system log");
         }
     } else if (options.systemLog) {
@@ -235,8 +237,8 @@ int RunCheck(const Options& options)
 {
     Report report;
     if (options.speed)
-        if (const auto problem = SpeedProblem(*options.speed))
-            report.Warn(*problem);
+        if (const auto speed = SpeedReadAsWritten(*options.speed); !speed)
+            report.Warn(speed.Failure().line);
 
     std::optional<ConfigFile> config;
     if (options.configPath) {

@@ -65,20 +65,20 @@ extern "C" int TakeKeyValue(void* user, const char* /*section*/, const char* key
     return 1;
 }
 
-// The problem of one line, or nothing for a good line (stored in values).
-std::optional<std::string> ParseLine(std::string_view line, int lineNumber, Settings& values)
+// One line taken (a key's value stored in values), or its problem.
+Result<void> ParseLine(std::string_view line, int lineNumber, Settings& values)
 {
     if (line.size() > LongestLine)
-        return "longer than " + std::to_string(LongestLine) + " characters, skipped";
+        return Problem{"longer than " + std::to_string(LongestLine) + " characters, skipped"};
     if (line.find('\0') != std::string_view::npos)
-        return "holds a zero byte, skipped";
+        return Problem{"holds a zero byte, skipped"};
     const std::string terminated(line);
     LineParse parse{line, lineNumber, &values, std::nullopt};
     if (ini_parse_string(terminated.c_str(), &TakeKeyValue, &parse) != 0)
-        return "not a \"Key = Value\" line, a comment or a [section], skipped";
+        return Problem{"not a \"Key = Value\" line, a comment or a [section], skipped"};
     if (parse.unknownKey)
-        return "unknown key " + Quoted(*parse.unknownKey) + ", skipped: the keys are Color1 to Color7";
-    return std::nullopt;
+        return Problem{"unknown key " + Quoted(*parse.unknownKey) + ", skipped: the keys are Color1 to Color7"};
+    return {};
 }
 
 // The characters of a value the module reads.
@@ -107,18 +107,18 @@ std::string Listed(const std::vector<const char*>& names)
     return listed;
 }
 
-std::optional<std::string> MissingKeysProblem(const Settings& values,
-                                              const std::array<int16_t, ColourKeyCount>& numbers)
+Result<void> CheckMissingKeys(const Settings& values, const std::array<int16_t, ColourKeyCount>& numbers)
 {
     if (TakesDefaultColours(numbers[0], numbers[1]))
-        return std::nullopt;
+        return {};
     std::vector<const char*> missing;
     for (const char* key : ColourKeys)
         if (!values.contains(KeyName(key)))
             missing.push_back(key);
     if (missing.empty())
-        return std::nullopt;
-    return Listed(missing) + (missing.size() == 1 ? " missing: it reads" : " missing: they read") + " as 0, black";
+        return {};
+    return Problem{Listed(missing) + (missing.size() == 1 ? " missing: it reads" : " missing: they read") +
+                   " as 0, black"};
 }
 
 // The number the module makes of each colour key, a missing one 0.
@@ -162,20 +162,20 @@ bool IsColourNumber(const std::string& value)
 
 // Color1 and Color2 both missing stand for a configuration without colours:
 // the others it sets then count for nothing, which the sysop should hear.
-std::optional<std::string> FirstTwoMissingProblem(const Settings& values)
+Result<void> CheckFirstTwoKeys(const Settings& values)
 {
     if (values.contains(KeyName(ColourKeys[0])) || values.contains(KeyName(ColourKeys[1])))
-        return std::nullopt;
+        return {};
     std::vector<const char*> given;
     // A value that is no colour number is named on its own line already.
     for (const char* key : ColourKeys)
         if (const auto found = values.find(KeyName(key)); found != values.end() && IsColourNumber(found->second.value))
             given.push_back(key);
     if (given.empty())
-        return std::nullopt;
-    return std::string{ColourKeys[0]} + " and " + ColourKeys[1] +
-           " missing: all seven colours take their defaults, so " + Listed(given) +
-           (given.size() == 1 ? " does" : " do") + " not count";
+        return {};
+    return Problem{std::string{ColourKeys[0]} + " and " + ColourKeys[1] +
+                   " missing: all seven colours take their defaults, so " + Listed(given) +
+                   (given.size() == 1 ? " does" : " do") + " not count"};
 }
 
 // What the module makes of a colour key's value that is no colour number:
@@ -233,10 +233,10 @@ ConfigFile ConfigFile::Parse(std::string_view text, const Report& report)
     int badLines = 0;
     for (const std::string_view line : LinesOf(text)) {
         ++lineNumber;
-        if (const auto problem = ParseLine(line, lineNumber, config.values_)) {
+        if (const auto parsed = ParseLine(line, lineNumber, config.values_); !parsed) {
             ++badLines;
             if (badLines <= ReportedBadLines)
-                report(lineNumber, *problem);
+                report(lineNumber, parsed.Failure().line);
         }
     }
     if (badLines > ReportedBadLines)
@@ -244,10 +244,10 @@ ConfigFile ConfigFile::Parse(std::string_view text, const Report& report)
     const std::array<int16_t, ColourKeyCount> numbers = ModuleNumbers(config.values_);
     for (const auto& [valueLine, problem] : NotAColourNumberProblems(config.values_, numbers))
         report(valueLine, problem);
-    if (const auto problem = MissingKeysProblem(config.values_, numbers))
-        report(0, *problem);
-    if (const auto problem = FirstTwoMissingProblem(config.values_))
-        report(0, *problem);
+    if (const auto checked = CheckMissingKeys(config.values_, numbers); !checked)
+        report(0, checked.Failure().line);
+    if (const auto checked = CheckFirstTwoKeys(config.values_); !checked)
+        report(0, checked.Failure().line);
     return config;
 }
 

@@ -100,6 +100,10 @@ public:
     // Whether the output is a terminal someone sits at.
     virtual bool OutputIsTerminal() const { return false; }
 
+    // Whether the caller is a door's on its BBS's pseudo-terminal, whose
+    // size (Rows, Columns) the BBS set (BbsTerminal.h).
+    virtual bool OnBbsPseudoTerminal() const { return false; }
+
     // Called once, after the last write: gives what was written the time it
     // needs to reach the caller, where the process's end could cut it off.
     // Bounded, and cut short by a stop signal.

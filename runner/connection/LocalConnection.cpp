@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "runner/connection/BbsTerminal.h"
 #include "runner/connection/Delivery.h"
 #include "runner/connection/DescriptorKind.h"
 
@@ -11,7 +12,7 @@ LocalConnection::LocalConnection(int input, int output, SignalKeys signalKeys, P
     : reader_(input),
       outputIsTerminal_(IsTerminal(output)),
       outputIsSocket_(IsSocket(KindOf(output))),
-      deliveryUnseen_(ptyReader == PtyReader::Bbs && IsPseudoTerminalSlave(output)),
+      onBbsPseudoTerminal_(IsBbsPseudoTerminal(ptyReader == PtyReader::Bbs, output)),
       rawMode_(input, signalKeys),
       writer_(output)
 {
@@ -37,13 +38,12 @@ bool LocalConnection::MeansCallerGone(int error) const
     return error == EIO && (outputIsTerminal_ || outputIsSocket_);
 }
 
-// The BBS may stop reading the master when it sees the door exit, and the
-// slave's side cannot tell whether it has read: the door stays a moment
-// after its last write. A pipe or a socket keeps what was written for its
-// reader after the process ends.
+// On a BBS's pseudo-terminal the door stays a moment after its last write
+// (BbsTerminal.h). A pipe or a socket keeps what was written for its reader
+// after the process ends.
 void LocalConnection::AwaitDelivery()
 {
-    if (const auto lastWrite = writer_.LastWrite(); deliveryUnseen_ && lastWrite)
+    if (const auto lastWrite = writer_.LastWrite(); onBbsPseudoTerminal_ && lastWrite)
         LingerUntil(*lastWrite + PseudoTerminalGrace);
 }
 

@@ -8,7 +8,7 @@
 
 namespace colourpager {
 
-// Who reads the output when it is a pseudo-terminal.
+// Who reads the output when it is a pseudo-terminal (BbsTerminal.h).
 enum class PtyReader {
     Emulator, // a terminal emulator, reading for as long as the terminal stands
     Bbs,      // a BBS bridging a stdio door, which may stop the moment the door exits
@@ -27,6 +27,7 @@ public:
     std::optional<int> Rows() const override;
     std::optional<int> Columns() const override;
     bool OutputIsTerminal() const override { return outputIsTerminal_; }
+    bool OnBbsPseudoTerminal() const override { return onBbsPseudoTerminal_; }
     void AwaitDelivery() override;
     void Suspend() override { rawMode_.Suspend(); }
     void Resume() override { rawMode_.Resume(); }
@@ -36,7 +37,7 @@ private:
     NonBlockingReader reader_;
     bool outputIsTerminal_;
     bool outputIsSocket_;
-    bool deliveryUnseen_; // a BBS reads the output on a pseudo-terminal's master
+    bool onBbsPseudoTerminal_;
     RawMode rawMode_;
     NonBlockingWriter writer_;
 };

@@ -22,10 +22,10 @@ constexpr int Ansi = 1;
 
 Result<DropFile> ParseChainTxt(const FieldReader& file)
 {
-    if (auto problem = file.TooFewLines("CHAIN.TXT", LineCount, true))
-        return *problem;
-    DropFile dropFile;
-    dropFile.kind = DropFile::Kind::ChainTxt;
+    auto begun = file.Begin(DropFile::Kind::ChainTxt, {.count = LineCount, .atLeast = true});
+    if (!begun)
+        return begun;
+    DropFile& dropFile = *begun;
 
     const auto rows = file.ScreenLengthField(ScreenRowsLine, "screen rows");
     if (!rows)
@@ -42,7 +42,7 @@ Result<DropFile> ParseChainTxt(const FieldReader& file)
         return timeLeft.Failure();
     dropFile.timeLeft = *timeLeft;
     dropFile.callerName = file.TextField(HandleLine);
-    return dropFile;
+    return begun;
 }
 
 } // namespace colourpager

@@ -30,10 +30,10 @@ constexpr int LastAnsiEmulation = 4;
 
 Result<DropFile> ParseDoor32Sys(const FieldReader& file)
 {
-    if (auto problem = file.TooFewLines("DOOR32.SYS", LineCount, false))
-        return *problem;
-    DropFile dropFile;
-    dropFile.kind = DropFile::Kind::Door32;
+    auto begun = file.Begin(DropFile::Kind::Door32, {.count = LineCount});
+    if (!begun)
+        return begun;
+    DropFile& dropFile = *begun;
 
     const auto commType = file.NumberField(CommTypeLine, "comm type", IfEmpty::Problem);
     if (!commType)
@@ -66,7 +66,7 @@ Result<DropFile> ParseDoor32Sys(const FieldReader& file)
     dropFile.ansi = *emulation && **emulation >= FirstAnsiEmulation && **emulation <= LastAnsiEmulation;
     dropFile.node = file.TextField(NodeLine);
     dropFile.callerName = file.TextField(AliasLine);
-    return dropFile;
+    return begun;
 }
 
 } // namespace colourpager

@@ -22,10 +22,10 @@ constexpr int NotKnown = -1;
 
 Result<DropFile> ParseDoorFileSr(const FieldReader& file)
 {
-    if (auto problem = file.TooFewLines("DOORFILE.SR", LineCount, false))
-        return *problem;
-    DropFile dropFile;
-    dropFile.kind = DropFile::Kind::DoorFileSr;
+    auto begun = file.Begin(DropFile::Kind::DoorFileSr, {.count = LineCount});
+    if (!begun)
+        return begun;
+    DropFile& dropFile = *begun;
 
     const auto ansi = file.NumberField(AnsiLine, "ANSI", IfEmpty::NotGiven);
     if (!ansi)
@@ -47,7 +47,7 @@ Result<DropFile> ParseDoorFileSr(const FieldReader& file)
         dropFile.timeLeft = *timeLeft;
     }
     dropFile.callerName = file.TextField(NameLine);
-    return dropFile;
+    return begun;
 }
 
 } // namespace colourpager

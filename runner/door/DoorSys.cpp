@@ -35,10 +35,10 @@ constexpr std::array<std::string_view, 2> AnsiGraphicsModes = {"gr", "rip"};
 
 Result<DropFile> ParseDoorSys(const FieldReader& file)
 {
-    if (auto problem = file.TooFewLines("DOOR.SYS", ShortFormLineCount, true))
-        return *problem;
-    DropFile dropFile;
-    dropFile.kind = DropFile::Kind::DoorSys;
+    auto begun = file.Begin(DropFile::Kind::DoorSys, {.count = ShortFormLineCount, .atLeast = true});
+    if (!begun)
+        return begun;
+    DropFile& dropFile = *begun;
 
     const auto secondsLeft = file.TimeLeftField(SecondsLeftLine, "seconds left", TimeUnit::Seconds);
     if (!secondsLeft)
@@ -65,7 +65,7 @@ Result<DropFile> ParseDoorSys(const FieldReader& file)
     dropFile.callerName = file.TextField(AliasLine);
     if (!dropFile.callerName)
         dropFile.callerName = file.TextField(NameLine);
-    return dropFile;
+    return begun;
 }
 
 } // namespace colourpager

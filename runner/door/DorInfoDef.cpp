@@ -21,10 +21,10 @@ constexpr int MinutesLeftLine = 12;
 
 Result<DropFile> ParseDorInfoDef(const FieldReader& file)
 {
-    if (auto problem = file.TooFewLines("DORINFOx.DEF", LineCount, true))
-        return *problem;
-    DropFile dropFile;
-    dropFile.kind = DropFile::Kind::DorInfoDef;
+    auto begun = file.Begin(DropFile::Kind::DorInfoDef, {.count = LineCount, .atLeast = true});
+    if (!begun)
+        return begun;
+    DropFile& dropFile = *begun;
 
     const auto graphics = file.NumberField(GraphicsLine, "graphics", IfEmpty::NotGiven);
     if (!graphics)
@@ -44,7 +44,7 @@ Result<DropFile> ParseDorInfoDef(const FieldReader& file)
         else
             dropFile.callerName = lastName;
     }
-    return dropFile;
+    return begun;
 }
 
 } // namespace colourpager

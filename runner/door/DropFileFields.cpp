@@ -5,6 +5,7 @@
 
 #include "runner/text/Quoted.h"
 #include "runner/text/TextLines.h"
+#include "runner/text/Utf8Cut.h"
 #include "runner/text/WholeNumber.h"
 
 namespace colourpager {
@@ -37,10 +38,7 @@ std::string QuotedValue(std::string_view value)
 {
     if (value.size() <= LongestQuotedValue)
         return Quoted(value);
-    size_t cut = LongestQuotedValue;
-    for (int backed = 0; backed < 3 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80; ++backed)
-        --cut;
-    return '"' + Escaped(value.substr(0, cut)) + "...\"";
+    return '"' + Escaped(Utf8Prefix(value, LongestQuotedValue)) + "...\"";
 }
 
 std::string LineCountText(int count)
@@ -111,12 +109,14 @@ Problem FieldReader::LineProblem(int lineNumber, const std::string& what) const
     return {Quoted(fileName_) + ":" + std::to_string(lineNumber) + ": " + what};
 }
 
-std::optional<Problem> FieldReader::TooFewLines(std::string_view format, int needed, bool orMore) const
+Result<DropFile> FieldReader::Begin(DropFile::Kind kind, FormatLines lines) const
 {
-    if (LineCount() >= needed)
-        return std::nullopt;
-    return FileProblem(LineCountText(LineCount()) + ", but " + std::string{format} + " has " +
-                       (orMore ? "at least " : "") + std::to_string(needed));
+    if (LineCount() < lines.count)
+        return FileProblem(LineCountText(LineCount()) + ", but " + std::string{FormatName(kind)} + " has " +
+                           (lines.atLeast ? "at least " : "") + std::to_string(lines.count));
+    DropFile dropFile;
+    dropFile.kind = kind;
+    return dropFile;
 }
 
 Result<std::optional<int>> FieldReader::NumberField(int lineNumber, const char* field, IfEmpty ifEmpty,

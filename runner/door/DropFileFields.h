@@ -21,6 +21,13 @@ enum class IfEmpty { Problem, NotGiven };
 // The unit a time left is written in.
 enum class TimeUnit { Seconds, Minutes };
 
+// The lines a format has: so many, or at least so many where it has a
+// longer form too, as its problem says. Lines past them are never read.
+struct FormatLines {
+    int count;
+    bool atLeast = false;
+};
+
 // Whether a number may have a fraction (digits after a point), which is
 // dropped: WWIV writes CHAIN.TXT's seconds left as "2985.00".
 enum class Fraction { None, Dropped };
@@ -48,9 +55,11 @@ public:
     Problem FileProblem(const std::string& what) const;
     Problem LineProblem(int lineNumber, const std::string& what) const;
 
-    // The file's lines are fewer than the format has: `"chain.txt": 12 lines,
-    // but CHAIN.TXT has at least 30`. None when there are enough.
-    std::optional<Problem> TooFewLines(std::string_view format, int needed, bool orMore) const;
+    // Where every format's reader starts: a drop file of its kind with
+    // nothing read into it yet, once the file has the lines the format
+    // has; else the problem, `"chain.txt": 12 lines, but CHAIN.TXT has at
+    // least 30`. Every field the format reads may then be read.
+    Result<DropFile> Begin(DropFile::Kind kind, FormatLines lines) const;
 
     // The number on the line, which an int holds and a sign may lead; none
     // for an empty line that may be empty.

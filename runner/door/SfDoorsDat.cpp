@@ -20,10 +20,10 @@ constexpr int NodeLine = 24;
 
 Result<DropFile> ParseSfDoorsDat(const FieldReader& file)
 {
-    if (auto problem = file.TooFewLines("SFDOORS.DAT", LineCount, true))
-        return *problem;
-    DropFile dropFile;
-    dropFile.kind = DropFile::Kind::SfDoorsDat;
+    auto begun = file.Begin(DropFile::Kind::SfDoorsDat, {.count = LineCount, .atLeast = true});
+    if (!begun)
+        return begun;
+    DropFile& dropFile = *begun;
 
     const auto timeLeft = file.TimeLeftField(MinutesLeftLine, "minutes left", TimeUnit::Minutes);
     if (!timeLeft)
@@ -36,7 +36,7 @@ Result<DropFile> ParseSfDoorsDat(const FieldReader& file)
     dropFile.ansi = ansi == "true";
     dropFile.node = file.TextField(NodeLine);
     dropFile.callerName = file.TextField(NameLine);
-    return dropFile;
+    return begun;
 }
 
 } // namespace colourpager

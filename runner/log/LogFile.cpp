@@ -27,25 +27,19 @@ constexpr auto LockWaitAtMost = std::chrono::milliseconds(200);
 constexpr auto LockRetryAfter = std::chrono::milliseconds(1);
 
 struct OpenedLog {
-    TrustedFolder place;  // the folder checked, the file opened in it
-    OwnedDescriptor file; // -1 when not opened
-    std::string problem;  // why not, when not
+    TrustedFolder place; // the folder checked, the file opened in it
+    OwnedDescriptor file;
 };
 
 // Opened for appending without blocking (a FIFO with no reader fails at
 // once, a full one is waited for at the wait point), through the folder
 // that was checked, so that neither can be swapped in between.
-OpenedLog OpenLog(const std::string& path)
+Result<OpenedLog> OpenLog(const std::string& path)
 {
-    OpenedLog log;
-    const auto refused = [&log](std::string problem) {
-        log.file = OwnedDescriptor();
-        log.problem = std::move(problem);
-        return std::move(log);
-    };
     Result<TrustedFolder> place = WalkToTrustedFolder(path);
     if (!place)
-        return refused(place.Failure().line);
+        return place.Failure();
+    OpenedLog log;
     log.place = std::move(*place);
 
     constexpr int Flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
@@ -60,19 +54,19 @@ OpenedLog OpenLog(const std::string& path)
         descriptor = ::openat(directory, name, Flags);
     if (descriptor < 0) {
         if (errno == ELOOP)
-            return refused("is a symbolic link: refused");
+            return Problem{"is a symbolic link: refused"};
         if (errno == ENXIO)
-            return refused("is a FIFO that no one reads");
-        return refused(std::strerror(errno));
+            return Problem{"is a FIFO that no one reads"};
+        return Problem{std::strerror(errno)};
     }
     log.file = OwnedDescriptor(descriptor);
     struct stat status {};
     if (::fstat(descriptor, &status) != 0)
-        return refused(std::strerror(errno));
+        return Problem{std::strerror(errno)};
     if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode) && !S_ISCHR(status.st_mode))
-        return refused("is not a file, a FIFO or a terminal: refused");
-    if (std::string problem = TrustedNameProblem(log.place, status); !problem.empty())
-        return refused(std::move(problem));
+        return Problem{"is not a file, a FIFO or a terminal: refused"};
+    if (auto checked = CheckTrustedName(log.place, status); !checked)
+        return checked.Failure();
     return log;
 }
 
@@ -167,34 +161,38 @@ std::optional<LogWriteResult> AwaitLogRoom(int descriptor, Clock::time_point end
     return std::nullopt;
 }
 
-std::string LogFileProblem(const std::string& path)
+Result<void> CheckLogFile(const std::string& path)
 {
-    return OpenLog(path).problem;
+    const auto opened = OpenLog(path);
+    if (!opened)
+        return opened.Failure();
+    return {};
 }
 
-std::string LogFileProblemWithoutWriting(const std::string& path)
+Result<void> CheckLogFileWithoutWriting(const std::string& path)
 {
     Result<TrustedFolder> place = WalkToTrustedFolder(path);
     if (!place)
-        return place.Failure().line;
+        return place.Failure();
     struct stat status {};
     if (::fstatat(place->folder.Get(), place->name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? std::string{} : std::strerror(errno);
+        return errno == ENOENT ? Result<void>{} : Problem{std::strerror(errno)};
     if (S_ISLNK(status.st_mode))
-        return "is a symbolic link: refused";
+        return Problem{"is a symbolic link: refused"};
     // As opening it for writing would say.
     if (S_ISDIR(status.st_mode))
-        return std::strerror(EISDIR);
+        return Problem{std::strerror(EISDIR)};
     if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode) && !S_ISCHR(status.st_mode))
-        return "is not a file, a FIFO or a terminal: refused";
-    return TrustedNameProblem(*place, status);
+        return Problem{"is not a file, a FIFO or a terminal: refused"};
+    return CheckTrustedName(*place, status);
 }
 
 LogWriteResult AppendLogLine(const std::string& path, std::string_view line, Clock::time_point end)
 {
-    const OpenedLog log = OpenLog(path);
-    if (log.file.Get() < 0)
-        return {LogWrite::Failed, log.problem};
+    const auto opened = OpenLog(path);
+    if (!opened)
+        return {LogWrite::Failed, opened.Failure().line};
+    const OpenedLog& log = *opened;
     struct stat status {};
     if (::fstat(log.file.Get(), &status) != 0)
         return {LogWrite::Failed, std::strerror(errno)};

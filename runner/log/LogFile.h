@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "runner/text/Result.h"
 #include "runner/wait/WaitPoint.h"
 
 namespace colourpager {
@@ -34,14 +35,15 @@ struct LogWriteResult {
 // came, else how the line's write ends (timed out, stopped, failed).
 std::optional<LogWriteResult> AwaitLogRoom(int descriptor, Clock::time_point end);
 
-// Whether the log at path may be written, by the rules above; why not when
-// not. Creates the file (mode 0640, whatever the umask) when it is missing.
-std::string LogFileProblem(const std::string& path);
+// Whether the log at path may be written, by the rules above; the problem
+// when not. Creates the file (mode 0640, whatever the umask) when it is
+// missing.
+Result<void> CheckLogFile(const std::string& path);
 
 // The same look without writing anything: a missing file is not made, and
 // what is there is looked at without being opened (a FIFO's reader is not
 // asked for), for a look ahead of a run that writes nothing.
-std::string LogFileProblemWithoutWriting(const std::string& path);
+Result<void> CheckLogFileWithoutWriting(const std::string& path);
 
 // Appends the line (its line end included, at most LogLineLimit bytes) to
 // the log at path. A line always starts a line of its own in the file, and

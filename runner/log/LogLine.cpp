@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runner/text/Quoted.h"
+#include "runner/text/Utf8Cut.h"
 
 namespace colourpager {
 
@@ -54,9 +55,7 @@ std::string KeptToFit(const std::string& value, size_t room)
         else
             high = middle - 1;
     }
-    while (low > 0 && (static_cast<unsigned char>(value[low]) & 0xC0) == 0x80)
-        --low;
-    return value.substr(0, low);
+    return std::string{Utf8Prefix(value, low)};
 }
 
 // A field as it stands on the line: whole, or cut to its room.

@@ -12,6 +12,7 @@
 #include "runner/connection/NonBlockingWriter.h"
 #include "runner/log/SystemLogSocket.h"
 #include "runner/text/Quoted.h"
+#include "runner/text/Utf8Cut.h"
 #include "runner/wait/WaitPoint.h"
 
 namespace colourpager {
@@ -37,11 +38,13 @@ std::string CutToFit(std::string_view text, size_t limit)
     constexpr std::string_view Mark = "...";
     if (text.size() <= limit)
         return std::string{text};
-    size_t keep = limit > Mark.size() ? limit - Mark.size() : 0;
-    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
-        --keep;
-    return std::string{text.substr(0, keep)} + std::string{Mark};
+    return std::string{Utf8Prefix(text, limit > Mark.size() ? limit - Mark.size() : 0)} + std::string{Mark};
 }
+
+// What a log file's line may take besides its text and prefix: its line
+// end, and the one that may go before it (AppendLogLine ends a line left
+// without its end first).
+constexpr size_t FileLineEnds = 2;
 
 // The log file's form of a line: the time and who wrote it first, the line
 // end last, the whole within what one write keeps together.
@@ -49,15 +52,19 @@ std::string FileLine(std::string_view text)
 {
     const std::string prefix = IsoTime(std::chrono::system_clock::now()) + " colourpager[" +
                                std::to_string(::getpid()) + "]: ";
-    // Room for the line end, and for the one that may go before the line.
-    return prefix + CutToFit(text, LogLineLimit - prefix.size() - 2) + '\n';
+    return prefix + CutToFit(text, LogLineLimit - prefix.size() - FileLineEnds) + '\n';
 }
+
+// What a line on standard error starts with, where a person reads it
+// among other programs' lines.
+constexpr std::string_view StandardErrorPrefix = "colourpager: ";
 
 // Standard error may be a pipe that no one reads or a terminal stopped by
 // XOFF: it is written without blocking, like every other log.
 LogWriteResult WriteToStandardError(std::string_view text, Clock::time_point end)
 {
-    const std::string line = "colourpager: " + CutToFit(text, LogLineLimit - 14) + '\n';
+    const std::string line = std::string{StandardErrorPrefix} +
+                             CutToFit(text, LogLineLimit - StandardErrorPrefix.size() - 1) + '\n';
     NonBlockingWriter writer(STDERR_FILENO);
     std::string_view left = line;
     while (!left.empty()) {
@@ -85,8 +92,8 @@ size_t LoggedLineLimit()
 
 Result<SysopLog> SysopLog::OpenFile(const std::string& path)
 {
-    if (const std::string problem = LogFileProblem(path); !problem.empty())
-        return Problem{"--log " + Quoted(path) + ": " + problem};
+    if (const auto checked = CheckLogFile(path); !checked)
+        return Problem{"--log " + Quoted(path) + ": " + checked.Failure().line};
     SysopLog log;
     log.path_ = path;
     return log;
@@ -122,7 +129,7 @@ LogWriteResult SysopLog::WriteTo(Place place, const Line& line)
         result = AppendLogLine(*path_, FileLine(line.logged), end);
         break;
     case Place::SystemLog:
-        result = SendToSystemLog(line.priority, CutToFit(line.logged, LogLineLimit - 64), end);
+        result = SendToSystemLog(line.priority, CutToFit(line.logged, LogLineLimit - SystemLogHeaderRoom), end);
         break;
     case Place::StandardError:
         result = WriteToStandardError(line.shown, end);

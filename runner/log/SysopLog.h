@@ -4,7 +4,9 @@
 // has stalled, and none is lost in silence.
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -56,6 +58,7 @@ public:
 
 private:
     enum class Place { File, SystemLog, StandardError };
+    static constexpr size_t PlaceCount = static_cast<size_t>(Place::StandardError) + 1; // the last place
 
     // A line in both its forms: the log's, key=value, for the log file and
     // the system log; and the one standard error shows.
@@ -79,8 +82,8 @@ private:
     bool noticesOffStandardError_ = false;
     // Per place: it kept a line waiting the whole grace (later lines are
     // tried without waiting), its failure was named.
-    bool stalled_[3] = {};
-    bool failureNamed_[3] = {};
+    std::array<bool, PlaceCount> stalled_{};
+    std::array<bool, PlaceCount> failureNamed_{};
 };
 
 // Whether standard error reaches the same place as one of the caller's

@@ -3,11 +3,18 @@
 // session no more than the time it is given.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "runner/log/LogFile.h"
 
 namespace colourpager {
+
+// The room a message leaves for what the system log puts in front of it:
+// the priority, the time, the name and the process id
+// (`<14>Jan  4 23:52:13 colourpager[4194304]: `, 42 bytes), with some to
+// spare, so that the whole message stays within LogLineLimit.
+inline constexpr size_t SystemLogHeaderRoom = 64;
 
 // Sends one message under colourpager's name and process id at the priority
 // (facility and level together, as syslog(3) takes them), waiting for room

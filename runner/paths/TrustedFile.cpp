@@ -38,8 +38,8 @@ Result<TrustedText> ReadTrustedFileIn(const TrustedFolder& place, const std::str
         return refused("is a device, not a file: refused");
     if (!S_ISREG(status.st_mode))
         return refused("is not a file: refused");
-    if (const std::string problem = TrustedNameProblem(place, status); !problem.empty())
-        return refused(problem);
+    if (const auto checked = CheckTrustedName(place, status); !checked)
+        return refused(checked.Failure().line);
 
     const OwnedDescriptor file(
         ::openat(place.folder.Get(), place.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));

@@ -64,13 +64,14 @@ std::string FolderWords(const std::string& path, bool holdsTheName)
     return holdsTheName ? "its directory " + Quoted(path) : "the directory " + Quoted(path) + " above it";
 }
 
-// Why a name may not be looked up in the folder: someone but the sysop
-// could have put it there.
-std::string FolderProblem(const WalkedFolder& folder, bool holdsTheName)
+// Whether a name may be looked up in the folder; the problem when someone
+// but the sysop could have put it there.
+Result<void> CheckFolder(const WalkedFolder& folder, bool holdsTheName)
 {
     if (OthersCanWrite(folder.status) && (folder.status.st_mode & S_ISVTX) == 0)
-        return FolderWords(folder.path, holdsTheName) + " can be written by others (mode " +
-               ModeText(folder.status.st_mode) + ", owner " + std::to_string(folder.status.st_uid) + "): refused";
+        return Problem{FolderWords(folder.path, holdsTheName) + " can be written by others (mode " +
+                       ModeText(folder.status.st_mode) + ", owner " + std::to_string(folder.status.st_uid) +
+                       "): refused"};
     return {};
 }
 
@@ -140,8 +141,8 @@ Result<TrustedFolder> WalkToTrustedFolder(const std::string& path)
             continue;
         }
         const WalkedFolder& here = walked.back();
-        if (std::string problem = FolderProblem(here, false); !problem.empty())
-            return Problem{std::move(problem)};
+        if (auto checked = CheckFolder(here, false); !checked)
+            return checked.Failure();
         const std::string nextPath = ChildPath(here.path, next);
         WalkedFolder found{
             OwnedDescriptor(::openat(here.descriptor.Get(), next.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)), nextPath};
@@ -172,8 +173,8 @@ Result<TrustedFolder> WalkToTrustedFolder(const std::string& path)
     }
 
     const WalkedFolder& holder = walked.back();
-    if (std::string problem = FolderProblem(holder, true); !problem.empty())
-        return Problem{std::move(problem)};
+    if (auto checked = CheckFolder(holder, true); !checked)
+        return checked.Failure();
     TrustedFolder place;
     place.shared = IsShared(holder.status);
     place.name = name;
@@ -181,12 +182,12 @@ Result<TrustedFolder> WalkToTrustedFolder(const std::string& path)
     return place;
 }
 
-std::string TrustedNameProblem(const TrustedFolder& place, const struct stat& file)
+Result<void> CheckTrustedName(const TrustedFolder& place, const struct stat& file)
 {
     if (S_ISREG(file.st_mode) && file.st_nlink != 1)
-        return "has other names (hard links): refused";
+        return Problem{"has other names (hard links): refused"};
     if (place.shared && file.st_uid != ::geteuid())
-        return "belongs to another user, in a directory others can write: refused";
+        return Problem{"belongs to another user, in a directory others can write: refused"};
     return {};
 }
 

@@ -38,9 +38,8 @@ struct TrustedFolder {
 // 0): refused`, `the directory "/srv/bbs" above it can be ...`.
 Result<TrustedFolder> WalkToTrustedFolder(const std::string& path);
 
-// Why the file found at the name may not be used whatever it is (it has
-// other names, or it is another user's in a shared folder); empty when it
-// may.
-std::string TrustedNameProblem(const TrustedFolder& place, const struct stat& file);
+// Whether the file found at the name may be used, whatever it is; the
+// problem when it has other names, or is another user's in a shared folder.
+Result<void> CheckTrustedName(const TrustedFolder& place, const struct stat& file);
 
 } // namespace colourpager

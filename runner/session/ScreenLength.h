@@ -14,12 +14,14 @@ struct RowsKnown {
     std::optional<int> commandLine; // --screen-length
     std::optional<int> window;      // the telnet client's report, or a local terminal's window
     std::optional<int> answered;    // the caller's terminal's answer
-    // A door's pseudo-terminal: the BBS sized it, and may have sized it
-    // wrongly (one BBS makes every one 80 by 25), so the terminal's own
-    // answer goes first.
+    // The pseudo-terminal of the BBS a door runs under: the BBS sized it,
+    // so the terminal's own answer goes first (BbsTerminal.h).
     std::optional<int> pseudoTerminal;
     std::optional<int> dropFile; // the drop file's page length
-    bool asked = false;          // the terminal was asked its rows (and did not answer)
+    // The terminal was asked its rows, whether it answered or not (answered
+    // holds the answer). Without one, a choice the answer would have gone
+    // before names that none came: "the drop file, no answer".
+    bool asked = false;
 };
 
 struct ScreenLengthChoice {

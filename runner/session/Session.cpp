@@ -254,8 +254,7 @@ void Session::Suspend()
 std::optional<int> Session::CallerColumns() const
 {
     const std::optional<int> window = connection_->Columns();
-    // A door's pseudo-terminal was sized by its BBS, as for the rows.
-    if (caller_.door && connection_->OutputIsTerminal())
+    if (connection_->OnBbsPseudoTerminal())
         return probe_.Columns() ? probe_.Columns() : window;
     return window ? window : probe_.Columns();
 }
@@ -264,11 +263,11 @@ void Session::FollowWindowSize()
 {
     const int16_t before = screenLength_.lines;
     const std::optional<int> rows = connection_->Rows();
-    const bool doorsTerminal = caller_.door && connection_->OutputIsTerminal();
+    const bool bbsTerminal = connection_->OnBbsPseudoTerminal();
     screenLength_ = ChooseScreenLength({.commandLine = options_.screenLength,
-                                        .window = doorsTerminal ? std::nullopt : rows,
+                                        .window = bbsTerminal ? std::nullopt : rows,
                                         .answered = answeredRows_,
-                                        .pseudoTerminal = doorsTerminal ? rows : std::nullopt,
+                                        .pseudoTerminal = bbsTerminal ? rows : std::nullopt,
                                         .dropFile = caller_.pageLength,
                                         .asked = probe_.Asks()});
     StoreScreenLength(userRecord_, screenLength_.lines);

@@ -154,8 +154,8 @@ private:
     void FollowWindowSize();
 
     // The caller's screen columns: the window's (a local terminal's, a
-    // telnet client's report), else the terminal's answer; in a door on a
-    // pseudo-terminal the answer first.
+    // telnet client's report), else the terminal's answer; on a BBS's
+    // pseudo-terminal the answer first (BbsTerminal.h).
     std::optional<int> CallerColumns() const;
 
     // Writes out everything pending, waiting for room as long as it takes;

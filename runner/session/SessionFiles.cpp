@@ -9,14 +9,14 @@ HostFileHandle Session::OpenFile(const char* name, const char* mode)
 {
     if (end_)
         return nullptr;
-    std::string problem;
-    HostFileHandle handle = files_.Open(name, mode, problem);
-    if (handle == nullptr && !problem.empty()) {
-        problems_.push_back(problem);
+    auto opened = files_.Open(name, mode);
+    if (!opened) {
+        problems_.push_back(opened.Failure().line);
         // Nothing was shown: the caller gets no closing bytes either.
-        EndSession(SessionEnd::Failure(std::move(problem), ExitFileProblem, false));
+        EndSession(SessionEnd::Failure(opened.Failure().line, ExitFileProblem, false));
+        return nullptr;
     }
-    return handle;
+    return *opened;
 }
 
 void Session::CloseFile(HostFileHandle file)
@@ -25,9 +25,9 @@ void Session::CloseFile(HostFileHandle file)
     readNeedsNoting_ = true;
     if (const TextFile* text = files_.Find(file))
         transliterated_ += text->Transliterated();
-    if (auto problem = files_.Close(file)) {
-        problems_.push_back(*problem);
-        EndSession(SessionEnd::Failure(std::move(*problem), ExitFileProblem, true));
+    if (const auto closed = files_.Close(file); !closed) {
+        problems_.push_back(closed.Failure().line);
+        EndSession(SessionEnd::Failure(closed.Failure().line, ExitFileProblem, true));
     }
     if (stoppedAt)
         EndSession(SessionEnd::StoppedAt(*stoppedAt));

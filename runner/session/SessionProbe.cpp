@@ -14,9 +14,9 @@ void Session::AskTerminal()
 {
     if (!caller_.door || !(caller_.ansi || caller_.askAnsi))
         return;
-    // A door's pseudo-terminal may have been sized wrongly by its BBS: the
-    // terminal is asked all the same. A telnet client's report is its own.
-    const bool rowsReported = connection_->Rows() && !connection_->OutputIsTerminal();
+    // A BBS's pseudo-terminal may have been sized wrongly: the terminal is
+    // asked all the same. A telnet client's report is its own.
+    const bool rowsReported = connection_->Rows() && !connection_->OnBbsPseudoTerminal();
     const std::string questions = probe_.Ask(
         {.rows = !options_.screenLength && !rowsReported, .ansi = caller_.askAnsi, .charset = caller_.askCharset});
     if (questions.empty())

@@ -15,20 +15,18 @@ OpenTextFiles::OpenTextFiles(std::string aheadName, std::unique_ptr<TextFile> op
         openedAhead_->SetReadGate(gate_);
 }
 
-HostFileHandle OpenTextFiles::Open(const char* name, const char* mode, std::string& problem)
+Result<HostFileHandle> OpenTextFiles::Open(const char* name, const char* mode)
 {
     // This host opens files for reading only; the module writes none.
     if (std::strpbrk(mode, "wa+") != nullptr)
-        return nullptr;
+        return HostFileHandle{nullptr};
     std::unique_ptr<TextFile> file;
     if (openedAhead_ && name == aheadName_) {
         file = std::move(openedAhead_);
     } else {
         auto opened = TextFile::Open(name);
-        if (!opened) {
-            problem = opened.Failure().line;
-            return nullptr;
-        }
+        if (!opened)
+            return opened.Failure();
         file = std::move(*opened);
     }
     file->SetReadGate(gate_);
@@ -58,18 +56,18 @@ bool OpenTextFiles::AtEndOfAny(HostFileHandle handle)
     return file == nullptr || file->AtEnd();
 }
 
-std::optional<std::string> OpenTextFiles::Close(HostFileHandle handle)
+Result<void> OpenTextFiles::Close(HostFileHandle handle)
 {
     const auto found = files_.find(handle);
     if (found == files_.end())
-        return std::nullopt;
-    std::optional<std::string> problem;
+        return {};
+    Result<void> closed;
     if (const auto& error = found->second.file->ReadError())
-        problem = Quoted(found->second.name) + ": " + *error;
+        closed = Problem{Quoted(found->second.name) + ": " + *error};
     if (lastFound_ == handle)
         lastFound_ = NoneFound();
     files_.erase(found);
-    return problem;
+    return closed;
 }
 
 void OpenTextFiles::CloseAll()

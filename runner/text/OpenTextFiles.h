@@ -8,6 +8,7 @@
 #include <string>
 
 #include "module/binding/HostServices.h"
+#include "runner/text/Result.h"
 #include "runner/text/TextFile.h"
 
 namespace colourpager {
@@ -25,9 +26,10 @@ public:
     // The file opened ahead, until the module opens it.
     TextFile* OpenedAhead() const { return openedAhead_.get(); }
 
-    // A handle for the file, or null with the reason in problem ("NAME":
-    // reason). Only reading is allowed: a mode that writes gets null.
-    HostFileHandle Open(const char* name, const char* mode, std::string& problem);
+    // A handle for the file, or the problem ("NAME": reason). Only reading
+    // is allowed: a mode that writes gets a null handle, and no problem,
+    // since the module is told no more than that.
+    Result<HostFileHandle> Open(const char* name, const char* mode);
 
     // The file of the handle, or null for a handle not open. A handle is
     // its file's address, and the file read last is found without the map.
@@ -53,8 +55,9 @@ public:
         return AtEndOfAny(handle);
     }
 
-    // Closes the file; the read error it met, if any ("NAME": reason).
-    std::optional<std::string> Close(HostFileHandle handle);
+    // Closes the file; the read error it met is its problem ("NAME":
+    // reason). A handle not open closes without one.
+    Result<void> Close(HostFileHandle handle);
 
     void CloseAll();
 

@@ -1,11 +1,14 @@
 // What a step of the host that can fail gives back: its value, or the
-// problem that stopped it. Every fallible step before the session (the
-// command line, the configuration, FILE, the drop file, the caller's
-// connection, the log) answers in this one shape; the caller decides what a
-// problem costs (the exit status, a notice, a way round it).
+// problem that stopped it; for a step that makes nothing (Result<void>),
+// that it did what it was for, or the problem. Every fallible step of the
+// host (the command line, the configuration, FILE and the files the module
+// opens, the drop file, the caller's connection, the log) answers in this
+// one shape; the caller decides what a problem costs (the exit status, a
+// notice, a way round it).
 #pragma once
 
 #include <concepts>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -55,6 +58,25 @@ public:
 
 private:
     std::variant<Value, Problem> outcome_;
+};
+
+// A step that makes nothing: `return {};` when it did what it was for.
+template <>
+class Result<void> {
+public:
+    Result() = default;
+    Result(Problem problem) : problem_(std::move(problem)) {}
+
+    // Whether the step did what it was for.
+    explicit operator bool() const { return !problem_; }
+
+    // Only when the step failed.
+    const Problem& Failure() const { return *problem_; }
+
+    bool operator==(const Result&) const = default;
+
+private:
+    std::optional<Problem> problem_;
 };
 
 } // namespace colourpager

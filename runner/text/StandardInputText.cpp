@@ -93,15 +93,15 @@ KeysTerminal::~KeysTerminal()
         ::close(descriptor_);
 }
 
-std::optional<std::string> KeysTerminal::TakeStandardInput()
+Result<void> KeysTerminal::TakeStandardInput()
 {
     const bool moved = ::dup2(descriptor_, STDIN_FILENO) == STDIN_FILENO;
     const int error = errno;
     ::close(descriptor_);
     descriptor_ = -1;
     if (!moved)
-        return std::string{"taking the keys from the terminal: "} + std::strerror(error);
-    return std::nullopt;
+        return Problem{std::string{"taking the keys from the terminal: "} + std::strerror(error)};
+    return {};
 }
 
 } // namespace colourpager

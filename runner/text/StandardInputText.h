@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "runner/text/Result.h"
@@ -35,8 +34,8 @@ public:
     ~KeysTerminal();
 
     // Puts the terminal where standard input was, as a pager whose text came
-    // on standard input takes its keys; why not, when not.
-    std::optional<std::string> TakeStandardInput();
+    // on standard input takes its keys; the problem, when it cannot.
+    Result<void> TakeStandardInput();
 
 private:
     explicit KeysTerminal(int descriptor) : descriptor_(descriptor) {}

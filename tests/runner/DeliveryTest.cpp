@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/connection/BbsTerminal.h"
 #include "runner/connection/Delivery.h"
 #include "runner/connection/TerminalMode.h"
 #include "runner/signals/Signals.h"
@@ -312,6 +313,17 @@ TEST_P(PseudoTerminalSlave, IsToldFromOtherDescriptors)
     const int descriptor = GetParam().open(opened);
     ASSERT_GE(descriptor, 0);
     EXPECT_EQ(colourpager::IsPseudoTerminalSlave(descriptor), GetParam().slave);
+}
+
+// A door on a pseudo-terminal's slave is on its BBS's; a local run's is the
+// caller's own, whatever its output is.
+TEST_P(PseudoTerminalSlave, IsTheBbssOnlyInADoor)
+{
+    std::vector<Descriptor> opened;
+    const int descriptor = GetParam().open(opened);
+    ASSERT_GE(descriptor, 0);
+    EXPECT_EQ(colourpager::IsBbsPseudoTerminal(true, descriptor), GetParam().slave);
+    EXPECT_FALSE(colourpager::IsBbsPseudoTerminal(false, descriptor));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -18,8 +18,8 @@
 namespace {
 
 using colourpager::AppendLogLine;
-using colourpager::LogFileProblem;
-using colourpager::LogFileProblemWithoutWriting;
+using colourpager::CheckLogFile;
+using colourpager::CheckLogFileWithoutWriting;
 using colourpager::LogLineLimit;
 using colourpager::LogWrite;
 
@@ -123,6 +123,12 @@ void PrintTo(const LookCase& value, std::ostream* out)
 
 class LookWithoutWriting : public testing::TestWithParam<LookCase> {};
 
+// The problem's line; empty when the log may be written.
+std::string ProblemOf(const colourpager::Result<void>& checked)
+{
+    return checked ? std::string{} : checked.Failure().line;
+}
+
 TEST_P(LookWithoutWriting, SaysWhatTheRunWouldAndLeavesThePathAsItWas)
 {
     const LookCase& looked = GetParam();
@@ -133,14 +139,14 @@ TEST_P(LookWithoutWriting, SaysWhatTheRunWouldAndLeavesThePathAsItWas)
     struct stat before {};
     const bool wasThere = ::lstat(log.c_str(), &before) == 0;
 
-    EXPECT_EQ(LogFileProblemWithoutWriting(log), looked.problem);
+    EXPECT_EQ(ProblemOf(CheckLogFileWithoutWriting(log)), looked.problem);
     struct stat after {};
     EXPECT_EQ(::lstat(log.c_str(), &after) == 0, wasThere) << "the look made or took away the log";
     if (wasThere) {
         EXPECT_EQ(after.st_size, before.st_size);
     }
     if (looked.sameAsTheRun) {
-        EXPECT_EQ(LogFileProblem(log), looked.problem);
+        EXPECT_EQ(ProblemOf(CheckLogFile(log)), looked.problem);
     }
     std::filesystem::remove_all(folder);
 }

@@ -44,33 +44,35 @@ TEST_F(OpenTextFilesTest, TheFileOpenedAheadServesTheFirstOpenOfItsName)
 {
     OpenTextFiles files(path_, OpenedAhead(), [](int) { return true; });
     ASSERT_NE(files.OpenedAhead(), nullptr);
-    std::string problem;
-    HostFileHandle first = files.Open(path_.c_str(), "rt", problem);
-    ASSERT_NE(first, nullptr) << problem;
+    const auto first = files.Open(path_.c_str(), "rt");
+    ASSERT_TRUE(first) << first.Failure().line;
+    ASSERT_NE(*first, nullptr);
     EXPECT_EQ(files.OpenedAhead(), nullptr);
-    EXPECT_EQ(ReadAll(*files.Find(first)), "opened ahead");
-    HostFileHandle second = files.Open(path_.c_str(), "rt", problem);
-    ASSERT_NE(second, nullptr) << problem;
-    EXPECT_EQ(ReadAll(*files.Find(second)), "on disk");
-    EXPECT_EQ(files.Close(first), std::nullopt);
-    EXPECT_EQ(files.Find(first), nullptr);
-    EXPECT_NE(files.Find(second), nullptr);
+    EXPECT_EQ(ReadAll(*files.Find(*first)), "opened ahead");
+    const auto second = files.Open(path_.c_str(), "rt");
+    ASSERT_TRUE(second) << second.Failure().line;
+    ASSERT_NE(*second, nullptr);
+    EXPECT_EQ(ReadAll(*files.Find(*second)), "on disk");
+    EXPECT_TRUE(files.Close(*first));
+    EXPECT_EQ(files.Find(*first), nullptr);
+    EXPECT_NE(files.Find(*second), nullptr);
 }
 
 TEST_F(OpenTextFilesTest, WritingIsRefusedAndFailuresAreNamed)
 {
     OpenTextFiles files(path_, nullptr, {});
-    std::string problem;
     for (const char* mode : {"w", "a", "r+", "wt"}) {
         SCOPED_TRACE(mode);
-        EXPECT_EQ(files.Open(path_.c_str(), mode, problem), nullptr);
-        EXPECT_EQ(problem, "");
+        const auto refused = files.Open(path_.c_str(), mode);
+        ASSERT_TRUE(refused) << refused.Failure().line;
+        EXPECT_EQ(*refused, nullptr);
     }
     const std::string missing = directory_ + "/missing\n.txt";
-    EXPECT_EQ(files.Open(missing.c_str(), "rt", problem), nullptr);
-    EXPECT_EQ(problem, "\"" + directory_ + "/missing\\n.txt\": No such file or directory");
+    const auto opened = files.Open(missing.c_str(), "rt");
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.Failure().line, "\"" + directory_ + "/missing\\n.txt\": No such file or directory");
     EXPECT_EQ(files.Find(nullptr), nullptr);
-    EXPECT_EQ(files.Close(nullptr), std::nullopt);
+    EXPECT_TRUE(files.Close(nullptr));
 }
 
 } // namespace

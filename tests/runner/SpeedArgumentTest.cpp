@@ -11,7 +11,7 @@
 
 namespace {
 
-using colourpager::SpeedProblem;
+using colourpager::SpeedReadAsWritten;
 
 struct WarnedCase {
     const char* name;
@@ -28,7 +28,9 @@ class WarnedSpeed : public testing::TestWithParam<WarnedCase> {};
 
 TEST_P(WarnedSpeed, NamesWhatThePromptsTake)
 {
-    EXPECT_EQ(SpeedProblem(GetParam().speed), GetParam().problem);
+    const auto read = SpeedReadAsWritten(GetParam().speed);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.Failure().line, GetParam().problem);
 }
 
 const std::string NotANumber = "\" is not a number: the prompts take ";
@@ -71,7 +73,8 @@ class AcceptedSpeed : public testing::TestWithParam<AcceptedCase> {};
 
 TEST_P(AcceptedSpeed, IsReadAsWritten)
 {
-    EXPECT_EQ(SpeedProblem(GetParam().speed), std::nullopt);
+    const auto read = SpeedReadAsWritten(GetParam().speed);
+    EXPECT_TRUE(read) << read.Failure().line;
 }
 
 // 0 stands for 5; negative numbers and those past the useful range 1 to 327

@@ -1,17 +1,20 @@
 // UTF-8 text files: telling them from code page 437 files by their head, and
-// turning them into code page 437 in chunks as the file is read.
+// turning them into code page 437 in chunks as the file is read; and text
+// cut to a length between two characters.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "runner/text/Utf8Cut.h"
 #include "runner/text/Utf8Text.h"
 
 namespace {
 
 using colourpager::IsUtf8Text;
 using colourpager::Utf8DetectionWindow;
+using colourpager::Utf8Prefix;
 using colourpager::Utf8ToCp437Decoder;
 
 // A head that fills the whole window: an é first, ASCII after, and the
@@ -166,5 +169,54 @@ TEST(Conversion, HoldsASplitCharacterUntilItsLastByte)
     decoder.Finish(out);
     EXPECT_EQ(out, "caf\x82");
 }
+
+// Where a text is cut to a limit: at the limit, or before the character
+// the limit falls inside, whatever its length; never after a character's
+// first bytes.
+struct CutCase {
+    const char* name;
+    std::string text;
+    size_t limit;
+    std::string kept;
+};
+
+void PrintTo(const CutCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+class Cut : public testing::TestWithParam<CutCase> {};
+
+TEST_P(Cut, EndsBetweenCharacters)
+{
+    EXPECT_EQ(Utf8Prefix(GetParam().text, GetParam().limit), GetParam().kept);
+}
+
+const std::string Two = "\xc3\xa9";          // é
+const std::string Three = "\xe2\x94\x80";    // ─, U+2500
+const std::string Four = "\xf0\x9f\x98\x80"; // U+1F600
+const std::string Stray = "\x80\x80\x80\x80\x80";
+
+INSTANTIATE_TEST_SUITE_P(Cases, Cut,
+                         testing::Values(CutCase{"AsciiAtTheLimit", "abcdef", 3, "abc"},
+                                         CutCase{"FitsWhole", "abc", 3, "abc"},
+                                         CutCase{"ShorterThanTheLimit", "a" + Two, 10, "a" + Two},
+                                         CutCase{"LimitZero", "abc", 0, ""},
+                                         CutCase{"LimitZeroBeforeACharacter", Two, 0, ""},
+                                         CutCase{"TwoBytesEndAtTheLimit", "a" + Two + "b", 3, "a" + Two},
+                                         CutCase{"InsideTwoBytes", "a" + Two + "b", 2, "a"},
+                                         CutCase{"LeadByteFirstCutOff", "a" + Two + "b", 1, "a"},
+                                         CutCase{"ThreeBytesEndAtTheLimit", "a" + Three + "b", 4, "a" + Three},
+                                         CutCase{"AfterTheFirstOfThree", "a" + Three + "b", 2, "a"},
+                                         CutCase{"AfterTheSecondOfThree", "a" + Three + "b", 3, "a"},
+                                         CutCase{"FourBytesEndAtTheLimit", "a" + Four + "b", 5, "a" + Four},
+                                         CutCase{"AfterTheFirstOfFour", "a" + Four + "b", 2, "a"},
+                                         CutCase{"AfterTheThirdOfFour", "a" + Four + "b", 4, "a"},
+                                         CutCase{"InsideTheFirstCharacter", Three + "x", 2, ""},
+                                         // Not UTF-8: a run of continuation bytes goes with the
+                                         // byte before it, as a character's tail goes with its lead.
+                                         CutCase{"StrayContinuationBytes", "ab" + Stray + "c", 5, "a"},
+                                         CutCase{"StrayContinuationBytesFirst", Stray + "c", 3, ""}),
+                         [](const testing::TestParamInfo<CutCase>& param) { return std::string{param.param.name}; });
 
 } // namespace
