@@ -40,8 +40,8 @@ Result<bool> LookAtName(const TrustedFolder& place)
     }
     if (std::string problem = KindProblem(status); !problem.empty())
         return Problem{std::move(problem)};
-    if (std::string problem = TrustedNameProblem(place, status); !problem.empty())
-        return Problem{std::move(problem)};
+    if (const Result<void> trusted = CheckTrustedName(place, status); !trusted)
+        return trusted.Failure();
     return true;
 }
 
@@ -75,8 +75,8 @@ Result<OwnedDescriptor> OpenTraceFile(const std::string& path)
         return Problem{std::strerror(errno)};
     if (std::string problem = KindProblem(status); !problem.empty())
         return Problem{std::move(problem)};
-    if (std::string problem = TrustedNameProblem(*place, status); !problem.empty())
-        return Problem{std::move(problem)};
+    if (const Result<void> trusted = CheckTrustedName(*place, status); !trusted)
+        return trusted.Failure();
     return file;
 }
 
