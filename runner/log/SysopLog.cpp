@@ -12,7 +12,7 @@
 #include "runner/connection/NonBlockingWriter.h"
 #include "runner/log/SystemLogSocket.h"
 #include "runner/text/Quoted.h"
-#include "runner/wait/WaitPoint.h"
+#include "runner/wait/WaitPlace.h"
 
 namespace colourpager {
 
@@ -55,7 +55,7 @@ std::string FileLine(std::string_view text)
 
 // Standard error may be a pipe that no one reads or a terminal stopped by
 // XOFF: it is written without blocking, like every other log.
-LogWriteResult WriteToStandardError(std::string_view text, Clock::time_point end)
+LogWriteResult WriteToStandardError(std::string_view text, Clock::time_point end, WaitPlace& place)
 {
     const std::string line = "colourpager: " + CutToFit(text, LogLineLimit - 14) + '\n';
     NonBlockingWriter writer(STDERR_FILENO);
@@ -68,7 +68,7 @@ LogWriteResult WriteToStandardError(std::string_view text, Clock::time_point end
         }
         if (!outcome.full)
             return {LogWrite::Failed, std::strerror(outcome.error)};
-        if (auto ended = AwaitLogRoom(writer.Descriptor(), end))
+        if (auto ended = AwaitLogRoom(writer.Descriptor(), end, place))
             return *ended;
     }
     return {};
@@ -115,17 +115,18 @@ std::string SysopLog::PlaceName(Place place) const
 LogWriteResult SysopLog::WriteTo(Place place, const Line& line)
 {
     const auto index = static_cast<size_t>(place);
-    const Clock::time_point end = stalled_[index] ? Clock::now() : Clock::now() + LogGrace;
+    const Clock::time_point now = waitPlace_->Now();
+    const Clock::time_point end = stalled_[index] ? now : now + LogGrace;
     LogWriteResult result;
     switch (place) {
     case Place::File:
-        result = AppendLogLine(*path_, FileLine(line.logged), end);
+        result = AppendLogLine(*path_, FileLine(line.logged), end, *waitPlace_);
         break;
     case Place::SystemLog:
-        result = SendToSystemLog(line.priority, CutToFit(line.logged, LogLineLimit - 64), end);
+        result = SendToSystemLog(line.priority, CutToFit(line.logged, LogLineLimit - 64), end, *waitPlace_);
         break;
     case Place::StandardError:
-        result = WriteToStandardError(line.shown, end);
+        result = WriteToStandardError(line.shown, end, *waitPlace_);
         break;
     }
     if (result.outcome == LogWrite::TimedOut) {
