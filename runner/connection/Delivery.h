@@ -28,12 +28,12 @@ inline constexpr std::chrono::milliseconds PseudoTerminalGrace{100};
 // acknowledged; a caller who has stopped reading holds the end up no longer.
 inline constexpr std::chrono::seconds OwnConnectionGrace{1};
 
-// The waits below are the session's, at its place and on its clock, as it
-// ends; the signals' notes are their own to take (a place that leaves them,
-// such as SystemWaitPlace). A stop signal ends a wait at once, and so does
-// a request to suspend: the process is about to end, sooner than a stop
-// would be over. A continuation or a window change needs nothing done any
-// more, with the terminal about to be handed back for good.
+// The waits below are the session's as it ends, at its place and on its
+// clock. They look at the signals' notes themselves, so the place must leave
+// them as they are (SystemWaitPlace does): a stop signal ends a wait at
+// once, and so does a request to suspend, since the process is about to end
+// sooner than a stop would be over; a continuation or a window change needs
+// nothing done any more, with the terminal about to be handed back for good.
 
 // Waits until the moment given.
 void LingerUntil(Clock::time_point end, WaitPlace& place = SystemWaitPlace());
