@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "runner/connection/NonBlockingWriter.h"
+#include "runner/wait/WaitPlace.h"
 
 namespace colourpager {
 
@@ -105,9 +106,10 @@ public:
     virtual bool OnBbsPseudoTerminal() const { return false; }
 
     // Called once, after the last write: gives what was written the time it
-    // needs to reach the caller, where the process's end could cut it off.
-    // Bounded, and cut short by a stop signal.
-    virtual void AwaitDelivery() {}
+    // needs to reach the caller, where the process's end could cut it off,
+    // waiting at the session's place (Delivery.h). Bounded, and cut short by
+    // a stop signal.
+    virtual void AwaitDelivery(WaitPlace& /*place*/) {}
 
     // The terminal's mode handed back while the process is stopped, taken
     // again after, and handed back for good at the end.

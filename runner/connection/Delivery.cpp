@@ -17,7 +17,7 @@ namespace {
 constexpr std::chrono::milliseconds SendQueueLook{2};
 
 // Whether the wait must end now: a stop, or a suspension the process's end
-// answers sooner. A new window size or a continuation needs nothing done.
+// answers sooner.
 bool EndsTheWait()
 {
     const bool suspend = TakeSuspendRequest();
@@ -56,20 +56,20 @@ std::optional<int> Unacknowledged(int socket)
 
 } // namespace
 
-void LingerUntil(Clock::time_point end)
+void LingerUntil(Clock::time_point end, WaitPlace& place)
 {
     for (;;) {
         if (EndsTheWait())
             return;
-        const Clock::duration left = end - Clock::now();
+        const Clock::duration left = end - place.Now();
         if (left <= Clock::duration::zero())
             return;
-        if (WaitFor({.input = -1, .output = -1, .timeout = left}) == Wake::Failed)
+        if (place.Wait({.input = -1, .output = -1, .timeout = left}) == Wake::Failed)
             return;
     }
 }
 
-bool DeliverOnOwnConnection(int socket, Clock::time_point end)
+bool DeliverOnOwnConnection(int socket, Clock::time_point end, WaitPlace& place)
 {
     // The end goes behind the last byte: the peer reads all there is, then the end.
     if (::shutdown(socket, SHUT_WR) != 0)
@@ -93,12 +93,12 @@ bool DeliverOnOwnConnection(int socket, Clock::time_point end)
             return true;
         if (EndsTheWait())
             return false;
-        const Clock::duration left = end - Clock::now();
+        const Clock::duration left = end - place.Now();
         if (left <= Clock::duration::zero())
             return false;
         const Clock::duration timeout = std::min<Clock::duration>(left, SendQueueLook);
         // An input at its end stays ready: it is no longer watched.
-        if (WaitFor({.input = inputEnded ? -1 : socket, .output = -1, .timeout = timeout}) == Wake::Failed)
+        if (place.Wait({.input = inputEnded ? -1 : socket, .output = -1, .timeout = timeout}) == Wake::Failed)
             return false;
     }
 }

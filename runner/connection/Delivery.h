@@ -8,7 +8,7 @@
 
 #include <chrono>
 
-#include "runner/wait/WaitPoint.h"
+#include "runner/wait/WaitPlace.h"
 
 namespace colourpager {
 
@@ -28,16 +28,21 @@ inline constexpr std::chrono::milliseconds PseudoTerminalGrace{100};
 // acknowledged; a caller who has stopped reading holds the end up no longer.
 inline constexpr std::chrono::seconds OwnConnectionGrace{1};
 
-// Waits at the wait point until the moment given. A stop signal ends the
-// wait at once, and so does a request to suspend: the process is about to
-// end, sooner than a stop would be over. Other signals are taken in passing.
-void LingerUntil(Clock::time_point end);
+// The waits below are the session's as it ends, at its place and on its
+// clock. They look at the signals' notes themselves, so the place must leave
+// them as they are (SystemWaitPlace does): a stop signal ends a wait at
+// once, and so does a request to suspend, since the process is about to end
+// sooner than a stop would be over; a continuation or a window change needs
+// nothing done any more, with the terminal about to be handed back for good.
+
+// Waits until the moment given.
+void LingerUntil(Clock::time_point end, WaitPlace& place = SystemWaitPlace());
 
 // Ends the sending on a TCP connection the door opened itself and waits,
 // until the moment given, for the peer to acknowledge all of it, the end
 // included. Keys that come meanwhile are read and dropped, so the connection
 // is not reset for them. A stop signal, the peer's reset or an error ends the
 // wait at once. Whether everything sent was acknowledged.
-bool DeliverOnOwnConnection(int socket, Clock::time_point end);
+bool DeliverOnOwnConnection(int socket, Clock::time_point end, WaitPlace& place = SystemWaitPlace());
 
 } // namespace colourpager

@@ -41,10 +41,12 @@ bool LocalConnection::MeansCallerGone(int error) const
 // On a BBS's pseudo-terminal the door stays a moment after its last write
 // (BbsTerminal.h). A pipe or a socket keeps what was written for its reader
 // after the process ends.
-void LocalConnection::AwaitDelivery()
+// The writer stamps its writes on the steady clock: what is left of the
+// grace is counted from there, and waited for on the place's.
+void LocalConnection::AwaitDelivery(WaitPlace& place)
 {
     if (const auto lastWrite = writer_.LastWrite(); onBbsPseudoTerminal_ && lastWrite)
-        LingerUntil(*lastWrite + PseudoTerminalGrace);
+        LingerUntil(place.Now() + (*lastWrite + PseudoTerminalGrace - Clock::now()), place);
 }
 
 std::optional<int> LocalConnection::Rows() const

@@ -28,7 +28,7 @@ public:
     std::optional<int> Columns() const override;
     bool OutputIsTerminal() const override { return outputIsTerminal_; }
     bool OnBbsPseudoTerminal() const override { return onBbsPseudoTerminal_; }
-    void AwaitDelivery() override;
+    void AwaitDelivery(WaitPlace& place) override;
     void Suspend() override { rawMode_.Suspend(); }
     void Resume() override { rawMode_.Resume(); }
     void Restore() override { rawMode_.Restore(); }

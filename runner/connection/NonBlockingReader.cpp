@@ -21,7 +21,7 @@ NonBlockingReader::NonBlockingReader(int descriptor) : descriptor_(descriptor)
     const bool mayBlock = S_ISFIFO(status.st_mode) || (S_ISCHR(status.st_mode) && ::isatty(descriptor) == 1);
     const int flags = ::fcntl(descriptor, F_GETFL);
     if (mayBlock && flags >= 0 && (flags & O_NONBLOCK) == 0)
-        way_ = Way::Guarded;
+        way_ = Way::LookForInputFirst;
 }
 
 ReadBytes NonBlockingReader::Read(uint8_t* into, size_t room)
@@ -34,7 +34,7 @@ ReadBytes NonBlockingReader::Read(uint8_t* into, size_t room)
     case Way::Direct:
         count = ::read(descriptor_, into, room);
         break;
-    case Way::Guarded: {
+    case Way::LookForInputFirst: {
         pollfd input{descriptor_, POLLIN, 0};
         if (::poll(&input, 1, 0) == 0)
             return {};

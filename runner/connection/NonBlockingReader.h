@@ -27,9 +27,9 @@ public:
 
 private:
     enum class Way {
-        Receive, // a socket: recv with MSG_DONTWAIT, so one inherited blocking never waits
-        Direct,  // non-blocking already, or a file or device that never waits for long
-        Guarded, // a blocking pipe or terminal: a look for input first
+        Receive,           // a socket: recv with MSG_DONTWAIT, so one inherited blocking never waits
+        Direct,            // non-blocking already, or a file or device that never waits for long
+        LookForInputFirst, // a blocking pipe or terminal: read only once a look finds input
     };
 
     int descriptor_;

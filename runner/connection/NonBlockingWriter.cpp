@@ -51,7 +51,7 @@ NonBlockingWriter::NonBlockingWriter(int descriptor) : descriptor_(descriptor)
     if (!mayBlock || (flags >= 0 && (flags & O_NONBLOCK) != 0))
         return;
     reopened_ = ReopenNonBlocking(descriptor, status);
-    way_ = reopened_ >= 0 ? Way::Direct : Way::Guarded;
+    way_ = reopened_ >= 0 ? Way::Direct : Way::LookForRoomFirst;
 }
 
 NonBlockingWriter::~NonBlockingWriter()
@@ -71,7 +71,7 @@ WriteOutcome NonBlockingWriter::Write(std::string_view bytes)
     case Way::Direct:
         count = ::write(target, bytes.data(), bytes.size());
         break;
-    case Way::Guarded: {
+    case Way::LookForRoomFirst: {
         pollfd room{target, POLLOUT, 0};
         if (::poll(&room, 1, 0) == 0)
             return {0, true, 0};

@@ -33,11 +33,11 @@ public:
 
 private:
     enum class Way {
-        Send,    // a socket: send with MSG_DONTWAIT, and no SIGPIPE
-        Direct,  // non-blocking already (our own description, or the caller's),
-                 // or a file or device that never blocks for long
-        Guarded, // a blocking pipe or terminal we could not reopen: a look for
-                 // room first, and no more than the kernel takes at once
+        Send,             // a socket: send with MSG_DONTWAIT, and no SIGPIPE
+        Direct,           // non-blocking already (our own description, or the caller's),
+                          // or a file or device that never blocks for long
+        LookForRoomFirst, // a blocking pipe or terminal we could not reopen: written
+                          // only once a look finds room, and no more than it takes at once
     };
 
     int descriptor_;

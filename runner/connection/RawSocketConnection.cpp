@@ -61,10 +61,10 @@ std::optional<std::string> RawSocketConnection::TakeNotice()
 
 // A connection the door opened closes with the process; one inherited goes on
 // with whoever passed it in, and what the door wrote stays queued there.
-void RawSocketConnection::AwaitDelivery()
+void RawSocketConnection::AwaitDelivery(WaitPlace& place)
 {
     if (origin_ == ConnectionOrigin::Opened)
-        DeliverOnOwnConnection(reader_.Descriptor(), Clock::now() + OwnConnectionGrace);
+        DeliverOnOwnConnection(reader_.Descriptor(), place.Now() + OwnConnectionGrace, place);
 }
 
 } // namespace colourpager

@@ -28,7 +28,7 @@ public:
     std::string_view OutputName() const override { return "the caller's connection"; }
     std::optional<std::string> PeerAddress() const override { return peer_; }
     std::optional<std::string> TakeNotice() override;
-    void AwaitDelivery() override;
+    void AwaitDelivery(WaitPlace& place) override;
 
 private:
     // Looks for a telnet command (IAC and a command byte) in what was read,

@@ -13,7 +13,7 @@
 #include <utility>
 #include <variant>
 
-#include "runner/wait/WaitPoint.h"
+#include "runner/wait/WaitPlace.h"
 
 namespace colourpager {
 

@@ -59,10 +59,10 @@ bool TelnetConnection::TakeRowsChange()
 }
 
 // As on a socket of plain data (RawSocketConnection::AwaitDelivery).
-void TelnetConnection::AwaitDelivery()
+void TelnetConnection::AwaitDelivery(WaitPlace& place)
 {
     if (origin_ == ConnectionOrigin::Opened)
-        DeliverOnOwnConnection(reader_.Descriptor(), Clock::now() + OwnConnectionGrace);
+        DeliverOnOwnConnection(reader_.Descriptor(), place.Now() + OwnConnectionGrace, place);
 }
 
 } // namespace colourpager

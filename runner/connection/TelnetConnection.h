@@ -33,7 +33,7 @@ public:
     bool TakeRowsChange() override;
     bool NegotiationSettled() const override { return filter_.NegotiationSettled(); }
     WireForm DataWireForm() const override { return &TelnetDataWireForm; }
-    void AwaitDelivery() override;
+    void AwaitDelivery(WaitPlace& place) override;
 
 private:
     ConnectionOrigin origin_;

@@ -75,16 +75,16 @@ Result<OpenedLog> OpenLog(const std::string& path)
 // node's line is half in when the end is looked at. Released as the
 // descriptor is closed. Not taken when another holds it too long, when the
 // line's own end comes first, or when a stop signal comes.
-bool LockedForTheLine(int descriptor, Clock::time_point end)
+bool LockedForTheLine(int descriptor, Clock::time_point end, WaitPlace& place)
 {
-    const Clock::time_point giveUp = std::min(end, Clock::now() + LockWaitAtMost);
+    const Clock::time_point giveUp = std::min(end, place.Now() + LockWaitAtMost);
     for (;;) {
         if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
             return true;
         if (errno != EWOULDBLOCK)
             return false;
-        const Clock::time_point now = Clock::now();
-        if (now >= giveUp || WaitOutsideSession(-1, -1, std::min(giveUp, now + LockRetryAfter)) != Wake::Timeout)
+        const Clock::time_point now = place.Now();
+        if (now >= giveUp || WaitUntil(place, -1, -1, std::min(giveUp, now + LockRetryAfter)) != Wake::Timeout)
             return false;
     }
 }
@@ -111,7 +111,7 @@ LogWriteResult AppendToFile(int descriptor, std::string_view bytes)
 
 // A FIFO takes a line of at most PIPE_BUF bytes whole or not at all; a
 // terminal may take it in pieces.
-LogWriteResult AppendToStream(int descriptor, std::string_view bytes, Clock::time_point end)
+LogWriteResult AppendToStream(int descriptor, std::string_view bytes, Clock::time_point end, WaitPlace& place)
 {
     while (!bytes.empty()) {
         const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
@@ -121,7 +121,7 @@ LogWriteResult AppendToStream(int descriptor, std::string_view bytes, Clock::tim
         }
         if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             return {LogWrite::Failed, errno == EPIPE ? "no one reads it any more" : std::strerror(errno)};
-        if (auto ended = AwaitLogRoom(descriptor, end))
+        if (auto ended = AwaitLogRoom(descriptor, end, place))
             return *ended;
     }
     return {};
@@ -145,9 +145,9 @@ char LastByteOf(int directory, const std::string& name, const struct stat& statu
 
 } // namespace
 
-std::optional<LogWriteResult> AwaitLogRoom(int descriptor, Clock::time_point end)
+std::optional<LogWriteResult> AwaitLogRoom(int descriptor, Clock::time_point end, WaitPlace& place)
 {
-    switch (WaitOutsideSession(-1, descriptor, end)) {
+    switch (WaitUntil(place, -1, descriptor, end)) {
     case Wake::Signal:
         return LogWriteResult{LogWrite::Stopped, {}};
     case Wake::Timeout:
@@ -187,7 +187,7 @@ Result<void> CheckLogFileWithoutWriting(const std::string& path)
     return CheckTrustedName(*place, status);
 }
 
-LogWriteResult AppendLogLine(const std::string& path, std::string_view line, Clock::time_point end)
+LogWriteResult AppendLogLine(const std::string& path, std::string_view line, Clock::time_point end, WaitPlace& place)
 {
     const auto opened = OpenLog(path);
     if (!opened)
@@ -197,12 +197,12 @@ LogWriteResult AppendLogLine(const std::string& path, std::string_view line, Clo
     if (::fstat(log.file.Get(), &status) != 0)
         return {LogWrite::Failed, std::strerror(errno)};
     if (!S_ISREG(status.st_mode))
-        return AppendToStream(log.file.Get(), line, end);
+        return AppendToStream(log.file.Get(), line, end, place);
     // A line left without its end (by a run that was killed mid-write, or by
     // another program) is ended first, so this one is not glued to it. The
     // end is looked at under the lock, with the size as it is then: another
     // node's line in flight would look like one left without its end.
-    if (!LockedForTheLine(log.file.Get(), end))
+    if (!LockedForTheLine(log.file.Get(), end, place))
         return AppendToFile(log.file.Get(), line);
     if (::fstat(log.file.Get(), &status) != 0)
         return {LogWrite::Failed, std::strerror(errno)};

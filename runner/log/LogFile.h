@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "runner/text/Result.h"
-#include "runner/wait/WaitPoint.h"
+#include "runner/wait/WaitPlace.h"
 
 namespace colourpager {
 
@@ -31,9 +31,12 @@ struct LogWriteResult {
     std::string reason; // for Failed: why, in a few words ("No space left on device")
 };
 
-// Waits for room on a log's descriptor until the end: nothing when room
-// came, else how the line's write ends (timed out, stopped, failed).
-std::optional<LogWriteResult> AwaitLogRoom(int descriptor, Clock::time_point end);
+// Waits for room on a log's descriptor until the end, at the place given
+// (the session's while it holds the terminal, so that a suspension or a new
+// window size meanwhile is its to act on): nothing when room came, else how
+// the line's write ends (timed out, stopped, failed). The log's waits end on
+// the place's clock.
+std::optional<LogWriteResult> AwaitLogRoom(int descriptor, Clock::time_point end, WaitPlace& place);
 
 // Whether the log at path may be written, by the rules above; the problem
 // when not. Creates the file (mode 0640, whatever the umask) when it is
@@ -48,8 +51,9 @@ Result<void> CheckLogFileWithoutWriting(const std::string& path);
 // Appends the line (its line end included, at most LogLineLimit bytes) to
 // the log at path. A line always starts a line of its own in the file, and
 // a line the file cannot take whole is taken out again. A FIFO or a
-// terminal without room is waited for until the end; a stop signal ends
-// that wait.
-LogWriteResult AppendLogLine(const std::string& path, std::string_view line, Clock::time_point end);
+// terminal without room, and another node's turn at the file, are waited
+// for at the place until the end; a stop signal ends that wait.
+LogWriteResult AppendLogLine(const std::string& path, std::string_view line, Clock::time_point end,
+                             WaitPlace& place = OutsideSessionPlace());
 
 } // namespace colourpager

@@ -13,7 +13,7 @@
 #include "runner/log/SystemLogSocket.h"
 #include "runner/text/Quoted.h"
 #include "runner/text/Utf8Cut.h"
-#include "runner/wait/WaitPoint.h"
+#include "runner/wait/WaitPlace.h"
 
 namespace colourpager {
 
@@ -61,7 +61,7 @@ constexpr std::string_view StandardErrorPrefix = "colourpager: ";
 
 // Standard error may be a pipe that no one reads or a terminal stopped by
 // XOFF: it is written without blocking, like every other log.
-LogWriteResult WriteToStandardError(std::string_view text, Clock::time_point end)
+LogWriteResult WriteToStandardError(std::string_view text, Clock::time_point end, WaitPlace& place)
 {
     const std::string line = std::string{StandardErrorPrefix} +
                              CutToFit(text, LogLineLimit - StandardErrorPrefix.size() - 1) + '\n';
@@ -75,7 +75,7 @@ LogWriteResult WriteToStandardError(std::string_view text, Clock::time_point end
         }
         if (!outcome.full)
             return {LogWrite::Failed, std::strerror(outcome.error)};
-        if (auto ended = AwaitLogRoom(writer.Descriptor(), end))
+        if (auto ended = AwaitLogRoom(writer.Descriptor(), end, place))
             return *ended;
     }
     return {};
@@ -122,17 +122,19 @@ std::string SysopLog::PlaceName(Place place) const
 LogWriteResult SysopLog::WriteTo(Place place, const Line& line)
 {
     const auto index = static_cast<size_t>(place);
-    const Clock::time_point end = stalled_[index] ? Clock::now() : Clock::now() + LogGrace;
+    const Clock::time_point now = waitPlace_->Now();
+    const Clock::time_point end = stalled_[index] ? now : now + LogGrace;
     LogWriteResult result;
     switch (place) {
     case Place::File:
-        result = AppendLogLine(*path_, FileLine(line.logged), end);
+        result = AppendLogLine(*path_, FileLine(line.logged), end, *waitPlace_);
         break;
     case Place::SystemLog:
-        result = SendToSystemLog(line.priority, CutToFit(line.logged, LogLineLimit - SystemLogHeaderRoom), end);
+        result = SendToSystemLog(line.priority, CutToFit(line.logged, LogLineLimit - SystemLogHeaderRoom), end,
+                                 *waitPlace_);
         break;
     case Place::StandardError:
-        result = WriteToStandardError(line.shown, end);
+        result = WriteToStandardError(line.shown, end, *waitPlace_);
         break;
     }
     if (result.outcome == LogWrite::TimedOut) {

@@ -17,6 +17,7 @@
 #include "runner/log/LogLine.h"
 #include "runner/log/SessionRecord.h"
 #include "runner/text/Result.h"
+#include "runner/wait/WaitPlace.h"
 
 namespace colourpager {
 
@@ -56,6 +57,13 @@ public:
 
     bool WritesSessionLines() const { return path_.has_value() || systemLog_; }
 
+    // Where a line that finds no room waits, on whose clock: outside any
+    // session at first; a session lends its own place while it holds the
+    // caller's terminal, so that what comes meanwhile (a suspension, a new
+    // window size, a time limit) is its to act on, and takes it back when it
+    // hands the terminal back.
+    void WaitAt(WaitPlace& place) { waitPlace_ = &place; }
+
 private:
     enum class Place { File, SystemLog, StandardError };
     static constexpr size_t PlaceCount = static_cast<size_t>(Place::StandardError) + 1; // the last place
@@ -78,6 +86,7 @@ private:
     std::vector<Place> FailurePlaces(Place failed) const;
 
     std::optional<std::string> path_;
+    WaitPlace* waitPlace_ = &OutsideSessionPlace();
     bool systemLog_ = false;
     bool noticesOffStandardError_ = false;
     // Per place: it kept a line waiting the whole grace (later lines are

@@ -54,7 +54,7 @@ std::string Message(int priority, std::string_view text)
 
 } // namespace
 
-LogWriteResult SendToSystemLog(int priority, std::string_view text, Clock::time_point end)
+LogWriteResult SendToSystemLog(int priority, std::string_view text, Clock::time_point end, WaitPlace& place)
 {
     int type = SOCK_DGRAM;
     const int socket = ConnectToSystemLog(type);
@@ -78,7 +78,7 @@ LogWriteResult SendToSystemLog(int priority, std::string_view text, Clock::time_
             result = {LogWrite::Failed, std::string{SystemLogPath} + ": " + std::strerror(errno)};
             break;
         }
-        if (auto ended = AwaitLogRoom(socket, end)) {
+        if (auto ended = AwaitLogRoom(socket, end, place)) {
             result = *ended;
             break;
         }

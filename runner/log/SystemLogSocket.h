@@ -18,7 +18,8 @@ inline constexpr size_t SystemLogHeaderRoom = 64;
 
 // Sends one message under colourpager's name and process id at the priority
 // (facility and level together, as syslog(3) takes them), waiting for room
-// until the end given; a stop signal ends that wait.
-LogWriteResult SendToSystemLog(int priority, std::string_view text, Clock::time_point end);
+// at the place until the end given; a stop signal ends that wait.
+LogWriteResult SendToSystemLog(int priority, std::string_view text, Clock::time_point end,
+                               WaitPlace& place = OutsideSessionPlace());
 
 } // namespace colourpager

@@ -34,24 +34,24 @@ CallerOutput::CallerOutput(Connection& connection, Charset charset, OutputBuffer
 
 FlushPolicy FlushPolicy::AsLongAsItTakes(std::function<bool()> dropsRest, RoomWait waitForRoom)
 {
-    return {std::nullopt, std::move(dropsRest), std::move(waitForRoom)};
+    return {std::nullopt, std::move(dropsRest), std::move(waitForRoom), &Clock::now};
 }
 
-FlushPolicy FlushPolicy::Within(Clock::duration grace, RoomWait waitForRoom)
+FlushPolicy FlushPolicy::Within(Clock::duration grace, RoomWait waitForRoom, ClockReading now)
 {
-    return {grace, {}, std::move(waitForRoom)};
+    return {grace, {}, std::move(waitForRoom), std::move(now)};
 }
 
 FlushPolicy FlushPolicy::NotAtAll()
 {
-    return {Clock::duration::zero(), {}, {}};
+    return {Clock::duration::zero(), {}, {}, &Clock::now};
 }
 
 CallerOutput::Flushed CallerOutput::Flush(const FlushPolicy& policy)
 {
     std::optional<Clock::time_point> end;
     if (policy.grace)
-        end = Clock::now() + *policy.grace;
+        end = policy.now() + *policy.grace;
     while (!buffer_.Pending().empty()) {
         if (ended_ || (policy.dropsRest && policy.dropsRest()))
             return Drop();
@@ -71,7 +71,7 @@ CallerOutput::Flushed CallerOutput::Flush(const FlushPolicy& policy)
             return Fail(Flushed::Failed, "nothing was taken", policy);
         std::optional<Clock::duration> left;
         if (end) {
-            const auto now = Clock::now();
+            const auto now = policy.now();
             if (now >= *end)
                 return Drop();
             left = *end - now;

@@ -23,6 +23,8 @@ struct FlushPolicy {
     // Waits for room for at most the time given (none: as long as it
     // takes); false drops the rest.
     using RoomWait = std::function<bool(std::optional<Clock::duration> left)>;
+    // The clock a grace is counted on: the one the waits for room wait on.
+    using ClockReading = std::function<Clock::time_point()>;
 
     // dropsRest is asked before every write whether the rest is to be
     // dropped instead. A write that fails ends the output: nothing more is
@@ -33,7 +35,7 @@ struct FlushPolicy {
     // that fails drops the rest only, and the next flush meets the failure
     // again and names it: a bounded flush is made while the terminal is
     // handed back or the session ends, where no one acts on a failure.
-    static FlushPolicy Within(Clock::duration grace, RoomWait waitForRoom);
+    static FlushPolicy Within(Clock::duration grace, RoomWait waitForRoom, ClockReading now = &Clock::now);
 
     // What the output takes at once, as Within a grace of nothing.
     static FlushPolicy NotAtAll();
@@ -41,6 +43,7 @@ struct FlushPolicy {
     std::optional<Clock::duration> grace; // none: as long as it takes
     std::function<bool()> dropsRest;      // empty: never
     RoomWait waitForRoom;                 // not called when the grace is nothing
+    ClockReading now = &Clock::now;       // for the grace
 };
 
 class CallerOutput {

@@ -78,6 +78,7 @@ Session::Session(const Options& options, Start start, SysopLog& log, WaitPlace& 
       fileInLog_(AbsoluteFileName(options.file)),
       typeAheadToDrop_(start.caller.dropTypeAhead)
 {
+    log_.WaitAt(lentPlace_);
 }
 
 Session::~Session()
@@ -175,9 +176,10 @@ int Session::Finish()
         else
             FlushOutput();
     }
-    connection_->AwaitDelivery();
+    connection_->AwaitDelivery(waits_);
     output_.Discard();
     connection_->Restore();
+    log_.WaitAt(OutsideSessionPlace());
     files_.CloseAll();
     // Notices before the session went to standard error on the terminal the
     // pages have cleared since; where standard error goes elsewhere they

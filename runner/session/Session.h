@@ -56,7 +56,8 @@ public:
 
     // Takes over the caller's connection until the session ends. The log
     // takes the session's notices and, at the end, its line; the session
-    // reads the time and waits at the wait place.
+    // reads the time and waits at the wait place, and lends it to the log
+    // until it hands the terminal back.
     Session(const Options& options, Start start, SysopLog& log, WaitPlace& waits = SystemWaitPlace());
     ~Session();
     Session(const Session&) = delete;
@@ -175,6 +176,22 @@ private:
     // followed by what the signals noted and the limits say.
     Wake Wait(WaitRequest request);
 
+    // The session's place as it lends it to the code it calls that waits
+    // (the log, the closing line's grace): the session's clock, and waits
+    // after which the session has acted on the signals' notes but a stop's
+    // (WaitUntil's rule). Until the session ends such a wait is one of its
+    // own, bounded by the time limits, which end it at their moment; after,
+    // its time is the lender's own.
+    class LentPlace final : public WaitPlace {
+    public:
+        explicit LentPlace(Session& session) : session_(session) {}
+        Clock::time_point Now() override { return session_.waits_.Now(); }
+        Wake Wait(const WaitRequest& request) override;
+
+    private:
+        Session& session_;
+    };
+
     // The nearest moment a time limit ends the session, if any.
     std::optional<Clock::time_point> NearestDeadline() const;
 
@@ -266,6 +283,7 @@ private:
     Options options_;
     WaitPlace& waits_;
     Trace* trace_; // none: nothing is traced
+    LentPlace lentPlace_{*this};
     CallerProfile caller_;
     std::optional<ConfigFile> config_;
     std::unique_ptr<Connection> connection_;

@@ -36,14 +36,20 @@ void Session::FlushOutput()
     }
 }
 
+// The grace is counted on the session's clock and waited at its place; a
+// stop drops the rest.
 void Session::FlushWithin(Clock::duration grace)
 {
-    output_.Flush(FlushPolicy::Within(grace, [this](std::optional<Clock::duration> left) {
-        if (StopSignal() != 0)
-            return false;
-        WaitFor({.input = -1, .output = connection_->OutputDescriptor(), .timeout = left});
-        return true;
-    }));
+    output_.Flush(FlushPolicy::Within(
+        grace,
+        [this](std::optional<Clock::duration> left) {
+            if (StopSignal() != 0)
+                return false;
+            const Wake wake = lentPlace_.Wait(
+                {.input = -1, .output = connection_->OutputDescriptor(), .timeout = left});
+            return wake != Wake::Failed && StopSignal() == 0;
+        },
+        [this] { return waits_.Now(); }));
 }
 
 void Session::SendProtocolBytes()

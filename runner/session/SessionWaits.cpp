@@ -105,6 +105,15 @@ Wake Session::Wait(WaitRequest request)
     return wake;
 }
 
+Wake Session::LentPlace::Wait(const WaitRequest& request)
+{
+    if (!session_.end_)
+        return session_.Wait(request);
+    const Wake wake = session_.waits_.Wait(request);
+    session_.HandleSignalNotes();
+    return wake;
+}
+
 bool Session::AwaitInput(std::optional<Clock::duration> timeout)
 {
     const int input = keys_.HasRoom() ? connection_->InputDescriptor() : -1;

@@ -190,18 +190,14 @@ const sigset_t& FollowedSignals()
     return followed;
 }
 
-// SIGCONT is let in with the stop, so that its note is there on the way back.
-void SuspendProcess()
+SuspensionByDefault::SuspensionByDefault()
 {
     Handle(SIGTSTP, SIG_DFL);
-    sigset_t stopAndContinuation;
-    sigemptyset(&stopAndContinuation);
-    sigaddset(&stopAndContinuation, SIGTSTP);
-    sigaddset(&stopAndContinuation, SIGCONT);
-    sigset_t usual;
-    ::sigprocmask(SIG_UNBLOCK, &stopAndContinuation, &usual);
     ::raise(SIGTSTP);
-    ::sigprocmask(SIG_SETMASK, &usual, nullptr);
+}
+
+SuspensionByDefault::~SuspensionByDefault()
+{
     Handle(SIGTSTP, &NoteSuspend);
 }
 

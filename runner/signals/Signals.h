@@ -1,8 +1,11 @@
-// The signals a session follows. The handlers only note what came; the
-// session notices the notes at its one wait point (and between the module's
-// calls) and acts on them on its own path. The followed signals are blocked
-// for the whole run and let in only inside the wait point's ppoll, so no
-// other call is ever cut short by one.
+// The signals the program follows, and those of a fault in it. A followed
+// signal's handler only notes what came; the session (or, outside one, the
+// code that waits) looks at the notes after each wait and acts on them on
+// its own path. The followed signals are blocked for the whole run and let
+// in only inside the wait point's ppoll (runner/wait), so no other call is
+// ever cut short by one. A fault's handler cannot go back to the faulting
+// code and no path would act on a note: it puts the terminal's mode back
+// itself and lets the fault end the process.
 #pragma once
 
 #include <csignal>
@@ -53,10 +56,16 @@ const sigset_t& FollowedSignals();
 // but for its own length.
 const sigset_t& WaitMask();
 
-// Stops the process as SIGTSTP's default would, once the caller has handed
-// the terminal back; returns when the process is continued, the
-// continuation noted.
-void SuspendProcess();
+// While it lives, SIGTSTP takes its default course (it stops the process)
+// instead of being noted; made, it raises one, held blocked until the wait
+// point lets it in (SuspendProcess).
+class SuspensionByDefault {
+public:
+    SuspensionByDefault();
+    ~SuspensionByDefault();
+    SuspensionByDefault(const SuspensionByDefault&) = delete;
+    SuspensionByDefault& operator=(const SuspensionByDefault&) = delete;
+};
 
 // The terminal mode that a fault must put back before the process dies,
 // while the session holds the terminal in another; Disarm once it is back.

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "runner/wait/WaitPoint.h"
+#include "runner/wait/WaitPlace.h"
 
 namespace colourpager {
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "runner/text/Quoted.h"
-#include "runner/wait/WaitPoint.h"
+#include "runner/wait/WaitPlace.h"
 
 namespace colourpager {
 

@@ -10,7 +10,7 @@
 #include "runner/signals/Signals.h"
 #include "runner/text/Quoted.h"
 #include "runner/text/TextFile.h"
-#include "runner/wait/WaitPoint.h"
+#include "runner/wait/WaitPlace.h"
 
 namespace colourpager {
 

@@ -48,25 +48,14 @@ Wake WaitFor(const WaitRequest& request)
     return Wake::Output;
 }
 
-Wake WaitOutsideSession(int input, int output, std::optional<Clock::time_point> end)
+void SuspendProcess()
 {
-    for (;;) {
-        if (StopSignal() != 0)
-            return Wake::Signal;
-        if (TakeSuspendRequest())
-            SuspendProcess();
-        TakeContinuation();
-        TakeWindowChange();
-        std::optional<Clock::duration> left;
-        if (end) {
-            left = *end - Clock::now();
-            if (*left <= Clock::duration::zero())
-                return Wake::Timeout;
-        }
-        const Wake wake = WaitFor({.input = input, .output = output, .timeout = left});
-        if (wake != Wake::Signal)
-            return wake;
-    }
+    const SuspensionByDefault suspension;
+    // No time is waited for: the stop let in stops the process inside the
+    // wait and the continuation's note ends it; a stop the system drops (the
+    // process group is orphaned, with no shell to continue it) ends it at once.
+    const timespec none{};
+    ::ppoll(nullptr, 0, &none, &WaitMask());
 }
 
 } // namespace colourpager

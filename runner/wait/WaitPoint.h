@@ -43,12 +43,13 @@ inline constexpr std::chrono::milliseconds WaitTimeLeeway{2};
 // Lets the process's timed waits end late by the leeway.
 void AllowWaitTimeLeeway();
 
-// A wait of the program's own before its session starts or after it has
-// handed the terminal back, until the end given (none: for as long as it
-// takes): a suspension stops the process at once and a continuation or a
-// window change needs nothing done, so Signal means a stop signal only, and
-// Timeout that the end has passed. Watches the input for reading and the
-// output for room, each when not -1.
-Wake WaitOutsideSession(int input, int output, std::optional<Clock::time_point> end);
+// Stops the process as SIGTSTP's default would, once the session has handed
+// the terminal back (or where there is none to hand back), and returns when
+// the process is continued, the continuation noted. The stop comes in here,
+// as every followed signal does: it is raised blocked and let in with the
+// others, so one that comes while the process is stopped (a stop signal
+// with the continuation, as a shell sends to a stopped job it kills) is
+// noted on the way back.
+void SuspendProcess();
 
 } // namespace colourpager

@@ -73,27 +73,41 @@ void PrintTo(const StopCase& value, std::ostream* out)
     *out << value.name;
 }
 
-class JobControl : public testing::TestWithParam<StopCase> {};
+// No history file: the test's shell leaves nothing behind.
+const PtySetup InteractiveShell{
+    .rows = 25, .screenRows = 0, .environment = {"PS1=" + std::string{ShellPrompt}, "HISTFILE="}, .program = "bash"};
 
-TEST_P(JobControl, StoppedTheShellHasItsModeAndFgGivesTheKeysBack)
+// Whether the shell has said this on standard error since the offset given.
+bool ShellSaysAfter(const PtyChild& shell, size_t from, std::string_view awaited)
 {
-    TempFile text(NumberedLines(60));
-    // No history file: the test's shell leaves nothing behind.
-    const PtySetup interactiveShell{.rows = 25,
-                                    .screenRows = 0,
-                                    .environment = {"PS1=" + std::string{ShellPrompt}, "HISTFILE="},
-                                    .program = "bash"};
-    PtyChild shell({"bash", "--norc", "--noprofile", "--noediting", "-i"}, Feed::Cp437, interactiveShell);
-    const auto shellSaysAfter = [&shell](size_t from, std::string_view awaited) {
-        return shell.Errors().find(awaited, from) != std::string::npos;
-    };
-    ASSERT_TRUE(shell.WaitFor([&](const screen::Screen&) { return shellSaysAfter(0, ShellPrompt); })) << shell.Errors();
+    return shell.Errors().find(awaited, from) != std::string::npos;
+}
+
+// Starts colourpager on the text as the shell's one job, up to its first
+// More prompt in raw mode; its process.
+void StartAtMore(PtyChild& shell, const TempFile& text, pid_t& pager)
+{
+    ASSERT_TRUE(shell.WaitFor([&](const screen::Screen&) { return ShellSaysAfter(shell, 0, ShellPrompt); }))
+        << shell.Errors();
     shell.Type(std::string{COLOURPAGER_BINARY} + " --charset cp437 --poll-us 50 " + text.Path() + " 1\r");
     ASSERT_TRUE(shell.WaitFor(ShowsMore)) << shell.Screen().Text() << shell.Errors();
     ASSERT_TRUE(Raw(shell.Mode())) << "colourpager did not take raw mode";
     const std::vector<pid_t> jobs = ChildrenOf(shell.Pid());
     ASSERT_EQ(jobs.size(), 1u) << "the shell should run colourpager and nothing else";
-    const pid_t pager = jobs.front();
+    pager = jobs.front();
+}
+
+class JobControl : public testing::TestWithParam<StopCase> {};
+
+TEST_P(JobControl, StoppedTheShellHasItsModeAndFgGivesTheKeysBack)
+{
+    TempFile text(NumberedLines(60));
+    PtyChild shell({"bash", "--norc", "--noprofile", "--noediting", "-i"}, Feed::Cp437, InteractiveShell);
+    const auto shellSaysAfter = [&shell](size_t from, std::string_view awaited) {
+        return ShellSaysAfter(shell, from, awaited);
+    };
+    pid_t pager = -1;
+    ASSERT_NO_FATAL_FAILURE(StartAtMore(shell, text, pager));
 
     const size_t beforeStop = shell.Errors().size();
     GetParam().stop(shell, pager);
@@ -130,6 +144,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, JobControl,
                              // SIGSTOP cannot be caught: only the shell can put its mode back.
                              StopCase{"Sigstop", [](PtyChild&, pid_t pager) { ::kill(pager, SIGSTOP); }}),
                          [](const testing::TestParamInfo<StopCase>& param) { return std::string{param.param.name}; });
+
+// Suspended by Ctrl-Z, then sent SIGTERM while stopped: the stop comes in
+// as the suspension ends, when fg continues it, and the session ends as
+// stopped by it, without a key, the shell's mode left on the terminal.
+TEST(JobControlStop, ASignalWhileSuspendedEndsTheSessionCleanly)
+{
+    TempFile text(NumberedLines(60));
+    PtyChild shell({"bash", "--norc", "--noprofile", "--noediting", "-i"}, Feed::Cp437, InteractiveShell);
+    pid_t pager = -1;
+    ASSERT_NO_FATAL_FAILURE(StartAtMore(shell, text, pager));
+    const size_t beforeStop = shell.Errors().size();
+    shell.Type("\x1a");
+    ASSERT_TRUE(shell.WaitFor([&](const screen::Screen&) {
+        const size_t stopped = shell.Errors().find("Stopped", beforeStop);
+        return stopped != std::string::npos && ShellSaysAfter(shell, stopped, ShellPrompt);
+    })) << shell.Errors().substr(beforeStop);
+    ::kill(pager, SIGTERM);
+
+    const size_t beforeFg = shell.Errors().size();
+    shell.Type("fg\r");
+    ASSERT_TRUE(shell.WaitFor([&](const screen::Screen&) { return ShellSaysAfter(shell, beforeFg, ShellPrompt); }))
+        << "the session did not end:\n"
+        << shell.Screen().Text() << shell.Errors().substr(beforeFg);
+    EXPECT_TRUE(Cooked(shell.Mode())) << "colourpager left the terminal raw";
+    shell.Type("echo status=$?\r");
+    EXPECT_TRUE(shell.WaitFor([](const screen::Screen& screen) {
+        return screen.Text().find("status=" + std::to_string(128 + SIGTERM)) != std::string::npos;
+    })) << shell.Screen().Text();
+    shell.Type("exit\r");
+    EXPECT_EQ(shell.WaitForExit(), 0);
+}
 
 } // namespace
 } // namespace e2e

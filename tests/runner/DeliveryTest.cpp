@@ -277,6 +277,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, LingerSignal,
                                          SignalCase{"Sigcont", SIGCONT, ReturnedAtTheEnd}),
                          [](const testing::TestParamInfo<SignalCase>& param) { return std::string{param.param.name}; });
 
+// A clock of the test's own that each wait moves on by its whole time.
+class PassingClock final : public colourpager::WaitPlace {
+public:
+    Clock::time_point Now() override { return Clock::time_point{} + now_; }
+    colourpager::Wake Wait(const colourpager::WaitRequest& request) override
+    {
+        ++waits_;
+        now_ += request.timeout.value_or(Clock::duration::zero());
+        return colourpager::Wake::Timeout;
+    }
+    int Waits() const { return waits_; }
+
+private:
+    Clock::duration now_{};
+    int waits_ = 0;
+};
+
+// The linger is counted and waited on the place given, as the session's
+// other waits are: on a clock of the test's own an hour of it passes at once.
+TEST(LingerPlace, WaitsOnThePlacesClock)
+{
+    PassingClock place;
+    colourpager::LingerUntil(place.Now() + 1h, place);
+    EXPECT_GT(place.Waits(), 0);
+    EXPECT_EQ(place.Now(), Clock::time_point{} + 1h);
+}
+
 struct SlaveCase {
     const char* name;
     std::function<int(std::vector<Descriptor>&)> open;

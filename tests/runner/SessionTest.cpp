@@ -14,10 +14,12 @@
 #include <map>
 #include <ostream>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "module/binding/ModuleBinding.h"
 #include "runner/session/Session.h"
+#include "runner/signals/Signals.h"
 #include "runner/trace/Trace.h"
 #include "runner/wait/TracedWaitPlace.h"
 #include "runner/wait/WaitPlace.h"
@@ -31,22 +33,34 @@ constexpr int InputDescriptor = 1000;
 constexpr int OutputDescriptor = 1001;
 
 // The caller's side: keys that arrive at set times, an end of the input, a
-// write that fails; everything the session sends is kept.
+// write that fails, an output that takes nothing for a while; everything the
+// session sends is kept. A caller who has hung up is gone on the output too,
+// as on a socket or a terminal: a wait for room ends, and a write fails.
 class ScriptedCaller final : public Connection {
 public:
     void KeysAt(Clock::duration at, std::string keys) { script_.insert({at, std::move(keys)}); }
     void HangsUpAt(Clock::duration at) { hangsUpAt_ = at; }
     void WritesFailAfter(size_t bytes, int error) { failAfter_ = bytes, failWith_ = error; }
+    // The output takes nothing from the one moment until the other.
+    void NoRoomBetween(Clock::duration from, Clock::duration until) { noRoom_ = {from, until}; }
+    void HasRows(int rows) { rows_ = rows; }
 
     // Makes what has arrived by the time readable; when the next arrival is.
     void ArriveUntil(Clock::duration now)
     {
+        now_ = now;
         while (!script_.empty() && script_.begin()->first <= now) {
             waiting_ += script_.begin()->second;
             script_.erase(script_.begin());
         }
         if (hangsUpAt_ && *hangsUpAt_ <= now)
             ended_ = true;
+    }
+    bool HasRoom() const { return ended_ || !noRoom_ || now_ < noRoom_->first || now_ >= noRoom_->second; }
+    // When the output, with no room now, reports again: room, or the hang-up.
+    Clock::duration RoomComesAt() const
+    {
+        return hangsUpAt_ ? std::min(*hangsUpAt_, noRoom_->second) : noRoom_->second;
     }
     std::optional<Clock::duration> NextArrival() const
     {
@@ -74,40 +88,67 @@ public:
     {
         if (failAfter_ && sent_.size() >= *failAfter_)
             return {.error = failWith_};
+        if (ended_)
+            return {.error = EPIPE};
+        if (!HasRoom())
+            return {.full = true};
         sent_.append(bytes);
         return {.written = bytes.size()};
     }
     bool MeansCallerGone(int error) const override { return error == EPIPE || error == ECONNRESET; }
     std::string_view OutputName() const override { return "the caller's connection"; }
+    std::optional<int> Rows() const override { return rows_; }
+    void Resume() override { ++resumed_; }
 
     const std::string& Sent() const { return sent_; }
+    int Resumed() const { return resumed_; }
 
 private:
     std::multimap<Clock::duration, std::string> script_;
     std::optional<Clock::duration> hangsUpAt_;
     std::optional<size_t> failAfter_;
     int failWith_ = 0;
+    std::optional<std::pair<Clock::duration, Clock::duration>> noRoom_;
+    std::optional<int> rows_;
+    Clock::duration now_{};
     std::string waiting_;
     bool ended_ = false;
     std::string sent_;
+    int resumed_ = 0;
 };
 
 // The test's clock: a wait ends when the caller's next bytes come (if the
-// input is watched), or when its time is up, and the clock moves on to then.
+// input is watched), when the output has room again (if it is watched), or
+// when its time is up, and the clock moves on to then. A wait on another
+// descriptor (the log's) is the test's to answer; unanswered, its time passes.
 class ScriptedTime final : public WaitPlace {
 public:
+    using OtherWait = std::function<std::optional<Wake>(const WaitRequest&)>;
+
     explicit ScriptedTime(ScriptedCaller& caller) : caller_(caller) {}
+    void AnswersOtherWaits(OtherWait answer) { otherWait_ = std::move(answer); }
 
     Clock::time_point Now() override { return Clock::time_point{} + now_; }
     Wake Wait(const WaitRequest& request) override
     {
         ++waits_;
         const bool watchesInput = request.input == InputDescriptor;
-        if (request.output == OutputDescriptor)
+        const bool watchesOutput = request.output == OutputDescriptor;
+        if (!watchesOutput && request.output >= 0) {
+            ++otherWaits_;
+            if (otherWait_)
+                if (const std::optional<Wake> wake = otherWait_(request))
+                    return *wake;
+        }
+        if (watchesOutput && caller_.HasRoom())
             return Wake::Output;
         if (watchesInput && caller_.Readable())
             return Wake::Input;
-        const std::optional<Clock::duration> next = watchesInput ? caller_.NextArrival() : std::nullopt;
+        const std::optional<Clock::duration> input = watchesInput ? caller_.NextArrival() : std::nullopt;
+        const std::optional<Clock::duration> room = watchesOutput ? std::optional{caller_.RoomComesAt()} : std::nullopt;
+        std::optional<Clock::duration> next = input;
+        if (room && (!next || *room < *next))
+            next = room;
         if (!request.timeout && !next) {
             ADD_FAILURE() << "the session waits for nothing that will ever come";
             errno = EDEADLK;
@@ -116,7 +157,7 @@ public:
         if (next && (!request.timeout || now_ + *request.timeout >= *next)) {
             now_ = std::max(now_, *next);
             caller_.ArriveUntil(now_);
-            return Wake::Input;
+            return next == input ? Wake::Input : Wake::Output;
         }
         now_ += std::max(*request.timeout, Clock::duration::zero());
         caller_.ArriveUntil(now_);
@@ -125,11 +166,14 @@ public:
 
     Clock::duration Elapsed() const { return now_; }
     int Waits() const { return waits_; }
+    int OtherWaits() const { return otherWaits_; }
 
 private:
     ScriptedCaller& caller_;
+    OtherWait otherWait_;
     Clock::duration now_{};
     int waits_ = 0;
+    int otherWaits_ = 0;
 };
 
 std::string NumberedLines(int count)
@@ -200,6 +244,10 @@ struct SessionCase {
     int pages;
     std::string sentLast; // what the caller is sent at the very end; empty: not the
                           // closing reset, for a caller who is gone
+    // When the session ends on the test's clock, from and before, if that
+    // is what the case shows; and what the caller must have been sent.
+    std::optional<std::pair<Clock::duration, Clock::duration>> endsWithin{};
+    std::string sent{};
 };
 
 void PrintTo(const SessionCase& value, std::ostream* out)
@@ -244,6 +292,11 @@ TEST_P(SessionEnds, WithItsRecordAndStatus)
                          .began = std::chrono::system_clock::now()},
                         opened, time);
         status = session.Run();
+        if (test.endsWithin) {
+            EXPECT_GE(time.Elapsed(), test.endsWithin->first);
+            EXPECT_LT(time.Elapsed(), test.endsWithin->second);
+        }
+        EXPECT_NE(caller.Sent().find(test.sent), std::string::npos);
         if (test.sentLast.empty())
             EXPECT_FALSE(caller.Sent().ends_with("\033[0m\r\n"));
         else
@@ -333,8 +386,155 @@ INSTANTIATE_TEST_SUITE_P(
                     0, "\"n at page 2\"", 2, "\033[0m\r\n"},
         SessionCase{"TheOutputFailing", 60,
                     [](ScriptedCaller& caller, CallerProfile&) { caller.WritesFailAfter(100, EIO); }, 1,
-                    "\"error: writing the caller's connection: Input/output error\"", 1, ""}),
+                    "\"error: writing the caller's connection: Input/output error\"", 1, ""},
+        // The output takes nothing for a while: the session waits for room
+        // at its place, on its clock, and nothing it sent is lost (the first
+        // page waits half a minute, the n typed meanwhile waits for it); a
+        // time limit still ends it at its moment, and the line telling the
+        // caller why waits no longer than its grace; a hang-up meanwhile
+        // ends the wait at once.
+        SessionCase{"RoomComesBack", 60,
+                    [](ScriptedCaller& caller, CallerProfile&) {
+                        caller.NoRoomBetween(0s, 30s);
+                        caller.KeysAt(2s, "n");
+                    },
+                    0, "\"n at page 1\"", 1, "\033[0m\r\n", std::pair{30s, 31s}, "24\r\n"},
+        SessionCase{"TimeRunsOutWhileTheOutputHasNoRoom", 60,
+                    [](ScriptedCaller& caller, CallerProfile& profile) {
+                        caller.NoRoomBetween(0s, 1h);
+                        profile.timeLeft = 10s;
+                    },
+                    0, "\"time up\"", 1, "", std::pair{11s, 12s}},
+        SessionCase{"RoomComesWithinTheClosingLinesGrace", 60,
+                    [](ScriptedCaller& caller, CallerProfile& profile) {
+                        caller.NoRoomBetween(0s, 10500ms);
+                        profile.timeLeft = 10s;
+                    },
+                    0, "\"time up\"", 1, "\033[0m\r\nYour time is up. Goodbye!\r\n", std::pair{10500ms, 11s}},
+        SessionCase{"HungUpWhileTheOutputHasNoRoom", 60,
+                    [](ScriptedCaller& caller, CallerProfile&) {
+                        caller.NoRoomBetween(0s, 1h);
+                        caller.HangsUpAt(5s);
+                    },
+                    0, "\"hung up\"", 1, "", std::pair{5s, 5100ms}},
+        SessionCase{"HungUpWhileTheClosingLineWaits", 60,
+                    [](ScriptedCaller& caller, CallerProfile& profile) {
+                        caller.NoRoomBetween(0s, 1h);
+                        caller.HangsUpAt(10300ms);
+                        profile.timeLeft = 10s;
+                    },
+                    0, "\"time up\"", 1, "", std::pair{10300ms, 10400ms}}),
     [](const testing::TestParamInfo<SessionCase>& param) { return std::string{param.param.name}; });
+
+// A door's verbose line finds the log (standard error here) with no room:
+// it waits at the session's place, where the session acts on what the
+// signals noted meanwhile, so a new window size or a continuation after a
+// stop is not lost. Run in a child process of its own, whose signals,
+// handlers and standard error the test may change.
+struct NoteCase {
+    const char* name;
+    int signal;
+    bool (*acted)(const ScriptedCaller& caller); // whether the session acted on the note
+};
+
+void PrintTo(const NoteCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
+
+// What the child found, as its exit status.
+enum LogWaitFinding {
+    LogWaitAsExpected = 0,
+    NoLogWaitAtThePlace = 1,
+    NoteNotActedOn = 2,
+    LineNotWritten = 3,
+    NoSetUp = 4,
+};
+
+LogWaitFinding RunWithTheLogHeld(const NoteCase& test)
+{
+    BlockFollowedSignals();
+    InstallSignalHandlers();
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0 || ::dup2(ends[1], STDERR_FILENO) < 0)
+        return NoSetUp;
+    // Filled through a description of its own, so standard error stays blocking.
+    const std::string path = "/proc/self/fd/" + std::to_string(ends[1]);
+    const int filler = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const std::string block(4096, 'x');
+    while (::write(filler, block.data(), block.size()) > 0) {
+    }
+    ::close(filler);
+    ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    const auto drain = [&ends] {
+        char chunk[4096];
+        std::string read;
+        for (ssize_t count; (count = ::read(ends[0], chunk, sizeof chunk)) > 0;)
+            read.append(chunk, static_cast<size_t>(count));
+        return read;
+    };
+
+    ScratchFile text(NumberedLines(60));
+    auto connection = std::make_unique<ScriptedCaller>();
+    ScriptedCaller& caller = *connection;
+    caller.HasRows(25);
+    caller.KeysAt(2s, "n");
+    ScriptedTime time(caller);
+    bool signalled = false;
+    // The first wait on standard error brings the signal, with room.
+    time.AnswersOtherWaits([&](const WaitRequest& request) -> std::optional<Wake> {
+        if (request.output != STDERR_FILENO)
+            return std::nullopt;
+        if (signalled)
+            return Wake::Output;
+        signalled = true;
+        drain();
+        caller.HasRows(30);
+        ::raise(test.signal);
+        return WaitFor({.timeout = Clock::duration::zero()});
+    });
+    CallerProfile profile;
+    profile.door = true;
+    Options options;
+    options.file = text.Path();
+    options.verbose = true;
+    SysopLog log;
+    bool acted = false;
+    RunSession(options, profile, std::move(connection), log, time,
+               [&](const ScriptedCaller& served) { acted = test.acted(served); });
+    if (time.OtherWaits() == 0)
+        return NoLogWaitAtThePlace;
+    if (!acted)
+        return NoteNotActedOn;
+    if (drain().find("colourpager: caller: 25 rows") == std::string::npos)
+        return LineNotWritten;
+    return LogWaitAsExpected;
+}
+
+class SessionLogHeld : public testing::TestWithParam<NoteCase> {};
+
+TEST_P(SessionLogHeld, WaitsAtTheSessionsPlaceAndLosesNoNote)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(RunWithTheLogHeld(GetParam()));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), LogWaitAsExpected)
+        << "1: the log's wait was not at the session's place, 2: the note was not acted on, "
+           "3: the line was not written, 4: no set-up";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SessionLogHeld,
+    testing::Values(
+        // The prompt is drawn on the new bottom row.
+        NoteCase{"WindowChange", SIGWINCH,
+                 [](const ScriptedCaller& caller) { return caller.Sent().find("\033[30;33H") != std::string::npos; }},
+        NoteCase{"Continuation", SIGCONT, [](const ScriptedCaller& caller) { return caller.Resumed() > 0; }}),
+    [](const testing::TestParamInfo<NoteCase>& param) { return std::string{param.param.name}; });
 
 // The terminal's answer to the door's question about its rows comes among
 // keys typed before the first page: the answer is taken (the pages are cut

@@ -78,4 +78,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, FollowedSignal,
                                          HeldSignal{"Continuation", SIGCONT, &TakeContinuation}),
                          [](const testing::TestParamInfo<HeldSignal>& param) { return std::string{param.param.name}; });
 
+// A suspension's own stop comes in at the wait point with every followed
+// signal: a stop signal sent while the process is stopped, before the
+// continuation (as a shell sends both to a stopped job it kills), is noted
+// on the way back, with the continuation.
+TEST(Suspension, NotesAStopSignalThatCameWhileStopped)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A group of its own, with a parent outside it: not orphaned, so
+        // the stop is not dropped.
+        ::setpgid(0, 0);
+        BlockFollowedSignals();
+        InstallSignalHandlers();
+        SuspendProcess();
+        if (!TakeContinuation())
+            ::_exit(1);
+        ::_exit(StopSignal() == SIGTERM ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the process did not stop";
+    ::kill(child, SIGTERM);
+    ::kill(child, SIGCONT);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the continuation was not noted, 2: the stop signal was not";
+}
+
 } // namespace
