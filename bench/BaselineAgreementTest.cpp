@@ -1,6 +1,7 @@
 // Keeps the throughput yardsticks honest: the baseline, fwrite and call-table colourisers
-// each write byte for byte what colourpager writes for the same file, and the corpora are what
-// the benchmark says they are.
+// each write byte for byte what colourpager writes for the same file, the program built with
+// the call table writes what the program writes, and the corpora are what the benchmark says
+// they are.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -127,6 +128,42 @@ protected:
                       << "\n  colourpager: " << Around(pager, offset);
     }
 
+    // Runs a build of colourpager on the file as the benchmarks do, on a screen of the given
+    // length, every prompt answered with Enter from a file of them, the Press-Enter prompt's
+    // style drawn from a fixed seed; its whole output.
+    std::string PagerOutput(const std::string& binary, const std::string& textPath, int screenLength)
+    {
+        const auto keys = Path("enter-keys");
+        if (!std::filesystem::exists(keys))
+            WriteWholeFile(keys, std::string(65536, '\r'));
+        const auto output = Path("pager.out");
+        EXPECT_EQ(RunShell(Quoted(binary) + " --screen-length " + std::to_string(screenLength) +
+                           " --poll-us 0 --charset cp437 --seed 7 " + Quoted(textPath) + " < " + Quoted(keys.string()) +
+                           " > " + Quoted(output.string())),
+                  0);
+        return ReadWholeFile(output);
+    }
+
+    // The program and the program built with the call table write the same bytes for the
+    // file, whole pages with their More prompts and a screen of length 0 alike: the module
+    // makes the same calls whichever way they reach the host.
+    void ExpectBindingsAgree(const std::string& textPath)
+    {
+        for (const int screenLength : {0, 24}) {
+            SCOPED_TRACE("screen length " + std::to_string(screenLength));
+            const std::string program = PagerOutput(COLOURPAGER_BINARY, textPath, screenLength);
+            const std::string table = PagerOutput(COLOURPAGER_TABLE_BINARY, textPath, screenLength);
+            ASSERT_GT(program.size(), 0u);
+            const auto [inProgram, inTable] = std::mismatch(program.begin(), program.end(), table.begin(), table.end());
+            if (inProgram == program.end() && inTable == table.end())
+                continue;
+            const auto offset = static_cast<size_t>(inProgram - program.begin());
+            ADD_FAILURE() << "the outputs part at byte " << offset << " of " << program.size() << " (colourpager) and "
+                          << table.size() << " (colourpager-table)\n  colourpager: " << Around(program, offset)
+                          << "\n  colourpager-table: " << Around(table, offset);
+        }
+    }
+
     std::filesystem::path folder_;
 };
 
@@ -155,6 +192,11 @@ TEST_P(CorpusAgreement, FwriteColouriserWritesWhatColourpagerWrites)
 TEST_P(CorpusAgreement, CallTableColouriserWritesWhatColourpagerWrites)
 {
     ExpectAgreement(MakeCorpus(GetParam().kind, CorpusBytes), CALL_TABLE_COLOURISER_BINARY);
+}
+
+TEST_P(CorpusAgreement, TableBuildWritesWhatColourpagerWrites)
+{
+    ExpectBindingsAgree(MakeCorpus(GetParam().kind, CorpusBytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpora, CorpusAgreement, ::testing::ValuesIn(CorpusCases), CaseName());
@@ -216,6 +258,13 @@ TEST_P(EdgeAgreement, CallTableColouriserWritesWhatColourpagerWrites)
     const auto path = Path("edge.txt");
     WriteWholeFile(path, GetParam().text);
     ExpectAgreement(path.string(), CALL_TABLE_COLOURISER_BINARY);
+}
+
+TEST_P(EdgeAgreement, TableBuildWritesWhatColourpagerWrites)
+{
+    const auto path = Path("edge.txt");
+    WriteWholeFile(path, GetParam().text);
+    ExpectBindingsAgree(path.string());
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, EdgeAgreement, ::testing::ValuesIn(EdgeCases), CaseName());

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "module/binding/HostServices.h"
+#include "module/binding/HostCallTable.h"
 #include "module/binding/HostVariables.h"
 #include "module/binding/ModuleBinding.h"
 #include "runner/operations/CallTable.h"

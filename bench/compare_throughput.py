@@ -12,10 +12,13 @@ each round starting with another program, every program on each corpus to
     call_table_colouriser FILE                the module's calls alone, served at
                                               the least cost: the ceiling of any host
     colourpager --screen-length 0 --poll-us 0 --charset cp437 FILE
+    colourpager-table, the same                the same program with the module
+                                              built to call through the table
     bat --color=always --paging=never FILE    (bat or batcat; skipped when missing)
 and prints for each corpus the median MB/s of each program and the median of its
-per-round ratio to the fwrite colouriser, and colourpager's per-round ratio to
-less and to the call-table colouriser (the median and the lowest). Where valgrind is installed it then counts the instructions each program
+per-round ratio to the fwrite colouriser, and each colourpager's per-round ratio to
+less and to the call-table colouriser (the median and the lowest), with its wall
+time against less's. Where valgrind is installed it then counts the instructions each program
 spends per byte of prose and of mixed text (callgrind, on a smaller corpus, less
 what the same program spends on an empty file). Last it reports colourpager's peak
 resident set size on prose of 1 MB, 100 MB and 1 GB, each file generated just
@@ -27,7 +30,7 @@ press-Enter prompt after the last line, and for the More prompt that even a
 screen length of 0 shows once every 65536 display lines, when the pager's
 16-bit line count comes round to the last line of the "screen" again.
 
-Usage: bench/compare_throughput.py [--binary PATH] [--also NAME=PATH] [--build DIR]
+Usage: bench/compare_throughput.py [--binary PATH] [--table-binary PATH] [--also NAME=PATH] [--build DIR]
                                    [--rounds 5] [--prose-mb 50] [--other-mb 20]
                                    [--instructions-mb 2] [--no-memory]
 Run after a release build, pinned as the figures are quoted: taskset -c 0-2 bench/compare_throughput.py
@@ -48,6 +51,7 @@ PAGER_OPTIONS = ["--screen-length", "0", "--poll-us", "0", "--charset", "cp437"]
 ENTER_KEYS = b"\r" * 65536
 GNU_TIME = "/usr/bin/time"
 MEMORY_SIZES = [("1 MB", 10**6), ("100 MB", 10**8), ("1 GB", 10**9)]
+PAGER = "colourpager"
 REFERENCE = "fwrite colouriser"
 CEILING = "call-table colouriser"
 # The corpora whose instructions per byte are counted.
@@ -109,10 +113,14 @@ def programs(args, build):
     found[REFERENCE] = [os.path.join(build, "bench/fwrite_colouriser")]
     found["baseline colouriser"] = [os.path.join(build, "bench/baseline_colouriser")]
     found[CEILING] = [os.path.join(build, "bench/call_table_colouriser")]
-    found["colourpager"] = [args.binary, *PAGER_OPTIONS]
+    found[PAGER] = [args.binary, *PAGER_OPTIONS]
+    if os.access(args.table_binary, os.X_OK):
+        found[f"{PAGER}-table"] = [args.table_binary, *PAGER_OPTIONS]
+    else:
+        print(f"colourpager-table: skipped, {args.table_binary} is not built")
     for also in args.also:
         name, _, path = also.partition("=")
-        found[f"colourpager {name}"] = [path, *PAGER_OPTIONS]
+        found[f"{PAGER} {name}"] = [path, *PAGER_OPTIONS]
     bat = shutil.which("bat") or shutil.which("batcat")
     if bat:
         found["bat --color=always --paging=never"] = [bat, "--color=always", "--paging=never"]
@@ -146,11 +154,17 @@ def measure_throughput(commands, kind, megabytes, generator, folder, keys, round
     print(f"  {'program':<36} {'MB/s':>9} {'÷ ' + REFERENCE:>21}")
     for name in names:
         print(f"  {name:<36} {statistics.median(rates[name]):>9.1f} {statistics.median(ratios[name]):>21.3f}")
-    for peer in ["less -R -F -X", CEILING]:
-        if peer in rates:
-            against = [pager / other for pager, other in zip(rates["colourpager"], rates[peer])]
-            print(f"  colourpager ÷ {peer}: median {statistics.median(against):.2f},"
-                  f" lowest round {min(against):.2f}")
+    for pager in (name for name in names if name.startswith(PAGER)):
+        for peer in ["less -R -F -X", CEILING]:
+            if peer not in rates:
+                continue
+            against = [mine / other for mine, other in zip(rates[pager], rates[peer])]
+            line = (f"  {pager} ÷ {peer}: median {statistics.median(against):.2f},"
+                    f" lowest round {min(against):.2f}")
+            if peer == "less -R -F -X":
+                # The same bytes of input in both: the wall time's ratio is the rate's inverted.
+                line += f"; wall time ÷ less's: median {statistics.median([1 / ratio for ratio in against]):.2f}"
+            print(line)
     print(flush=True)
 
 
@@ -164,10 +178,16 @@ def measure_instructions(commands, generator, folder, keys, megabytes):
         make_corpus(generator, kind, size, paths[kind])
     print(f"instructions per byte (callgrind, {megabytes} MB of each, less the same program on an empty file)")
     print(f"  {'program':<36}" + "".join(f" {kind:>9}" for kind in INSTRUCTION_KINDS))
+    counted = {}
     for name, command in commands.items():
         start_up = instructions([*command, empty], keys)
         per_byte = [(instructions([*command, paths[kind]], keys) - start_up) / size for kind in INSTRUCTION_KINDS]
+        counted[name] = per_byte
         print(f"  {name:<36}" + "".join(f" {figure:>9.1f}" for figure in per_byte), flush=True)
+    if "less -R -F -X" in counted:
+        for name in (name for name in counted if name.startswith(PAGER)):
+            ratios = [mine / less for mine, less in zip(counted[name], counted["less -R -F -X"])]
+            print(f"  {name + ' ÷ less':<36}" + "".join(f" {ratio:>9.2f}" for ratio in ratios))
     for path in [empty, *paths.values()]:
         os.remove(path)
     print()
@@ -177,6 +197,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", default=os.path.join(ROOT, "build/runner/colourpager"),
                         help="the colourpager to measure (default: build/runner/colourpager)")
+    parser.add_argument("--table-binary", default=os.path.join(ROOT, "build/runner/colourpager-table"),
+                        help="colourpager built with the call table (default: build/runner/colourpager-table)")
     parser.add_argument("--also", action="append", default=[], metavar="NAME=PATH",
                         help="another colourpager to measure in the same rounds, say one built from an older commit")
     parser.add_argument("--build", default=os.path.join(ROOT, "build"),

@@ -10,7 +10,11 @@ a 60-line file at the default pace and speed and waits at the More prompt. Then:
     a quarter of a core, 3,000 at most half a core), and per frame of the
     prompt's animation the callers received;
   - the memory of each door, as its proportional set size (PSS: its own pages,
-    and its share of those it shares with the other doors);
+    and its share of those it shares with the other doors), and the memory a
+    waiting door wakes to: the pages of its own (its program's and its data's,
+    shared libraries left out) it touches over a second at the prompt (ten
+    wakes, each touching the same ones), from the kernel's referenced bits
+    (/proc/PID/clear_refs, then Referenced in smaps);
   - a fifth of the callers hang up: how long each door takes to end (goal:
     within a second each) and its exit status;
   - the rest answer "n": each must end with 0, its connection closed after
@@ -19,13 +23,15 @@ a 60-line file at the default pace and speed and waits at the More prompt. Then:
   - then, as the floor of what the waits and the sends cost any door, the
     same number of frame_floor_door programs (bench/frame_floor_door.c: a wait
     of 100 ms, one frame sent, over and over) on connections of their own,
-    their CPU per frame measured the same way (skipped with a line when
-    the program is not built).
+    their CPU per frame and the pages they wake to measured the same way
+    (skipped with a line when the program is not built); and colourpager's
+    figures against the floor's (goal for the CPU: at most 1.15).
 
 Usage: bench/many_doors.py [--binary PATH] [--floor-binary PATH] [--doors 100] [--seconds 10]
 """
 import argparse
 import os
+import re
 import selectors
 import socket
 import statistics
@@ -125,6 +131,55 @@ def proportional_set_kib(pid):
     return None
 
 
+def touched_while_waiting(selector, doors, seconds=1.0):
+    """The median KiB of its own memory each door touched over the given time, its callers read meanwhile; None when the kernel does not say.
+
+    The kernel's referenced bits of every door are cleared, then read back in the
+    same order once the time has passed, so each door is watched about as long.
+    """
+    watched = []
+    for door in doors:
+        try:
+            with open(f"/proc/{door.process.pid}/clear_refs", "w") as f:
+                f.write("1")
+            watched.append(door)
+        except OSError:
+            pass
+    read_for(selector, seconds)
+    sizes = [size for size in (touched_kib(door.process.pid) for door in watched) if size is not None]
+    return statistics.median(sizes) if sizes else None
+
+
+def touched_kib(pid):
+    """The KiB of the process's own memory referenced since its bits were cleared: its program's pages and its data's.
+
+    Shared libraries are left out: where other processes map the same pages, the
+    kernel reports them referenced by every process, whoever touched them.
+    """
+    total = 0
+    in_library = False
+    try:
+        with open(f"/proc/{pid}/smaps") as f:
+            for line in f:
+                fields = line.split()
+                if re.match(r"[0-9a-f]+-[0-9a-f]+ ", line):
+                    path = fields[5] if len(fields) > 5 else ""
+                    in_library = re.search(r"\.so(\.|$)", path) is not None
+                elif fields[0] == "Referenced:" and not in_library:
+                    total += int(fields[1])
+    except OSError:
+        return None
+    return total
+
+
+def print_touched(touched, seconds=1.0):
+    if touched is None:
+        print("  memory touched while waiting: the kernel does not say")
+    else:
+        print(f"  memory touched while waiting: median {touched:.0f} KiB a door in {seconds:.0f} s "
+              f"({seconds * 10:.0f} wakes, each touching the same; its program's and its data's)")
+
+
 def measure_waiting(selector, doors, seconds):
     """Drains every connection for the time given; prints the doors' CPU in all and per frame."""
     cpu_before = sum(cpu_seconds(d.process.pid) for d in doors)
@@ -140,13 +195,14 @@ def measure_waiting(selector, doors, seconds):
     if frames:
         print(f"  {frames} prompt frames drawn in all ({frames / wall / len(doors):.1f} a second a door): "
               f"{cpu / frames * 1e6:.1f} us of CPU a frame")
+    return cores
 
 
 def measure_floor(binary, count, seconds):
-    """The floor's doors, as many as colourpager's, measured as they were."""
+    """The floor's doors, as many as colourpager's, measured as they were: whether all ended, their CPU in cores and the memory they touched."""
     if not os.access(binary, os.X_OK):
         print(f"floor: {binary} is not built: skipped")
-        return True
+        return True, None, None
     listener = socket.create_server(("127.0.0.1", 0), backlog=count)
     selector = selectors.DefaultSelector()
     doors = []
@@ -157,11 +213,13 @@ def measure_floor(binary, count, seconds):
             selector.register(door.caller, selectors.EVENT_READ, door)
         read_until(selector, lambda: all(MORE_FRAME in d.received for d in doors), 30 + count / 10)
         print(f"floor: {count} frame_floor_door programs, each waiting and sending a frame 10 times a second")
-        measure_waiting(selector, doors, seconds)
+        cores = measure_waiting(selector, doors, seconds)
+        touched = touched_while_waiting(selector, doors)
+        print_touched(touched)
         for door in doors:
             door.caller.close()
         ended = wait_for_exits(doors, 10)
-        return len(ended) == len(doors)
+        return len(ended) == len(doors), cores, touched
     finally:
         for door in doors:
             if door.process.poll() is None:
@@ -186,6 +244,7 @@ def main():
         listener = socket.create_server(("127.0.0.1", 0), backlog=args.doors)
         selector = selectors.DefaultSelector()
         doors = []
+        cores = touched = None
         try:
             started = time.monotonic()
             for number in range(1, args.doors + 1):
@@ -196,7 +255,9 @@ def main():
             print(f"{len(doors)} socket doors waiting at the More prompt, "
                   f"all there {time.monotonic() - started:.2f} s after the first was started")
 
-            measure_waiting(selector, doors, args.seconds)
+            cores = measure_waiting(selector, doors, args.seconds)
+            touched = touched_while_waiting(selector, doors)
+            print_touched(touched)
             sizes = [size for size in (proportional_set_kib(d.process.pid) for d in doors) if size is not None]
             if sizes:
                 print(f"memory: PSS per door median {statistics.median(sizes):.0f} KiB, largest {max(sizes)} KiB, "
@@ -232,8 +293,13 @@ def main():
                 door.process.wait()
             print(f"doors left running: {len(running)}")
             ok = not running and all(d.process.returncode == 0 for d in doors)
-    ok = measure_floor(args.floor_binary, args.doors, args.seconds) and ok
-    return 0 if ok else 1
+    floor_ok, floor_cores, floor_touched = measure_floor(args.floor_binary, args.doors, args.seconds)
+    if floor_cores and cores is not None:
+        print(f"colourpager ÷ floor: CPU {cores / floor_cores:.2f} (goal: at most 1.15)", end="")
+        if touched is not None and floor_touched:
+            print(f", memory touched while waiting {touched / floor_touched:.2f}", end="")
+        print()
+    return 0 if ok and floor_ok else 1
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
 // Storage for the two blocks the host fills before it calls the module.
-#include "module/binding/HostServices.h"
+#include "module/binding/HostCallTable.h"
 #include "module/binding/HostVariables.h"
 
 HostProcedure HostCallTable[HostCallTableSize];

@@ -2,7 +2,7 @@
 // keys it reads and how it reads them, its default speed, the menu function
 // it hands a caller without ANSI to, its limits, and the one way to put it
 // back to how a newly loaded module starts. A host includes this and
-// HostServices.h and HostVariables.h, nothing else of the module.
+// HostCallTable.h and HostVariables.h, nothing else of the module.
 #pragma once
 
 #include <array>

@@ -6,25 +6,21 @@ namespace colourpager::call_table {
 
 namespace {
 
-// The module's texts as the string operations have written them (see
-// TrackedText), the same whichever host is served.
-TrackedText moduleTexts;
-
 extern "C" {
 
 void ServeCopyString(char* destination, const char* source)
 {
-    moduleTexts.Copy(destination, source);
+    CopyString(destination, source);
 }
 
 void ServeAppendChars(char* destination, const char* source, int16_t count)
 {
-    moduleTexts.Append(destination, source, count);
+    AppendChars(destination, source, count);
 }
 
 uint16_t ServeStringLength(const char* text)
 {
-    return moduleTexts.Length(text);
+    return StringLength(text);
 }
 
 int16_t ServeToInt(const char* text)

@@ -15,13 +15,31 @@
 #include <string_view>
 #include <type_traits>
 
-#include "module/binding/HostServices.h"
+#include "module/binding/HostCallTable.h"
 #include "runner/operations/HostStrings.h"
 #include "runner/operations/ModuleHost.h"
 
 namespace colourpager {
 
 namespace call_table {
+
+// The module's texts as the string operations have written them (see
+// TrackedText), the same whichever host is served.
+inline TrackedText moduleTexts;
+
+// The string and number operations, served the same way to every host.
+inline void CopyString(char* destination, const char* source)
+{
+    moduleTexts.Copy(destination, source);
+}
+inline void AppendChars(char* destination, const char* source, int16_t count)
+{
+    moduleTexts.Append(destination, source, count);
+}
+inline uint16_t StringLength(const char* text)
+{
+    return moduleTexts.Length(text);
+}
 
 // Empties the table and fills the slots every host serves the same way: the
 // string and number operations, on texts tracked afresh.
@@ -36,6 +54,10 @@ inline Host* servedHost = nullptr;
 // What a HostPrint call sends: its format as it stands when the format holds
 // no "%", else the formatted text, built into storage.
 std::string_view PrintedText(const char* format, va_list arguments, std::string& storage);
+
+// A text argument, as the module passes one: a pointer to characters.
+template <typename Argument>
+inline constexpr bool IsText = std::is_pointer_v<Argument>&& std::is_convertible_v<Argument, const char*>;
 
 template <typename Host>
 struct Served {
@@ -54,6 +76,32 @@ struct Served {
         const std::string_view text = PrintedText(format, arguments, storage);
         va_end(arguments);
         servedHost<Host>->Print(format, text);
+    }
+
+    // Print for a binding that calls it directly, with the module's own
+    // arguments: the compiler sees it through, and it sends what Print
+    // sends. A text with no "%" (almost every one the module prints) is
+    // found to be one on the way to its end; a text inserted whole goes out
+    // as it is; anything else is formatted by Print.
+    template <typename... Arguments>
+    static void PrintDirectly(const char* format, Arguments... arguments)
+    {
+        if constexpr (sizeof...(Arguments) == 0) {
+            const char* stop = format;
+            while (*stop != '\0' && *stop != '%')
+                ++stop;
+            if (*stop == '\0') [[likely]] {
+                servedHost<Host>->Print(format, std::string_view(format, static_cast<size_t>(stop - format)));
+                return;
+            }
+        } else if constexpr (sizeof...(Arguments) == 1 && (IsText<Arguments> && ...)) {
+            if (std::strcmp(format, "%s") == 0) {
+                const char* text = (arguments, ...);
+                servedHost<Host>->Print(format, text != nullptr ? std::string_view(text) : std::string_view());
+                return;
+            }
+        }
+        Print(format, arguments...);
     }
 
     static void PutChar(int16_t byte) { servedHost<Host>->PutChar(static_cast<uint8_t>(byte & 0xff)); }

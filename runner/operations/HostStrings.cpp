@@ -1,6 +1,6 @@
 #include "runner/operations/HostStrings.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 namespace colourpager {
@@ -58,9 +58,12 @@ void InterpretFormat(const char* format, va_list arguments, Put put)
             takesMore = put(p, 1);
             break;
         case 'd': {
+            // Not snprintf: a waiting prompt formats its cursor position at
+            // every frame, and the C library's formatter is many pages of code
+            // to wake to.
             char number[16];
-            const int size = std::snprintf(number, sizeof number, "%d", va_arg(copy, int));
-            takesMore = put(number, static_cast<size_t>(size));
+            const auto converted = std::to_chars(number, number + sizeof number, va_arg(copy, int));
+            takesMore = put(number, static_cast<size_t>(converted.ptr - number));
             ++p;
             break;
         }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "module/binding/HostServices.h"
+#include "module/binding/HostCallTable.h"
 
 namespace colourpager {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "module/binding/HostServices.h"
+#include "module/binding/HostCallTable.h"
 #include "module/binding/HostVariables.h"
 #include "module/binding/ModuleBinding.h"
 #include "runner/operations/CallTable.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "module/binding/HostServices.h"
+#include "module/binding/HostCallTable.h"
 #include "module/binding/HostVariables.h"
 #include "runner/cli/ExitStatus.h"
 #include "runner/cli/Options.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "module/binding/HostServices.h"
+#include "module/binding/HostCallTable.h"
 #include "runner/text/Result.h"
 #include "runner/text/TextFile.h"
 

@@ -6,7 +6,7 @@
 #include <cstdarg>
 #include <string>
 
-#include "module/binding/HostServices.h"
+#include "module/binding/HostCallTable.h"
 #include "runner/operations/HostStrings.h"
 
 namespace {
