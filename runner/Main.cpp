@@ -183,7 +183,7 @@ int RunColourPager(int argc, char** argv)
         const SessionEnd end = signal != 0 ? SessionEnd::BySignal(signal)
                                            : SessionEnd::Failure(std::move(problem), status, false);
         RecordEarlyEnd(log, options, knownCaller, began, startedAt, end);
-        return StopSignal() != 0 ? ExitStatusAfter(StopSignal()) : end.status;
+        return StopSignal() != 0 ? ExitStatusAfter(StopSignal()) : end.Status();
     };
     // The warnings before the session, kept for the session to name again
     // where its first page clears them.

@@ -91,10 +91,11 @@ std::string Rows(const Options& options, const ConnectionPlan& plan)
     const std::optional<int> terminalRows = onTerminal ? TerminalRows(STDOUT_FILENO) : std::nullopt;
     const bool door = caller.door;
     const ScreenLengthChoice choice = ChooseScreenLength({.commandLine = options.screenLength,
-                                                          .window = door ? std::nullopt : terminalRows,
-                                                          .answered = std::nullopt,
-                                                          .pseudoTerminal = door ? terminalRows : std::nullopt,
-                                                          .dropFile = caller.pageLength});
+                                                          .window = {.rows = terminalRows, .columns = std::nullopt},
+                                                          .windowSetByBbs = door,
+                                                          .answered = {},
+                                                          .dropFile = caller.pageLength,
+                                                          .asked = false});
     const std::string chosen = std::to_string(choice.lines) + " (" + choice.from + ")";
     if (options.screenLength)
         return chosen;

@@ -30,14 +30,13 @@ void Session::SettleAnswers()
     if (probe_.Asks()) {
         probe_.Settle();
         output_.SendRaw(probe_.Erasure());
-        answeredRows_ = probe_.Rows();
         if (caller_.askAnsi) {
             caller_.ansi = probe_.Answered();
-            caller_.ansiFrom = probe_.Answered() ? Told::Answer : Told::NoAnswer;
+            caller_.ansiFrom = probe_.Answered() ? KnownFrom::Answer : KnownFrom::NoAnswer;
         }
         if (caller_.askCharset) {
             charset_ = probe_.ShownCharset().value_or(Charset::Cp437);
-            caller_.charsetFrom = probe_.ShownCharset() ? Told::Answer : Told::NoAnswer;
+            caller_.charsetFrom = probe_.ShownCharset() ? KnownFrom::Answer : KnownFrom::NoAnswer;
             output_.UseCharset(charset_);
         }
         FollowWindowSize();

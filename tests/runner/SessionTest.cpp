@@ -12,6 +12,7 @@
 #include <map>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <unistd.h>
 
 #include "module/binding/ModuleBinding.h"
@@ -33,6 +34,8 @@ public:
     void KeysAt(Clock::duration at, std::string keys) { script_.insert({at, std::move(keys)}); }
     void HangsUpAt(Clock::duration at) { hangsUpAt_ = at; }
     void WritesFailAfter(size_t bytes, int error) { failAfter_ = bytes, failWith_ = error; }
+    // The first read from then on throws, as a fault deep in a read would.
+    void ReadThrowsAt(Clock::duration at, std::string what) { throwsAt_ = at, throwWhat_ = std::move(what); }
 
     // Makes what has arrived by the time readable; when the next arrival is.
     void ArriveUntil(Clock::duration now)
@@ -43,6 +46,8 @@ public:
         }
         if (hangsUpAt_ && *hangsUpAt_ <= now)
             ended_ = true;
+        if (throwsAt_ && *throwsAt_ <= now)
+            throwing_ = true;
     }
     std::optional<Clock::duration> NextArrival() const
     {
@@ -51,14 +56,21 @@ public:
             next = script_.begin()->first;
         if (hangsUpAt_ && !ended_ && (!next || *hangsUpAt_ < *next))
             next = hangsUpAt_;
+        if (throwsAt_ && !throwing_ && (!next || *throwsAt_ < *next))
+            next = throwsAt_;
         return next;
     }
-    bool Readable() const { return !waiting_.empty() || ended_; }
+    bool Readable() const { return !waiting_.empty() || ended_ || throwing_; }
 
     int InputDescriptor() const override { return ::InputDescriptor; }
     int OutputDescriptor() const override { return ::OutputDescriptor; }
     ReadResult Read(uint8_t* keys, size_t room) override
     {
+        if (throwing_) {
+            throwing_ = false;
+            throwsAt_.reset();
+            throw std::runtime_error(throwWhat_);
+        }
         if (waiting_.empty())
             return {.outcome = ended_ ? ReadOutcome::Ended : ReadOutcome::Nothing};
         const size_t count = std::min(room, waiting_.size());
@@ -81,6 +93,9 @@ public:
 private:
     std::multimap<Clock::duration, std::string> script_;
     std::optional<Clock::duration> hangsUpAt_;
+    std::optional<Clock::duration> throwsAt_;
+    std::string throwWhat_;
+    bool throwing_ = false;
     std::optional<size_t> failAfter_;
     int failWith_ = 0;
     std::string waiting_;
@@ -165,7 +180,7 @@ private:
 
 // The session of options.file for the caller, run whole; the exit status.
 // afterRun sees what the caller was sent before the session, and the
-// connection with it, is gone.
+// connection with it, is gone, an exception's way out included.
 int RunSession(const Options& options, const CallerProfile& profile, std::unique_ptr<ScriptedCaller> connection,
                SysopLog& log, ScriptedTime& time, const std::function<void(const ScriptedCaller&)>& afterRun = {})
 {
@@ -179,7 +194,14 @@ int RunSession(const Options& options, const CallerProfile& profile, std::unique
                      .caller = profile,
                      .began = {}},
                     log, time);
-    const int status = session.Run();
+    int status = -1;
+    try {
+        status = session.Run();
+    } catch (...) {
+        if (afterRun)
+            afterRun(caller);
+        throw;
+    }
     if (afterRun)
         afterRun(caller);
     return status;
@@ -359,6 +381,37 @@ TEST(SessionTypeAhead, DropsTheKeysButTakesTheTerminalsAnswer)
     const std::string logged = log.Read();
     EXPECT_NE(logged.find(" rows=30 "), std::string::npos) << logged;
     EXPECT_NE(logged.find(" ended=\"n at page 1\" "), std::string::npos) << logged;
+}
+
+// An exception in mid-session (from a read of the caller's input, here)
+// goes on to main, but not before the session has put the caller's terminal
+// back and logged its line, which says the session failed and why; it was
+// not read to the end.
+TEST(SessionFault, IsLoggedAsWhatEndedTheSession)
+{
+    ScratchFile text(NumberedLines(60));
+    ScratchFile log("");
+    ::unlink(log.Path().c_str());
+    auto connection = std::make_unique<ScriptedCaller>();
+    connection->ReadThrowsAt(3s, "the input's buffer is gone");
+    ScriptedTime time(*connection);
+    CallerProfile profile;
+    profile.door = true;
+    Options options;
+    options.file = text.Path();
+    options.screenLength = 25;
+    options.seed = 1;
+    options.pollMicroseconds = 50;
+    auto opened = *SysopLog::OpenFile(log.Path());
+    EXPECT_THROW(RunSession(options, profile, std::move(connection), opened, time,
+                            [](const ScriptedCaller& served) {
+                                EXPECT_TRUE(served.Sent().ends_with("\033[0m\r\n")) << "the terminal not put back";
+                            }),
+                 std::runtime_error);
+    const std::string logged = log.Read();
+    EXPECT_NE(logged.find(" ended=fault "), std::string::npos) << logged;
+    EXPECT_NE(logged.find(" pages=1 "), std::string::npos) << logged;
+    EXPECT_NE(logged.find(" detail=\"the input's buffer is gone\""), std::string::npos) << logged;
 }
 
 // An idle timeout of five minutes passes on the test's clock alone, and the
