@@ -31,6 +31,19 @@ uint32_t SeedOf(const Options& options)
     return source();
 }
 
+// What the log's line says of a session from its start: when, who, and
+// FILE as the log names it, from the directory at the start.
+SessionRecord RecordAtStart(std::chrono::system_clock::time_point began, const CallerProfile& caller,
+                            const std::string& file)
+{
+    SessionRecord record;
+    record.began = began;
+    record.node = caller.node;
+    record.caller = caller.callerName;
+    record.file = AbsoluteFileName(file);
+    return record;
+}
+
 } // namespace
 
 Session::Session(const Options& options, Start start, SysopLog& log, WaitPlace& waits)
@@ -47,12 +60,11 @@ Session::Session(const Options& options, Start start, SysopLog& log, WaitPlace& 
       files_(options.file, std::move(start.fileOpenedAhead),
              [this](int descriptor) { return AwaitFileData(descriptor); }),
       charset_(start.charset),
-      warnings_(std::move(start.warnings)),
+      notices_(std::move(start.warnings)),
       deadlines_(start.caller.timeLeft, start.caller.idleTimeout, waits.Now()),
       log_(log),
-      began_(start.began),
+      known_(RecordAtStart(start.began, start.caller, options.file)),
       startedAt_(waits.Now()),
-      fileInLog_(AbsoluteFileName(options.file)),
       typeAheadToDrop_(start.caller.dropTypeAhead)
 {
 }
@@ -174,16 +186,11 @@ int Session::Finish(SessionEnd end)
     // Notices before the session went to standard error on the terminal the
     // pages have cleared since; where standard error goes elsewhere they
     // still stand.
-    if (!caller_.door && connection_->OutputIsTerminal() && StandardErrorReaches({connection_->OutputDescriptor()}))
-        for (const auto& warning : warnings_)
-            log_.Notice(SysopLog::Severity::Note, warning);
-    for (const auto& note : notes_)
-        log_.Notice(SysopLog::Severity::Note, note);
-    for (const auto& problem : problems_)
-        log_.Notice(SysopLog::Severity::Problem, problem);
+    notices_.Tell(log_, !caller_.door && connection_->OutputIsTerminal() &&
+                            StandardErrorReaches({connection_->OutputDescriptor()}));
     log_.Record(Record());
     int status = end_->Status();
-    if (!problems_.empty() && status == ExitNormal)
+    if (notices_.AnyProblem() && status == ExitNormal)
         status = ExitFileProblem;
     // A stop that came while the session ended (or while the log took its
     // line) ends the run as a stop all the same.
@@ -195,12 +202,8 @@ int Session::Finish(SessionEnd end)
 
 SessionRecord Session::Record() const
 {
-    SessionRecord record;
-    record.began = began_;
-    record.node = caller_.node;
-    record.caller = caller_.callerName;
+    SessionRecord record = known_;
     record.peer = connection_->PeerAddress();
-    record.file = fileInLog_;
     record.charset = std::string{CharsetName(charset_)};
     record.rows = screenLength_.lines;
     record.ansi = caller_.ansi;
@@ -277,8 +280,8 @@ bool Session::InspectFile()
     else if (utf8)
         file->ReadAsUtf8();
     if (head.looksBinary)
-        notes_.push_back(Quoted(options_.file) + " may be a binary file (a NUL in its first " +
-                         std::to_string(BinaryLookWindow) + " bytes): shown all the same");
+        notices_.Note(Quoted(options_.file) + " may be a binary file (a NUL in its first " +
+                      std::to_string(BinaryLookWindow) + " bytes): shown all the same");
     return head.ansiScreen;
 }
 

@@ -30,6 +30,7 @@
 #include "runner/session/PageCount.h"
 #include "runner/session/ScreenLength.h"
 #include "runner/session/SessionEnd.h"
+#include "runner/session/SessionNotices.h"
 #include "runner/text/OpenTextFiles.h"
 #include "runner/wait/WaitPlace.h"
 #include "runner/wait/WaitPoint.h"
@@ -233,9 +234,6 @@ private:
     // absence): the screen length, ANSI and the charset the first page takes.
     void SettleAnswers();
 
-    // A door's verbose line: what the session found of its caller, and where from.
-    std::string CallerFindings() const;
-
     // Decides, from the file's first bytes, how its text is written; whether
     // it is a screen drawn in ANSI already, for the display's choice.
     bool InspectFile();
@@ -276,15 +274,12 @@ private:
     std::mt19937 random_;
     uint8_t userRecord_[UserRecordSize] = {};
     OpenTextFiles files_;
-    Charset charset_;                   // the charset the module's bytes go out in
-    std::vector<std::string> problems_; // named on standard error at the end; the run failed
-    std::vector<std::string> notes_;    // named on standard error at the end; no failure
-    std::vector<std::string> warnings_; // given before the session, named again at the end on a local terminal
+    Charset charset_;        // the charset the module's bytes go out in
+    SessionNotices notices_; // named on standard error at the end
     Deadlines deadlines_;
     SysopLog& log_;
-    std::chrono::system_clock::time_point began_; // when the run started, for the log
-    Clock::time_point startedAt_;                 // the same moment on the session's clock
-    std::string fileInLog_;                       // FILE as the log names it, from the directory at the start
+    SessionRecord known_;         // what the log's line says from the start: when, who, which file
+    Clock::time_point startedAt_; // when the session started, on its own clock
     PageCount pages_;
     ScreenLengthChoice screenLength_; // the one the module pages by, and where it came from
     std::optional<SessionEnd> end_;   // how the session ends, once that is known

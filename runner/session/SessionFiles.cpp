@@ -12,7 +12,7 @@ HostFileHandle Session::OpenFile(const char* name, const char* mode)
     std::string problem;
     HostFileHandle handle = files_.Open(name, mode, problem);
     if (handle == nullptr && !problem.empty()) {
-        problems_.push_back(problem);
+        notices_.Problem(problem);
         // Nothing was shown: the caller gets no closing bytes either.
         EndSession(SessionEnd::Failure(std::move(problem), ExitFileProblem, false));
     }
@@ -26,7 +26,7 @@ void Session::CloseFile(HostFileHandle file)
     if (const TextFile* text = files_.Find(file))
         transliterated_ += text->Transliterated();
     if (auto problem = files_.Close(file)) {
-        problems_.push_back(*problem);
+        notices_.Problem(*problem);
         EndSession(SessionEnd::Failure(std::move(*problem), ExitFileProblem, true));
     }
     if (stoppedAt)

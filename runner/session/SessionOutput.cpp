@@ -26,7 +26,7 @@ void Session::FlushOutput()
         LoseCaller(SessionEnd::HungUp());
         return;
     case CallerOutput::Flushed::Failed:
-        problems_.push_back(output_.Problem());
+        notices_.Problem(output_.Problem());
         LoseCaller(SessionEnd::Failure(output_.Problem(), ExitFileProblem, false));
         return;
     }

@@ -7,6 +7,24 @@
 
 namespace colourpager {
 
+namespace {
+
+// A door's verbose line: what the session found of its caller, and where
+// from; then whatever else the terminal's answers told, as the probe words it.
+std::string CallerFindings(const ScreenLengthChoice& screenLength, const CallerProfile& caller, Charset charset,
+                           const std::string& remarks)
+{
+    std::string findings = "caller: " + std::to_string(screenLength.lines) + " rows (" + screenLength.from + "), " +
+                           (caller.ansi ? "ANSI" : "no ANSI") + " (" + std::string{NameOf(caller.ansiFrom)} +
+                           "), charset " + std::string{CharsetName(charset)} + " (" +
+                           std::string{NameOf(caller.charsetFrom)} + ")";
+    if (!remarks.empty())
+        findings += ", " + remarks;
+    return findings;
+}
+
+} // namespace
+
 // A local run never asks: whatever its output is, it gets the module's bytes
 // alone. Nor is a caller known to have no ANSI asked anything, since the
 // questions are ANSI.
@@ -43,22 +61,13 @@ void Session::SettleAnswers()
     }
     // On a local terminal the first page would clear the line away: it is
     // named once the session is over.
-    if (options_.verbose && caller_.door)
-        log_.Notice(SysopLog::Severity::Note, CallerFindings());
-    else if (options_.verbose)
-        notes_.push_back(CallerFindings());
-}
-
-std::string Session::CallerFindings() const
-{
-    std::string findings = "caller: " + std::to_string(screenLength_.lines) + " rows (" + screenLength_.from + "), " +
-                           (caller_.ansi ? "ANSI" : "no ANSI") + " (" + std::string{NameOf(caller_.ansiFrom)} +
-                           "), charset " + std::string{CharsetName(charset_)} + " (" +
-                           std::string{NameOf(caller_.charsetFrom)} + ")";
-    // Whatever else the terminal's answers told, as the probe words it.
-    if (const std::string remarks = probe_.Remarks(); !remarks.empty())
-        findings += ", " + remarks;
-    return findings;
+    if (!options_.verbose)
+        return;
+    std::string findings = CallerFindings(screenLength_, caller_, charset_, probe_.Remarks());
+    if (caller_.door)
+        log_.Notice(SysopLog::Severity::Note, findings);
+    else
+        notices_.Note(std::move(findings));
 }
 
 } // namespace colourpager

@@ -76,8 +76,9 @@ Wake Session::Wait(WaitRequest request)
     const Wake wake = waits_.Wait(request);
     if (wake == Wake::Failed && !end_) {
         // Nothing can be waited for: the session could only spin.
-        problems_.push_back(std::string{"waiting: "} + std::strerror(errno));
-        EndSession(SessionEnd::Failure(problems_.back(), ExitFileProblem, true));
+        const std::string problem = std::string{"waiting: "} + std::strerror(errno);
+        notices_.Problem(problem);
+        EndSession(SessionEnd::Failure(problem, ExitFileProblem, true));
     }
     HandleSignalNotes();
     CheckTimeLimits();
@@ -196,7 +197,7 @@ void Session::TakeInput()
     if (const auto came = keys_.ReadAvailable())
         deadlines_.KeysCameAt(*came);
     if (auto notice = connection_->TakeNotice())
-        notes_.push_back(std::move(*notice));
+        notices_.Note(std::move(*notice));
     SendProtocolBytes();
     if (connection_->TakeRowsChange())
         FollowWindowSize();
@@ -228,7 +229,7 @@ void Session::CheckTimeLimits()
     if (passed == Deadlines::Passed::None)
         return;
     TimeLimitWords words = WordsFor(passed, deadlines_.IdleTimeout());
-    notes_.push_back(std::move(words.toSysop));
+    notices_.Note(std::move(words.toSysop));
     EndSession(SessionEnd::TimeLimit(passed, std::move(words.toCaller)));
 }
 
