@@ -69,6 +69,17 @@ ScreenLengthChoice ChooseScreenLength(const ScreenKnown& known)
     return {static_cast<int16_t>(std::clamp(lines, 0, static_cast<int>(INT16_MAX))), from};
 }
 
+bool RowsWorthAsking(const ScreenKnown& known)
+{
+    for (const Source source : Ranked) {
+        if (source == Source::Answer)
+            return true;
+        if (SizeFrom(source, known).rows)
+            return false;
+    }
+    return true;
+}
+
 std::optional<int> ChooseColumns(const ScreenKnown& known)
 {
     for (const Source source : Ranked)

@@ -46,4 +46,8 @@ ScreenLengthChoice ChooseScreenLength(const ScreenKnown& known);
 // when nothing tells them.
 std::optional<int> ChooseColumns(const ScreenKnown& known);
 
+// Whether the terminal's answer could decide the rows, so that they are
+// worth asking: no source stronger than the answer knows them.
+bool RowsWorthAsking(const ScreenKnown& known);
+
 } // namespace colourpager

@@ -34,9 +34,8 @@ void Session::AskTerminal()
         return;
     // A door's pseudo-terminal may have been sized wrongly by its BBS: the
     // terminal is asked all the same. A telnet client's report is its own.
-    const bool rowsReported = connection_->Rows() && !connection_->OutputIsTerminal();
     const std::string questions = probe_.Ask(
-        {.rows = !options_.screenLength && !rowsReported, .ansi = caller_.askAnsi, .charset = caller_.askCharset});
+        {.rows = RowsWorthAsking(CallerScreen()), .ansi = caller_.askAnsi, .charset = caller_.askCharset});
     if (questions.empty())
         return;
     output_.SendRaw(questions);

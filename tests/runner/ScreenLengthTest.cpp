@@ -105,4 +105,25 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"NoRowsAtAll", {.commandLine = 0}, 0, "the command line", std::nullopt}),
     [](const testing::TestParamInfo<ScreenCase>& param) { return std::string{param.param.name}; });
 
+// The rows are asked of the terminal only where its answer could count.
+TEST(ScreenRowsWorthAsking, WhereNoStrongerSourceKnowsThem)
+{
+    const struct {
+        const char* name;
+        ScreenKnown known;
+        bool worthAsking;
+    } cases[] = {
+        {"NothingKnown", {}, true},
+        {"TheCommandLine", {.commandLine = 30}, false},
+        {"ATelnetClientsReport", {.window = {.rows = 50, .columns = 132}}, false},
+        {"AWindowOfColumnsAlone", {.window = {.rows = std::nullopt, .columns = 132}}, true},
+        {"ABbsWindow", {.window = {.rows = 25, .columns = 80}, .windowSetByBbs = true}, true},
+        {"TheDropFile", {.dropFile = 40}, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(colourpager::RowsWorthAsking(test.known), test.worthAsking);
+    }
+}
+
 } // namespace
