@@ -114,9 +114,11 @@ uint8_t Session::WaitForKey()
 {
     // The pause's polls come after the prompt's, counted or not.
     pace_.CountQuietPollsMade();
-    FlushOutput();
+    // What came before the first pause is shown was typed for the BBS; what
+    // comes once it is shown answers it.
     if (typeAheadToDrop_)
         DropTypeAhead();
+    FlushOutput();
     for (;;) {
         // A session that has ended stops the display at its pause.
         if (end_)

@@ -34,6 +34,9 @@ public:
     void KeysAt(Clock::duration at, std::string keys) { script_.insert({at, std::move(keys)}); }
     void HangsUpAt(Clock::duration at) { hangsUpAt_ = at; }
     void WritesFailAfter(size_t bytes, int error) { failAfter_ = bytes, failWith_ = error; }
+    // The caller types these keys the moment they have been sent the text
+    // shown (a pause's prompt, say), and not before.
+    void TypesOnSeeing(std::string shown, std::string keys) { onSeeing_ = {std::move(shown), std::move(keys)}; }
     // The first read from then on throws, as a fault deep in a read would.
     void ReadThrowsAt(Clock::duration at, std::string what) { throwsAt_ = at, throwWhat_ = std::move(what); }
 
@@ -83,6 +86,10 @@ public:
         if (failAfter_ && sent_.size() >= *failAfter_)
             return {.error = failWith_};
         sent_.append(bytes);
+        if (onSeeing_ && sent_.find(onSeeing_->first) != std::string::npos) {
+            waiting_ += onSeeing_->second;
+            onSeeing_.reset();
+        }
         return {.written = bytes.size()};
     }
     bool MeansCallerGone(int error) const override { return error == EPIPE || error == ECONNRESET; }
@@ -93,6 +100,7 @@ public:
 private:
     std::multimap<Clock::duration, std::string> script_;
     std::optional<Clock::duration> hangsUpAt_;
+    std::optional<std::pair<std::string, std::string>> onSeeing_;
     std::optional<Clock::duration> throwsAt_;
     std::string throwWhat_;
     bool throwing_ = false;
@@ -341,6 +349,16 @@ INSTANTIATE_TEST_SUITE_P(
                         caller.KeysAt(3s, "n");
                     },
                     0, "\"n at page 1\"", 1, "\033[0m\r\n"},
+        // The plain display's first pause: a key that comes once it is
+        // shown is the caller's answer, not the BBS's type-ahead.
+        SessionCase{"AnAnswerToThePlainDisplaysFirstPauseInADoor", 60,
+                    [](ScriptedCaller& caller, CallerProfile& profile) {
+                        profile.ansi = false;
+                        profile.dropTypeAhead = true;
+                        caller.KeysAt(0s, "\r");
+                        caller.TypesOnSeeing("-- More (Y/n) --", "n");
+                    },
+                    0, "\"n at page 1\"", 1, "\r\n"},
         SessionCase{"TypeAheadKept", 60,
                     [](ScriptedCaller& caller, CallerProfile&) {
                         caller.KeysAt(0s, "\rn");
