@@ -304,7 +304,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         record.rows.reset();
     if (known & 2)
         record.ansi = (known & 4) != 0;
-    record.ending = static_cast<Ending>(bytes.Take<uint8_t>() % 7);
+    record.ending = static_cast<Ending>(bytes.Take<uint8_t>() % colourpager::EndingCount);
     record.stoppedAtPage = bytes.Take<int32_t>();
     record.signal = bytes.Take<int32_t>();
     // A session's length is a time on the steady clock since its start: never negative.

@@ -212,8 +212,8 @@ int RunColourPager(int argc, char** argv)
         const SessionEnd end = signal != 0 ? SessionEnd::BySignal(signal)
                                            : SessionEnd::Failure(std::move(problem), status, false);
         RecordEarlyEnd(log, options, knownCaller, began, startedAt, end);
-        const int exitStatus = StopSignal() != 0 ? ExitStatusAfter(StopSignal()) : end.status;
-        TraceLine(trace.get(), "end", "before the session: ", signal != 0 ? "a stop signal" : end.error,
+        const int exitStatus = StopSignal() != 0 ? ExitStatusAfter(StopSignal()) : end.Status();
+        TraceLine(trace.get(), "end", "before the session: ", signal != 0 ? "a stop signal" : end.Error(),
                   ", exit status ", exitStatus);
         return exitStatus;
     };

@@ -74,10 +74,11 @@ std::string Rows(const Options& options, const ConnectionPlan& plan)
     const bool door = caller.door;
     const bool bbsTerminal = IsBbsPseudoTerminal(plan.kind == ConnectionKind::StdioDoor, STDOUT_FILENO);
     const ScreenLengthChoice choice = ChooseScreenLength({.commandLine = options.screenLength,
-                                                          .window = bbsTerminal ? std::nullopt : terminalRows,
-                                                          .answered = std::nullopt,
-                                                          .pseudoTerminal = bbsTerminal ? terminalRows : std::nullopt,
-                                                          .dropFile = caller.pageLength});
+                                                          .window = {.rows = terminalRows, .columns = std::nullopt},
+                                                          .windowSetByBbs = bbsTerminal,
+                                                          .answered = {},
+                                                          .dropFile = caller.pageLength,
+                                                          .asked = false});
     const std::string chosen = std::to_string(choice.lines) + " (" + choice.from + ")";
     if (options.screenLength)
         return chosen;

@@ -6,7 +6,7 @@
 namespace colourpager {
 
 inline constexpr int ExitNormal = 0;      // a normal end, and a caller who left
-inline constexpr int ExitFileProblem = 1; // FILE could not be opened or read, or output failed
+inline constexpr int ExitFileProblem = 1; // FILE could not be opened or read, output failed, or the program did
 inline constexpr int ExitUsage = 2;       // a bad command line, configuration, drop file or door set-up
 
 // A hang-up is the caller leaving; the other stop signals end the run as

@@ -1,5 +1,8 @@
 // Where the caller's bytes come from and where the session's go: chosen once
-// at start-up, so nothing else asks which kind it is.
+// at start-up (runner/door), so nothing else asks which kind it is. What the
+// session needs to know of it, it asks in the connection's own terms below:
+// whether its output is a terminal someone sits at, the window it knows,
+// its protocol's bytes.
 #pragma once
 
 #include <cstddef>

@@ -66,7 +66,7 @@ std::string WhyNoSocket(const Options& options, const std::string& unusedHandle)
 Charset ChooseCharset(const Options& options, bool door, bool ownClient, CallerProfile& profile)
 {
     if (const auto chosen = options.charset ? ChosenCharset(*options.charset) : std::nullopt) {
-        profile.charsetFrom = Told::CommandLine;
+        profile.charsetFrom = KnownFrom::CommandLine;
         return *chosen;
     }
     if (door && (options.charset == CharsetChoice::Auto || ownClient)) {
@@ -174,7 +174,7 @@ Result<CallerDescription> DescribeCaller(const Options& options)
     profile.ansi = options.ansi != AnsiChoice::NoAnsi;
     const bool ansiGiven = options.ansi != AnsiChoice::Unsaid;
     if (ansiGiven)
-        profile.ansiFrom = Told::CommandLine;
+        profile.ansiFrom = KnownFrom::CommandLine;
 
     std::optional<DropFile>& dropFile = described.dropFile;
     if (options.dropFile) {
@@ -187,7 +187,7 @@ Result<CallerDescription> DescribeCaller(const Options& options)
         dropFile = std::move(reading->dropFile);
         if (!ansiGiven) {
             profile.ansi = dropFile->ansi;
-            profile.ansiFrom = Told::DropFile;
+            profile.ansiFrom = KnownFrom::DropFile;
         }
         profile.pageLength = dropFile->pageLength;
         profile.node = dropFile->node;

@@ -9,8 +9,8 @@
 
 #include "runner/cli/Options.h"
 #include "runner/connection/Connection.h"
+#include "runner/door/CallerProfile.h"
 #include "runner/door/DropFile.h"
-#include "runner/session/CallerProfile.h"
 #include "runner/text/Result.h"
 #include "runner/trace/Trace.h"
 

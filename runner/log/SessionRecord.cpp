@@ -42,6 +42,8 @@ std::string EndingText(const SessionRecord& record)
         return "signal " + std::to_string(record.signal);
     case Ending::Error:
         return "error: " + record.error;
+    case Ending::Fault:
+        return "fault";
     }
     return "";
 }

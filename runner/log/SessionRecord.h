@@ -20,7 +20,11 @@ enum class Ending {
     TimeUp,    // the caller's time on the BBS ran out
     Signal,    // a signal ended it
     Error,     // something went wrong: the file, the set-up, the output
+    Fault,     // the program itself failed in mid-session (out of memory, say)
 };
+
+// How many endings there are, for whatever counts them all.
+inline constexpr int EndingCount = static_cast<int>(Ending::Fault) + 1;
 
 struct SessionRecord {
     std::chrono::system_clock::time_point began;
@@ -38,7 +42,7 @@ struct SessionRecord {
     std::chrono::steady_clock::duration lasted{};
     int pages = 0;      // pages shown, the one at the end counted
     uint64_t bytes = 0; // bytes sent to the caller
-    std::string detail; // anything else worth knowing, one line; may be empty
+    std::string detail; // anything else worth knowing, one line (for Fault: what failed first); may be empty
 };
 
 // The session's log line, without a line end: event=session, then from

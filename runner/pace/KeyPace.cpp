@@ -49,6 +49,24 @@ void KeyPace::CountQuietPolls(uint32_t polls)
     pollsSinceLook_ = (pollsSinceLook_ + polls) % PollsPerLookWithoutPace;
 }
 
+// Each of the quiet polls would have counted its time and found no key, and
+// the module sent nothing since the one before.
+void KeyPace::CountQuietPollsMade()
+{
+    quietPollsLeft_ = 0;
+    if (quietPollsMade_ == 0)
+        return;
+    CountQuietPolls(quietPollsMade_);
+    keys_.CountEmptyPolls(quietPollsMade_);
+    quietPollsMade_ = 0;
+}
+
+void KeyPace::LetQuietPollsFollow(bool nothingToSeeTo)
+{
+    const bool keyWaits = keys_.HasQueued() || keys_.HeldUntil() || keys_.Exhausted();
+    quietPollsLeft_ = nothingToSeeTo && !keyWaits ? PollsBeforeWaitPoint() : 0;
+}
+
 // The wait pays off what the polls owe. While no key is queued, a key that
 // comes ends it early, so the caller is answered at once; but the part of
 // the time owed beyond one slice is waited in any case, so a flood of keys

@@ -61,13 +61,53 @@ public:
     // no key, counted as Poll and CountOutput(false) would have, one by one.
     void CountQuietPolls(uint32_t polls);
 
+    // The quiet polls of a waiting prompt, as the session makes them: a poll
+    // between two visits to the wait point that finds nothing and follows no
+    // output is only counted here, and handed to the pace and the keys
+    // later, together with the others like it, so that it costs almost
+    // nothing. moduleBytesSent: all the module has sent so far.
+    bool TakeQuietPoll(uint64_t moduleBytesSent)
+    {
+        if (quietPollsLeft_ != 0 && moduleBytesSent == bytesSentAtLastPoll_) [[likely]] {
+            --quietPollsLeft_;
+            ++quietPollsMade_;
+            return true;
+        }
+        return false;
+    }
+
+    // The quiet polls made so far counted, as a poll in full begins (or a
+    // wait of the plain display's, whose polls come after the prompt's);
+    // none may follow until LetQuietPollsFollow.
+    void CountQuietPollsMade();
+
+    // A poll in full: whether the module sent anything since the poll in
+    // full before, from all it has sent so far.
+    void CountOutputUpTo(uint64_t moduleBytesSent)
+    {
+        CountOutput(moduleBytesSent != bytesSentAtLastPoll_);
+        bytesSentAtLastPoll_ = moduleBytesSent;
+    }
+
+    // After a poll in full: the polls that may follow it quietly, unless
+    // something is still to be seen to (a key the poll found, a signal's
+    // note) or a key waits, queued or held back.
+    void LetQuietPollsFollow(bool nothingToSeeTo);
+
+    // Whatever happens next (a wait, a read of the file, the session's
+    // end), the poll after it is made in full.
+    void EndQuietPolls() { quietPollsLeft_ = 0; }
+
 private:
     void WaitOwedTime(PaceWaits& waits);
 
     PaceClock pace_;
     OutputCadence cadence_;
     KeyInput& keys_;
-    uint32_t pollsSinceLook_ = 0; // without a pace: the polls since one passed the wait point
+    uint32_t pollsSinceLook_ = 0;      // without a pace: the polls since one passed the wait point
+    uint64_t bytesSentAtLastPoll_ = 0; // the module's bytes sent at the last poll in full
+    uint32_t quietPollsLeft_ = 0;      // polls still to come that may be counted later
+    uint32_t quietPollsMade_ = 0;      // and those of them made, not counted yet
 };
 
 } // namespace colourpager

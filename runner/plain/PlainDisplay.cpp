@@ -63,11 +63,11 @@ PlainShown ShowPlainly(TextFile& file, PlainDisplayMode mode, PlainDisplayHost& 
         pager.Count(byte);
         if (++sinceSignalLook == PlainDisplayPiece) {
             sinceSignalLook = 0;
-            if (!host.GoesOn())
+            if (!host.SessionStillRuns())
                 return shown;
         }
     }
-    if (mode.finalPause && host.CallerStays())
+    if (mode.finalPause && host.CallerStillThere())
         AwaitFinalKey(pager, host);
     return shown;
 }

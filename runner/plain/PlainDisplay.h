@@ -31,12 +31,12 @@ public:
     // Acts on what the signals noted and on the time limits, every so many
     // bytes of a long file; false when the session has ended, and the
     // display with it.
-    virtual bool GoesOn() = 0;
+    virtual bool SessionStillRuns() = 0;
 
     // Before the pause after the last line: acts on the signals' notes and
     // the time limits, and looks, without waiting, at what the caller sent.
     // False when the caller has gone: nobody is left to answer the pause.
-    virtual bool CallerStays() = 0;
+    virtual bool CallerStillThere() = 0;
 
     // A page has begun: the count so far, the first page 1, so that a
     // session that ends in the middle of the display knows how far it got.

@@ -11,6 +11,7 @@
 #include "module/binding/ModuleBinding.h"
 #include "runner/operations/CallTable.h"
 #include "runner/plain/PlainPager.h"
+#include "runner/session/ClosingBytes.h"
 #include "runner/signals/Signals.h"
 #include "runner/text/FileHead.h"
 #include "runner/text/Quoted.h"
@@ -23,24 +24,13 @@ namespace {
 // A waiting prompt makes one system call per slice, not one per poll.
 constexpr std::chrono::milliseconds WaitSlice{4};
 
-// Puts the caller's terminal back in its usual colour, at the left of a line
-// of its own, so the shell's prompt (or the BBS's menu) comes up as it should.
-constexpr std::string_view ClosingReset = "\033[0m\r\n";
-
-// What erases a prompt left on the bottom row: the row blanked in the usual
-// colour, the cursor at its left.
-constexpr std::string_view PromptErasure = "\033[0m\r\033[2K";
-
-// How long the line telling the caller why the session ends may wait for room.
-constexpr std::chrono::seconds ClosingLineGrace{1};
-
 // How the session ends, as the trace tells it: in the log's words, and
 // whether the caller can still be sent its closing bytes.
 std::string TracedEnd(const SessionEnd& end)
 {
     SessionRecord record;
     RecordEnding(record, end);
-    return EndingText(record) + (end.callerReachable ? "" : ", the caller out of reach");
+    return EndingText(record) + (end.CallerReachable() ? "" : ", the caller out of reach");
 }
 
 uint32_t SeedOf(const Options& options)
@@ -49,6 +39,19 @@ uint32_t SeedOf(const Options& options)
         return *options.seed;
     std::random_device source;
     return source();
+}
+
+// What the log's line says of a session from its start: when, who, and
+// FILE as the log names it, from the directory at the start.
+SessionRecord RecordAtStart(std::chrono::system_clock::time_point began, const CallerProfile& caller,
+                            const std::string& file)
+{
+    SessionRecord record;
+    record.began = began;
+    record.node = caller.node;
+    record.caller = caller.callerName;
+    record.file = AbsoluteFileName(file);
+    return record;
 }
 
 } // namespace
@@ -70,20 +73,21 @@ Session::Session(const Options& options, Start start, SysopLog& log, WaitPlace& 
       files_(options.file, std::move(start.fileOpenedAhead),
              [this](int descriptor) { return AwaitFileData(descriptor); }),
       charset_(start.charset),
-      warnings_(std::move(start.warnings)),
+      notices_(std::move(start.warnings)),
       deadlines_(start.caller.timeLeft, start.caller.idleTimeout, waits.Now()),
       log_(log),
-      began_(start.began),
+      known_(RecordAtStart(start.began, start.caller, options.file)),
       startedAt_(waits.Now()),
-      fileInLog_(AbsoluteFileName(options.file)),
       typeAheadToDrop_(start.caller.dropTypeAhead)
 {
     log_.WaitAt(lentPlace_);
 }
 
+// A session that never ran its display (Run not called) still hands the
+// terminal back and logs its line.
 Session::~Session()
 {
-    Finish();
+    Finish(SessionEnd::Fault("the session ended before its display ran"));
 }
 
 int Session::Run()
@@ -92,23 +96,34 @@ int Session::Run()
     std::memset(HostVariableBlock, 0, sizeof HostVariableBlock);
     StoreUserRecordAddress(userRecord_);
     StorePaceValue(options_.pace);
+    // An exception that cuts the session short is logged as what ended it,
+    // the terminal handed back before it goes on to main.
+    try {
+        ShowFile();
+    } catch (const std::exception& problem) {
+        Finish(SessionEnd::Fault(problem.what()));
+        throw;
+    } catch (...) {
+        Finish(SessionEnd::Fault("an unknown exception"));
+        throw;
+    }
+    return Finish(SessionEnd::ReadToEnd());
+}
+
+void Session::ShowFile()
+{
     FollowWindowSize();
     CheckTimeLimits();
     // The caller's idle time starts with the first page, once the client has
     // answered (or not) what it was asked.
     AwaitNegotiation();
-    InspectFile();
-    // The module's display is 80 columns wide: on a narrower screen every
-    // prompt frame would wrap and scroll the page away.
-    if (const auto columns = CallerColumns(); columns && *columns < PlainPager::WidestColumns) {
-        narrowScreen_ = true;
-        if (caller_.ansi && !ansiFileShownPlainly_)
-            detail_ = std::to_string(*columns) + " columns: shown plainly";
-    }
-    const bool colourDisplay = caller_.ansi && !ansiFileShownPlainly_ && !narrowScreen_;
-    StoreUserFlags(userRecord_, colourDisplay ? UserFlagAnsiDisplay : 0);
-    TraceLine(trace_, "display", colourDisplay ? "the module's, in colour" : "the host's plain one", " (ANSI ",
-              caller_.ansi, ", FILE an ANSI screen ", ansiFileShownPlainly_, ", a narrow screen ", narrowScreen_, ")");
+    const bool ansiScreen = InspectFile() && !options_.recolour;
+    const std::optional<int> columns = ChooseColumns(CallerScreen());
+    display_ = ChooseDisplay({.callerAnsi = caller_.ansi, .columns = columns, .ansiScreen = ansiScreen});
+    StoreUserFlags(userRecord_, display_.colour ? UserFlagAnsiDisplay : 0);
+    TraceLine(trace_, "display", display_.colour ? "the module's, in colour" : "the host's plain one", " (ANSI ",
+              caller_.ansi, ", FILE an ANSI screen ", ansiScreen, ", a narrow screen ",
+              columns && *columns < PlainPager::WidestColumns, ")");
 
     // Element 0 the configuration name, 1 the file, 2 the speed when given;
     // the count is of the elements after element 0.
@@ -129,8 +144,6 @@ int Session::Run()
     // read to its end: a caller gone by then has hung up.
     if (!end_)
         FlushOutput();
-    EndSession(SessionEnd::ReadToEnd());
-    return Finish();
 }
 
 void Session::EndSession(SessionEnd end)
@@ -140,41 +153,50 @@ void Session::EndSession(SessionEnd end)
     end_ = std::move(end);
     if (trace_ != nullptr)
         trace_->Line("end", TracedEnd(*end_));
-    quietPollsLeft_ = 0;
-    readNeedsNoting_ = true;
-    if (!end_->callerReachable || end_->IsTimeLimit())
+    pace_.EndQuietPolls();
+    displayChangedSinceRead_ = true;
+    if (!end_->CallerReachable() || end_->IsTimeLimit())
         output_.Discard();
 }
 
-int Session::Finish()
+void Session::LoseCaller(SessionEnd end)
 {
-    if (finished_)
-        return finalStatus_;
-    EndSession(SessionEnd::ReadToEnd());
+    EndSession(std::move(end));
+    end_->CallerGone();
+    output_.Discard();
+}
+
+int Session::Finish(SessionEnd end)
+{
+    if (finalStatus_)
+        return *finalStatus_;
+    EndSession(std::move(end));
     // A stop cuts the page short: what the caller has not taken yet is
-    // dropped, and the closing reset goes out only if it can at once.
+    // dropped, and the closing bytes go out only if they can at once.
     const bool stopped = StopSignal() != 0;
     if (stopped)
         output_.Discard();
     else
         FlushOutput();
-    // A door's caller goes back to the BBS, a local user to the shell: either
-    // way the terminal is left in its usual colour at the start of a line. A
-    // caller without the colour display never gets an escape sequence.
-    if ((caller_.door || connection_->OutputIsTerminal()) && end_->callerReachable) {
-        // A prompt left on a local terminal's bottom row would stay above the
-        // shell's prompt: it is erased first, as the plain display's is.
-        if (promptShowing_ && !caller_.door && caller_.ansi)
-            output_.SendRaw(PromptErasure);
-        output_.SendRaw(caller_.ansi ? ClosingReset : ClosingReset.substr(ClosingReset.find('\r')));
-        if (!end_->callerLine.empty())
-            output_.SendRaw(end_->callerLine + "\r\n");
-        if (stopped)
+    const ClosingBytes closing = ChooseClosingBytes({.door = caller_.door,
+                                                     .outputIsTerminal = connection_->OutputIsTerminal(),
+                                                     .ansi = caller_.ansi,
+                                                     .promptShowing = promptShowing_,
+                                                     .stopped = stopped},
+                                                    *end_);
+    if (!closing.bytes.empty()) {
+        output_.SendRaw(closing.bytes);
+        switch (closing.wait) {
+        case ClosingWait::None:
             FlushWithoutWaiting();
-        else if (end_->IsTimeLimit())
+            break;
+        case ClosingWait::Grace:
             FlushWithin(ClosingLineGrace);
-        else
+            break;
+        case ClosingWait::AsLongAsItTakes:
             FlushOutput();
+            break;
+        }
     }
     connection_->AwaitDelivery(waits_);
     output_.Discard();
@@ -184,16 +206,11 @@ int Session::Finish()
     // Notices before the session went to standard error on the terminal the
     // pages have cleared since; where standard error goes elsewhere they
     // still stand.
-    if (!caller_.door && connection_->OutputIsTerminal() && StandardErrorReaches({connection_->OutputDescriptor()}))
-        for (const auto& warning : warnings_)
-            log_.Notice(SysopLog::Severity::Note, warning);
-    for (const auto& note : notes_)
-        log_.Notice(SysopLog::Severity::Note, note);
-    for (const auto& problem : problems_)
-        log_.Notice(SysopLog::Severity::Problem, problem);
+    notices_.Tell(log_, !caller_.door && connection_->OutputIsTerminal() &&
+                            StandardErrorReaches({connection_->OutputDescriptor()}));
     log_.Record(Record());
-    int status = end_->status;
-    if (!problems_.empty() && status == ExitNormal)
+    int status = end_->Status();
+    if (notices_.AnyProblem() && status == ExitNormal)
         status = ExitFileProblem;
     // A stop that came while the session ended (or while the log took its
     // line) ends the run as a stop all the same.
@@ -201,19 +218,14 @@ int Session::Finish()
         status = ExitStatusAfter(signal);
     TraceLine(trace_, "finish", "exit status ", status, ", pages ", pages_.Pages(), ", bytes sent ",
               output_.BytesWritten());
-    finished_ = true;
     finalStatus_ = status;
     return status;
 }
 
 SessionRecord Session::Record() const
 {
-    SessionRecord record;
-    record.began = began_;
-    record.node = caller_.node;
-    record.caller = caller_.callerName;
+    SessionRecord record = known_;
     record.peer = connection_->PeerAddress();
-    record.file = fileInLog_;
     record.charset = std::string{CharsetName(charset_)};
     record.rows = screenLength_.lines;
     record.ansi = caller_.ansi;
@@ -221,10 +233,14 @@ SessionRecord Session::Record() const
     record.lasted = waits_.Now() - startedAt_;
     record.pages = pages_.Pages();
     record.bytes = output_.BytesWritten();
-    record.detail = detail_;
+    const auto addDetail = [&record](const std::string& detail) {
+        if (!detail.empty())
+            record.detail += (record.detail.empty() ? "" : "; ") + detail;
+    };
+    addDetail(display_.detail);
     if (transliterated_ > 0)
-        record.detail += (record.detail.empty() ? "" : "; ") + std::to_string(transliterated_) +
-                         (transliterated_ == 1 ? " character" : " characters") + " transliterated";
+        addDetail(std::to_string(transliterated_) + (transliterated_ == 1 ? " character" : " characters") +
+                  " transliterated");
     return record;
 }
 
@@ -253,25 +269,20 @@ void Session::Suspend()
     FollowWindowSize();
 }
 
-std::optional<int> Session::CallerColumns() const
+ScreenKnown Session::CallerScreen() const
 {
-    const std::optional<int> window = connection_->Columns();
-    if (connection_->OnBbsPseudoTerminal())
-        return probe_.Columns() ? probe_.Columns() : window;
-    return window ? window : probe_.Columns();
+    return {.commandLine = options_.screenLength,
+            .window = {.rows = connection_->Rows(), .columns = connection_->Columns()},
+            .windowSetByBbs = connection_->OnBbsPseudoTerminal(),
+            .answered = {.rows = probe_.Rows(), .columns = probe_.Columns()},
+            .dropFile = caller_.pageLength,
+            .asked = probe_.Asks()};
 }
 
 void Session::FollowWindowSize()
 {
     const int16_t before = screenLength_.lines;
-    const std::optional<int> rows = connection_->Rows();
-    const bool bbsTerminal = connection_->OnBbsPseudoTerminal();
-    screenLength_ = ChooseScreenLength({.commandLine = options_.screenLength,
-                                        .window = bbsTerminal ? std::nullopt : rows,
-                                        .answered = answeredRows_,
-                                        .pseudoTerminal = bbsTerminal ? rows : std::nullopt,
-                                        .dropFile = caller_.pageLength,
-                                        .asked = probe_.Asks()});
+    screenLength_ = ChooseScreenLength(CallerScreen());
     StoreScreenLength(userRecord_, screenLength_.lines);
     if (screenLength_.lines != before)
         TraceLine(trace_, "rows", screenLength_.lines, ", from ", screenLength_.from);
@@ -281,11 +292,11 @@ void Session::FollowWindowSize()
         output_.SendRaw("\033[" + std::to_string(before) + ";1H\033[2K");
 }
 
-void Session::InspectFile()
+bool Session::InspectFile()
 {
     TextFile* file = files_.OpenedAhead();
     if (file == nullptr)
-        return;
+        return false;
     const FileHead head = LookAtHead(file->Head(Utf8DetectionWindow));
     const bool utf8 = options_.fileCharset == CharsetChoice::Utf8 ||
                       (options_.fileCharset == CharsetChoice::Auto && IsUtf8Text(head.text));
@@ -293,15 +304,10 @@ void Session::InspectFile()
         file->ReadInCharset(options_.fileCharsetName);
     else if (utf8)
         file->ReadAsUtf8();
-    // A screen drawn in ANSI already would have its sequences cut apart by
-    // the module's colours: the host's display shows it as it stands.
-    if (caller_.ansi && !options_.recolour && head.ansiScreen) {
-        ansiFileShownPlainly_ = true;
-        detail_ = "an ANSI screen: shown as it stands";
-    }
     if (head.looksBinary)
-        notes_.push_back(Quoted(options_.file) + " may be a binary file (a NUL in its first " +
-                         std::to_string(BinaryLookWindow) + " bytes): shown all the same");
+        notices_.Note(Quoted(options_.file) + " may be a binary file (a NUL in its first " +
+                      std::to_string(BinaryLookWindow) + " bytes): shown all the same");
+    return head.ansiScreen;
 }
 
 int16_t Session::Random()

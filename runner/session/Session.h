@@ -16,6 +16,7 @@
 #include "runner/cli/Options.h"
 #include "runner/config/ConfigFile.h"
 #include "runner/connection/Connection.h"
+#include "runner/door/CallerProfile.h"
 #include "runner/input/KeyInput.h"
 #include "runner/log/SessionRecord.h"
 #include "runner/log/SysopLog.h"
@@ -25,10 +26,11 @@
 #include "runner/pace/KeyPace.h"
 #include "runner/plain/PlainDisplay.h"
 #include "runner/probe/TerminalProbe.h"
-#include "runner/session/CallerProfile.h"
+#include "runner/session/DisplayChoice.h"
 #include "runner/session/PageCount.h"
 #include "runner/session/ScreenLength.h"
 #include "runner/session/SessionEnd.h"
+#include "runner/session/SessionNotices.h"
 #include "runner/text/OpenTextFiles.h"
 #include "runner/trace/Trace.h"
 #include "runner/wait/WaitPlace.h"
@@ -82,26 +84,22 @@ public:
             output_.SendByte(byte);
     }
     // A poll between two visits to the wait point that finds nothing and
-    // follows no output is only counted, later and together with the others
-    // like it: a waiting prompt's polls then cost almost nothing. No signal
-    // can be noted meanwhile, since the followed signals come in at the wait
-    // point only; whatever ends the session, and a read of the file, ends
-    // the run of such polls.
+    // follows no output is only counted, by the pace: a waiting prompt's
+    // polls then cost almost nothing. No signal can be noted meanwhile,
+    // since the followed signals come in at the wait point only; whatever
+    // ends the session, and a read of the file, ends the run of such polls.
     int16_t PollKey() override
     {
-        if (quietPollsLeft_ != 0 && output_.ModuleBytesSent() == bytesSentAtLastPoll_) [[likely]] {
-            --quietPollsLeft_;
-            ++quietPollsMade_;
+        if (pace_.TakeQuietPoll(output_.ModuleBytesSent())) [[likely]]
             return 0;
-        }
         return PollKeyFully();
     }
     int16_t Random() override;
     HostFileHandle OpenFile(const char* name, const char* mode) override;
     int16_t ReadChar(HostFileHandle file) override
     {
-        if (readNeedsNoting_) [[unlikely]] {
-            NoteRead();
+        if (displayChangedSinceRead_) [[unlikely]] {
+            FollowDisplayChange();
             if (end_)
                 return 0;
         }
@@ -109,8 +107,8 @@ public:
     }
     bool AtEnd(HostFileHandle file) override
     {
-        if (readNeedsNoting_) [[unlikely]] {
-            NoteRead();
+        if (displayChangedSinceRead_) [[unlikely]] {
+            FollowDisplayChange();
             if (end_)
                 return true;
         }
@@ -123,29 +121,42 @@ public:
     void MenuFunction(int16_t number, const char* text) override;
 
 private:
-    // A read of the module's file after a prompt, at a page's beginning, or
-    // once the session has ended: what it means is noted.
-    void NoteRead()
+    // The module run to its return: the caller's record filled, after the
+    // questions to the terminal, the display chosen; what it sent last
+    // written out.
+    void ShowFile();
+
+    // The first read of the module's file since its display changed (a
+    // prompt was answered, a page may begin) or the session ended: what
+    // the read means is seen to before it is made.
+    void FollowDisplayChange()
     {
         promptShowing_ = false;
-        quietPollsLeft_ = 0; // a poll after it shows the prompt again
-        // Once the session has ended, nothing the module reads is shown.
+        pace_.EndQuietPolls(); // a poll after it shows the prompt again
+        // Once the session has ended, nothing the module reads is shown, and
+        // every read finds the file's end.
         if (!end_)
             pages_.FileRead();
-        readNeedsNoting_ = end_.has_value();
+        displayChangedSinceRead_ = end_.has_value();
     }
 
     // The session's end, where its cause happens: the first one holds, and
     // the module is walked out of its display from here on.
     void EndSession(SessionEnd end);
 
+    // A write found the caller gone, or the output failed: the session ends
+    // so unless something ended it before, and nothing more goes out to
+    // them either way.
+    void LoseCaller(SessionEnd end);
+
     // The sysop's record of the session as it ends.
     SessionRecord Record() const;
 
-    // The one way out, on every path: output flushed (with the closing reset
-    // where it belongs), the terminal restored, problems named on standard
-    // error, the record logged. Later calls do nothing. The exit status.
-    int Finish();
+    // The one way out, on every path, for the end given unless one is set
+    // already: output flushed (with the closing bytes where they belong),
+    // the terminal restored, problems named on standard error, the record
+    // logged. Later calls do nothing. The exit status.
+    int Finish(SessionEnd end);
 
     // Acts on what the signal handlers noted: a stop ends the session (or,
     // while it is ending, cuts its output short), a suspension hands the
@@ -154,10 +165,8 @@ private:
     void Suspend();
     void FollowWindowSize();
 
-    // The caller's screen columns: the window's (a local terminal's, a
-    // telnet client's report), else the terminal's answer; on a BBS's
-    // pseudo-terminal the answer first (BbsTerminal.h).
-    std::optional<int> CallerColumns() const;
+    // All that is known of the caller's screen now, for ScreenLength's choice.
+    ScreenKnown CallerScreen() const;
 
     // Writes out everything pending, waiting for room as long as it takes;
     // a stop, a caller gone or a write error ends the session (or, once it
@@ -198,9 +207,6 @@ private:
     // Ends the session if a time limit has passed.
     void CheckTimeLimits();
 
-    // Ends the session for a time limit, telling the caller why in one line.
-    void EndForTimeLimit(Ending ending, std::string callerLine, std::string reason);
-
     // Sends what the connection's protocol owes the caller (telnet answers).
     void SendProtocolBytes();
 
@@ -214,8 +220,6 @@ private:
     // A poll in full: the quiet polls before it counted, signals' notes and
     // the pace seen to, a key taken; then how many quiet polls may follow.
     int16_t PollKeyFully();
-    void CountQuietPolls();
-    uint32_t QuietPollsAhead() const;
 
     // One poll's time counted, and paid at the wait point once a slice is
     // owed (without a pace, every poll passes the wait point); then what the
@@ -249,23 +253,20 @@ private:
     // absence): the screen length, ANSI and the charset the first page takes.
     void SettleAnswers();
 
-    // A door's verbose line: what the session found of its caller, and where from.
-    std::string CallerFindings() const;
-
-    // Decides, from the file's first bytes, how its text is written and
-    // whether it is a screen already in colour, for the host's own display.
-    void InspectFile();
+    // Decides, from the file's first bytes, how its text is written; whether
+    // it is a screen drawn in ANSI already, for the display's choice.
+    bool InspectFile();
 
     // The plain display's needs of the session.
     void SendFileByte(uint8_t byte) override;
     void SendPauseBytes(std::string_view bytes) override;
     int CurrentScreenLength() override;
-    bool GoesOn() override;
-    bool CallerStays() override;
+    bool SessionStillRuns() override;
+    bool CallerStillThere() override;
     void PageBegins(int pages) override
     {
         pages_.PlainPageBegins(pages);
-        readNeedsNoting_ = true;
+        displayChangedSinceRead_ = true;
     }
 
     // Waits for the caller's input (or a signal) for at most the time given,
@@ -288,44 +289,35 @@ private:
     std::optional<ConfigFile> config_;
     std::unique_ptr<Connection> connection_;
     CallerOutput output_;
-    TerminalProbe probe_;             // before keys_, whose replies it takes out
-    std::optional<int> answeredRows_; // the rows the terminal answered
+    TerminalProbe probe_; // before keys_, whose replies it takes out
     KeyInput keys_;
     KeyPace pace_;
-    uint64_t bytesSentAtLastPoll_ = 0;
-    uint32_t quietPollsLeft_ = 0; // polls still to come that may be counted later
-    uint32_t quietPollsMade_ = 0; // and those of them made, not counted yet
     std::mt19937 random_;
     uint8_t userRecord_[UserRecordSize] = {};
     OpenTextFiles files_;
-    Charset charset_;                   // the charset the module's bytes go out in
-    std::vector<std::string> problems_; // named on standard error at the end; the run failed
-    std::vector<std::string> notes_;    // named on standard error at the end; no failure
-    std::vector<std::string> warnings_; // given before the session, named again at the end on a local terminal
+    Charset charset_;        // the charset the module's bytes go out in
+    SessionNotices notices_; // named on standard error at the end
     Deadlines deadlines_;
     SysopLog& log_;
-    std::chrono::system_clock::time_point began_; // when the run started, for the log
-    Clock::time_point startedAt_;                 // the same moment on the session's clock
-    std::string fileInLog_;                       // FILE as the log names it, from the directory at the start
+    SessionRecord known_;         // what the log's line says from the start: when, who, which file
+    Clock::time_point startedAt_; // when the session started, on its own clock
     PageCount pages_;
     ScreenLengthChoice screenLength_; // the one the module pages by, and where it came from
     std::optional<SessionEnd> end_;   // how the session ends, once that is known
-    std::string detail_;              // what the log adds to the session's line
+    DisplayChoice display_;           // colour or plain, and why plain for a caller with ANSI
     size_t transliterated_ = 0;       // characters of the file code page 437 had no form for
-    bool ansiFileShownPlainly_ = false;
-    bool narrowScreen_ = false; // under 80 columns: the plain display, whatever the caller's ANSI
     // A prompt of the module's is on the bottom row: the module polls for
     // keys only in its prompts, and reads its file only once one is over.
     bool promptShowing_ = false;
-    // A read of the file has more to do than read: a prompt was showing, a
-    // page may begin, or the session has ended (every read finds the end).
-    bool readNeedsNoting_ = true;
+    // The module's display changed since it last read its file (a prompt
+    // showed, a page may begin), or the session has ended: the next read
+    // sees to that first. True before the first read, which begins page 1.
+    bool displayChangedSinceRead_ = true;
     // The input was read at a time limit's check, outside a wait for keys:
     // what the read brought besides keys is still to be seen to.
     bool inputReadAside_ = false;
-    bool typeAheadToDrop_; // a door behind a BBS, before its first wait for a key
-    bool finished_ = false;
-    int finalStatus_ = ExitNormal;
+    bool typeAheadToDrop_;           // a door behind a BBS, before its first wait for a key
+    std::optional<int> finalStatus_; // the exit status, once the session has finished
 };
 
 } // namespace colourpager

@@ -11,7 +11,7 @@ HostFileHandle Session::OpenFile(const char* name, const char* mode)
         return nullptr;
     auto opened = files_.Open(name, mode);
     if (!opened) {
-        problems_.push_back(opened.Failure().line);
+        notices_.Problem(opened.Failure().line);
         // Nothing was shown: the caller gets no closing bytes either.
         EndSession(SessionEnd::Failure(opened.Failure().line, ExitFileProblem, false));
         return nullptr;
@@ -22,11 +22,11 @@ HostFileHandle Session::OpenFile(const char* name, const char* mode)
 void Session::CloseFile(HostFileHandle file)
 {
     const std::optional<int> stoppedAt = pages_.FileClosed();
-    readNeedsNoting_ = true;
+    displayChangedSinceRead_ = true;
     if (const TextFile* text = files_.Find(file))
         transliterated_ += text->Transliterated();
     if (const auto closed = files_.Close(file); !closed) {
-        problems_.push_back(closed.Failure().line);
+        notices_.Problem(closed.Failure().line);
         EndSession(SessionEnd::Failure(closed.Failure().line, ExitFileProblem, true));
     }
     if (stoppedAt)
@@ -42,11 +42,12 @@ void Session::ShowPlainly(const char* name)
     HostFileHandle handle = OpenFile(name, "rt");
     if (handle == nullptr)
         return;
-    const PlainShown shown = colourpager::ShowPlainly(*files_.Find(handle),
-                                                      {.ansi = caller_.ansi,
-                                                       .finalPause = caller_.ansi && !options_.noFinalPause,
-                                                       .columns = CallerColumns().value_or(PlainPager::WidestColumns)},
-                                                      *this);
+    const PlainShown shown = colourpager::ShowPlainly(
+        *files_.Find(handle),
+        {.ansi = caller_.ansi,
+         .finalPause = caller_.ansi && !options_.noFinalPause,
+         .columns = ChooseColumns(CallerScreen()).value_or(PlainPager::WidestColumns)},
+        *this);
     if (shown.stopped)
         EndSession(SessionEnd::StoppedAt(shown.pages));
     CloseFile(handle);
@@ -69,7 +70,7 @@ int Session::CurrentScreenLength()
 
 // A look at the wait point that does not wait: only there do the signals
 // come in, and a long file may never fill the output.
-bool Session::GoesOn()
+bool Session::SessionStillRuns()
 {
     Wait({.input = -1, .output = -1, .timeout = Clock::duration::zero()});
     return !end_;
@@ -77,7 +78,7 @@ bool Session::GoesOn()
 
 // A look at the wait point that does not wait: a stop signal or a time limit
 // ends the session there, and input that has ended tells the caller is gone.
-bool Session::CallerStays()
+bool Session::CallerStillThere()
 {
     AwaitInput(Clock::duration::zero());
     return !end_ && !keys_.Exhausted();

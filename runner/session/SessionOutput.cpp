@@ -23,15 +23,11 @@ void Session::FlushOutput()
     case CallerOutput::Flushed::Dropped:
         return;
     case CallerOutput::Flushed::CallerGone:
-        EndSession(SessionEnd::HungUp());
-        end_->callerReachable = false;
-        output_.Discard();
+        LoseCaller(SessionEnd::HungUp());
         return;
     case CallerOutput::Flushed::Failed:
-        problems_.push_back(output_.Problem());
-        EndSession(SessionEnd::Failure(output_.Problem(), ExitFileProblem, false));
-        end_->callerReachable = false;
-        output_.Discard();
+        notices_.Problem(output_.Problem());
+        LoseCaller(SessionEnd::Failure(output_.Problem(), ExitFileProblem, false));
         return;
     }
 }

@@ -7,6 +7,24 @@
 
 namespace colourpager {
 
+namespace {
+
+// A door's verbose line: what the session found of its caller, and where
+// from; then whatever else the terminal's answers told, as the probe words it.
+std::string CallerFindings(const ScreenLengthChoice& screenLength, const CallerProfile& caller, Charset charset,
+                           const std::string& remarks)
+{
+    std::string findings = "caller: " + std::to_string(screenLength.lines) + " rows (" + screenLength.from + "), " +
+                           (caller.ansi ? "ANSI" : "no ANSI") + " (" + std::string{NameOf(caller.ansiFrom)} +
+                           "), charset " + std::string{CharsetName(charset)} + " (" +
+                           std::string{NameOf(caller.charsetFrom)} + ")";
+    if (!remarks.empty())
+        findings += ", " + remarks;
+    return findings;
+}
+
+} // namespace
+
 // A local run never asks: whatever its output is, it gets the module's bytes
 // alone. Nor is a caller known to have no ANSI asked anything, since the
 // questions are ANSI.
@@ -16,9 +34,8 @@ void Session::AskTerminal()
         return;
     // A BBS's pseudo-terminal may have been sized wrongly: the terminal is
     // asked all the same. A telnet client's report is its own.
-    const bool rowsReported = connection_->Rows() && !connection_->OnBbsPseudoTerminal();
     const std::string questions = probe_.Ask(
-        {.rows = !options_.screenLength && !rowsReported, .ansi = caller_.askAnsi, .charset = caller_.askCharset});
+        {.rows = RowsWorthAsking(CallerScreen()), .ansi = caller_.askAnsi, .charset = caller_.askCharset});
     if (questions.empty())
         return;
     output_.SendRaw(questions);
@@ -30,38 +47,30 @@ void Session::SettleAnswers()
     if (probe_.Asks()) {
         probe_.Settle();
         output_.SendRaw(probe_.Erasure());
-        answeredRows_ = probe_.Rows();
         if (caller_.askAnsi) {
             caller_.ansi = probe_.Answered();
-            caller_.ansiFrom = probe_.Answered() ? Told::Answer : Told::NoAnswer;
+            caller_.ansiFrom = probe_.Answered() ? KnownFrom::Answer : KnownFrom::NoAnswer;
         }
         if (caller_.askCharset) {
             charset_ = probe_.ShownCharset().value_or(Charset::Cp437);
-            caller_.charsetFrom = probe_.ShownCharset() ? Told::Answer : Told::NoAnswer;
+            caller_.charsetFrom = probe_.ShownCharset() ? KnownFrom::Answer : KnownFrom::NoAnswer;
             output_.UseCharset(charset_);
         }
         FollowWindowSize();
     }
+    if (!options_.verbose && trace_ == nullptr)
+        return;
+    std::string findings = CallerFindings(screenLength_, caller_, charset_, probe_.Remarks());
     if (trace_ != nullptr)
-        trace_->Line("first page", CallerFindings());
+        trace_->Line("first page", findings);
+    if (!options_.verbose)
+        return;
     // On a local terminal the first page would clear the line away: it is
     // named once the session is over.
-    if (options_.verbose && caller_.door)
-        log_.Notice(SysopLog::Severity::Note, CallerFindings());
-    else if (options_.verbose)
-        notes_.push_back(CallerFindings());
-}
-
-std::string Session::CallerFindings() const
-{
-    std::string findings = "caller: " + std::to_string(screenLength_.lines) + " rows (" + screenLength_.from + "), " +
-                           (caller_.ansi ? "ANSI" : "no ANSI") + " (" + std::string{NameOf(caller_.ansiFrom)} +
-                           "), charset " + std::string{CharsetName(charset_)} + " (" +
-                           std::string{NameOf(caller_.charsetFrom)} + ")";
-    // Whatever else the terminal's answers told, as the probe words it.
-    if (const std::string remarks = probe_.Remarks(); !remarks.empty())
-        findings += ", " + remarks;
-    return findings;
+    if (caller_.door)
+        log_.Notice(SysopLog::Severity::Note, findings);
+    else
+        notices_.Note(std::move(findings));
 }
 
 } // namespace colourpager

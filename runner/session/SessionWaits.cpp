@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runner/pace/TimeLimitWords.h"
 #include "runner/signals/Signals.h"
 
 namespace colourpager {
@@ -18,17 +19,16 @@ constexpr std::chrono::seconds NegotiationWait{1};
 
 int16_t Session::PollKeyFully()
 {
-    CountQuietPolls();
+    pace_.CountQuietPollsMade();
     pages_.PromptPolls();
     promptShowing_ = true;
-    readNeedsNoting_ = true;
+    displayChangedSinceRead_ = true;
     HandleSignalNotes();
     if (typeAheadToDrop_)
         DropTypeAhead();
     if (end_)
         return AnswersEveryPrompt;
-    pace_.CountOutput(output_.ModuleBytesSent() != bytesSentAtLastPoll_);
-    bytesSentAtLastPoll_ = output_.ModuleBytesSent();
+    pace_.CountOutputUpTo(output_.ModuleBytesSent());
     const std::optional<uint8_t> key = PollAtPace();
     if (!key && keys_.Exhausted())
         EndSession(SessionEnd::HungUp());
@@ -36,30 +36,9 @@ int16_t Session::PollKeyFully()
         return AnswersEveryPrompt;
     pages_.KeyTaken(key.value_or(0));
     // The poll after a key is made in full, so the page count sees a key
-    // the prompt ignores.
-    quietPollsLeft_ = key ? 0 : QuietPollsAhead();
+    // the prompt ignores; so is the one after a signal's note.
+    pace_.LetQuietPollsFollow(!key && !SignalNoted());
     return key.value_or(0);
-}
-
-// Each of the quiet polls would have counted its time and found no key, and
-// the module sent nothing since the one before.
-void Session::CountQuietPolls()
-{
-    if (quietPollsMade_ == 0)
-        return;
-    pace_.CountQuietPolls(quietPollsMade_);
-    keys_.CountEmptyPolls(quietPollsMade_);
-    quietPollsMade_ = 0;
-    quietPollsLeft_ = 0;
-}
-
-// The polls that may follow this one and find nothing: none while a key
-// waits in the queue or held back, or a note waits to be acted on.
-uint32_t Session::QuietPollsAhead() const
-{
-    if (end_ || keys_.HasQueued() || keys_.HeldUntil() || keys_.Exhausted() || SignalNoted())
-        return 0;
-    return pace_.PollsBeforeWaitPoint();
 }
 
 std::optional<uint8_t> Session::PollAtPace()
@@ -88,7 +67,7 @@ bool Session::WaitForKeys(Clock::duration timeout, bool watchInput)
 Wake Session::Wait(WaitRequest request)
 {
     // Whatever a wait brings, the poll after it looks for itself.
-    quietPollsLeft_ = 0;
+    pace_.EndQuietPolls();
     if (const auto deadline = NearestDeadline()) {
         const auto left = std::max(*deadline - waits_.Now(), Clock::duration::zero());
         if (!request.timeout || *request.timeout > left)
@@ -97,8 +76,9 @@ Wake Session::Wait(WaitRequest request)
     const Wake wake = waits_.Wait(request);
     if (wake == Wake::Failed && !end_) {
         // Nothing can be waited for: the session could only spin.
-        problems_.push_back(std::string{"waiting: "} + std::strerror(errno));
-        EndSession(SessionEnd::Failure(problems_.back(), ExitFileProblem, true));
+        const std::string problem = std::string{"waiting: "} + std::strerror(errno);
+        notices_.Problem(problem);
+        EndSession(SessionEnd::Failure(problem, ExitFileProblem, true));
     }
     HandleSignalNotes();
     CheckTimeLimits();
@@ -142,10 +122,12 @@ std::optional<Clock::duration> Session::UntilHeldKeysDue(std::optional<Clock::du
 uint8_t Session::WaitForKey()
 {
     // The pause's polls come after the prompt's, counted or not.
-    CountQuietPolls();
-    FlushOutput();
+    pace_.CountQuietPollsMade();
+    // What came before the first pause is shown was typed for the BBS; what
+    // comes once it is shown answers it.
     if (typeAheadToDrop_)
         DropTypeAhead();
+    FlushOutput();
     for (;;) {
         // A session that has ended stops the display at its pause.
         if (end_)
@@ -226,7 +208,7 @@ void Session::TakeInput()
     if (const auto came = keys_.ReadAvailable())
         deadlines_.KeysCameAt(*came);
     if (auto notice = connection_->TakeNotice())
-        notes_.push_back(std::move(*notice));
+        notices_.Note(std::move(*notice));
     SendProtocolBytes();
     if (connection_->TakeRowsChange())
         FollowWindowSize();
@@ -255,25 +237,11 @@ void Session::CheckTimeLimits()
             passed = deadlines_.PassedAt(waits_.Now());
         }
     }
-    switch (passed) {
-    case Deadlines::Passed::None:
+    if (passed == Deadlines::Passed::None)
         return;
-    case Deadlines::Passed::TimeLeft:
-        EndForTimeLimit(Ending::TimeUp, "Your time is up. Goodbye!", "the caller's time ran out");
-        return;
-    case Deadlines::Passed::Idle: {
-        const std::string seconds = std::to_string(deadlines_.IdleTimeout().count());
-        EndForTimeLimit(Ending::Idle, "No key for " + seconds + " seconds: the session ends. Goodbye!",
-                        "no key from the caller for " + seconds + " seconds");
-        return;
-    }
-    }
-}
-
-void Session::EndForTimeLimit(Ending ending, std::string callerLine, std::string reason)
-{
-    notes_.push_back("session ended: " + std::move(reason));
-    EndSession(SessionEnd::TimeLimit(ending, std::move(callerLine)));
+    TimeLimitWords words = WordsFor(passed, deadlines_.IdleTimeout());
+    notices_.Note(std::move(words.toSysop));
+    EndSession(SessionEnd::TimeLimit(passed, std::move(words.toCaller)));
 }
 
 } // namespace colourpager

@@ -263,6 +263,64 @@ TEST_P(QuietPolls, CountedTogetherPaceAsCountedOneByOne)
     EXPECT_GE(keyAtOneByOne, KeyBeforePoll);
 }
 
+// The same, with the pace keeping the count itself, as the session's polls
+// use it: a poll that follows output is made in full whatever the count
+// allowed, and the frames' bytes are all the pace is told of them.
+TEST_P(QuietPolls, KeptByThePaceAsCountedOneByOne)
+{
+    struct Run {
+        ScriptedInput input;
+        KeyInput keys{input, 0};
+        KeyPace pace;
+        FakeSession session{input, keys};
+        explicit Run(Clock::duration perPoll) : pace(perPoll, Slice, keys) {}
+    };
+    Run oneByOne(GetParam());
+    Run together(GetParam());
+    constexpr int FramePolls = 501;
+    constexpr int Polls = 30 * FramePolls;
+    constexpr int KeyBeforePoll = 15 * FramePolls + 77;
+    std::vector<int> waitsOneByOne;
+    std::vector<int> waitsTogether;
+    int keyAtOneByOne = -1;
+    int keyAtTogether = -1;
+    int fullPolls = 0;
+    uint64_t bytesSent = 0;
+    for (int poll = 0; poll < Polls; ++poll) {
+        const bool frame = poll % FramePolls == 0;
+        if (poll == KeyBeforePoll) {
+            oneByOne.session.KeyComesAt(0ms);
+            together.session.KeyComesAt(0ms);
+        }
+        oneByOne.pace.CountOutput(frame);
+        oneByOne.pace.Poll(oneByOne.session);
+        if (oneByOne.keys.Poll() && keyAtOneByOne < 0)
+            keyAtOneByOne = poll;
+        waitsOneByOne.push_back(oneByOne.session.waits);
+
+        // The module draws its frame, then polls.
+        if (frame)
+            bytesSent += 40;
+        if (!together.pace.TakeQuietPoll(bytesSent)) {
+            ++fullPolls;
+            together.pace.CountQuietPollsMade();
+            together.pace.CountOutputUpTo(bytesSent);
+            together.pace.Poll(together.session);
+            const bool key = together.keys.Poll().has_value();
+            if (key && keyAtTogether < 0)
+                keyAtTogether = poll;
+            together.pace.LetQuietPollsFollow(!key);
+        }
+        waitsTogether.push_back(together.session.waits);
+    }
+    EXPECT_EQ(waitsTogether, waitsOneByOne);
+    EXPECT_EQ(together.session.Elapsed(), oneByOne.session.Elapsed());
+    EXPECT_EQ(keyAtTogether, keyAtOneByOne);
+    EXPECT_GE(keyAtOneByOne, KeyBeforePoll);
+    // Most polls were only counted.
+    EXPECT_LT(fullPolls, Polls / 10);
+}
+
 INSTANTIATE_TEST_SUITE_P(PaceAndNone, QuietPolls, testing::Values(PerPoll, Clock::duration::zero()));
 
 } // namespace

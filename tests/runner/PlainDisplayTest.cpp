@@ -63,12 +63,12 @@ public:
         return key;
     }
     int CurrentScreenLength() override { return screenLength_; }
-    bool GoesOn() override
+    bool SessionStillRuns() override
     {
         ++looks;
         return true;
     }
-    bool CallerStays() override { return callerStays_; }
+    bool CallerStillThere() override { return callerStays_; }
 
     const std::string& KeysLeft() const { return keys_; }
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +45,11 @@ public:
     // The output takes nothing from the one moment until the other.
     void NoRoomBetween(Clock::duration from, Clock::duration until) { noRoom_ = {from, until}; }
     void HasRows(int rows) { rows_ = rows; }
+    // The caller types these keys the moment they have been sent the text
+    // shown (a pause's prompt, say), and not before.
+    void TypesOnSeeing(std::string shown, std::string keys) { onSeeing_ = {std::move(shown), std::move(keys)}; }
+    // The first read from then on throws, as a fault deep in a read would.
+    void ReadThrowsAt(Clock::duration at, std::string what) { throwsAt_ = at, throwWhat_ = std::move(what); }
 
     // Makes what has arrived by the time readable; when the next arrival is.
     void ArriveUntil(Clock::duration now)
@@ -55,6 +61,8 @@ public:
         }
         if (hangsUpAt_ && *hangsUpAt_ <= now)
             ended_ = true;
+        if (throwsAt_ && *throwsAt_ <= now)
+            throwing_ = true;
     }
     bool HasRoom() const { return ended_ || !noRoom_ || now_ < noRoom_->first || now_ >= noRoom_->second; }
     // When the output, with no room now, reports again: room, or the hang-up.
@@ -69,14 +77,21 @@ public:
             next = script_.begin()->first;
         if (hangsUpAt_ && !ended_ && (!next || *hangsUpAt_ < *next))
             next = hangsUpAt_;
+        if (throwsAt_ && !throwing_ && (!next || *throwsAt_ < *next))
+            next = throwsAt_;
         return next;
     }
-    bool Readable() const { return !waiting_.empty() || ended_; }
+    bool Readable() const { return !waiting_.empty() || ended_ || throwing_; }
 
     int InputDescriptor() const override { return ::InputDescriptor; }
     int OutputDescriptor() const override { return ::OutputDescriptor; }
     ReadResult Read(uint8_t* keys, size_t room) override
     {
+        if (throwing_) {
+            throwing_ = false;
+            throwsAt_.reset();
+            throw std::runtime_error(throwWhat_);
+        }
         if (waiting_.empty())
             return {.outcome = ended_ ? ReadOutcome::Ended : ReadOutcome::Nothing};
         const size_t count = std::min(room, waiting_.size());
@@ -93,6 +108,10 @@ public:
         if (!HasRoom())
             return {.full = true};
         sent_.append(bytes);
+        if (onSeeing_ && sent_.find(onSeeing_->first) != std::string::npos) {
+            waiting_ += onSeeing_->second;
+            onSeeing_.reset();
+        }
         return {.written = bytes.size()};
     }
     bool MeansCallerGone(int error) const override { return error == EPIPE || error == ECONNRESET; }
@@ -106,6 +125,10 @@ public:
 private:
     std::multimap<Clock::duration, std::string> script_;
     std::optional<Clock::duration> hangsUpAt_;
+    std::optional<std::pair<std::string, std::string>> onSeeing_;
+    std::optional<Clock::duration> throwsAt_;
+    std::string throwWhat_;
+    bool throwing_ = false;
     std::optional<size_t> failAfter_;
     int failWith_ = 0;
     std::optional<std::pair<Clock::duration, Clock::duration>> noRoom_;
@@ -213,7 +236,7 @@ private:
 
 // The session of options.file for the caller, run whole; the exit status.
 // afterRun sees what the caller was sent before the session, and the
-// connection with it, is gone.
+// connection with it, is gone, an exception's way out included.
 int RunSession(const Options& options, const CallerProfile& profile, std::unique_ptr<ScriptedCaller> connection,
                SysopLog& log, WaitPlace& time, const std::function<void(const ScriptedCaller&)>& afterRun = {},
                Trace* trace = nullptr)
@@ -229,7 +252,14 @@ int RunSession(const Options& options, const CallerProfile& profile, std::unique
                      .began = {},
                      .trace = trace},
                     log, time);
-    const int status = session.Run();
+    int status = -1;
+    try {
+        status = session.Run();
+    } catch (...) {
+        if (afterRun)
+            afterRun(caller);
+        throw;
+    }
     if (afterRun)
         afterRun(caller);
     return status;
@@ -378,6 +408,16 @@ INSTANTIATE_TEST_SUITE_P(
                         caller.KeysAt(3s, "n");
                     },
                     0, "\"n at page 1\"", 1, "\033[0m\r\n"},
+        // The plain display's first pause: a key that comes once it is
+        // shown is the caller's answer, not the BBS's type-ahead.
+        SessionCase{"AnAnswerToThePlainDisplaysFirstPauseInADoor", 60,
+                    [](ScriptedCaller& caller, CallerProfile& profile) {
+                        profile.ansi = false;
+                        profile.dropTypeAhead = true;
+                        caller.KeysAt(0s, "\r");
+                        caller.TypesOnSeeing("-- More (Y/n) --", "n");
+                    },
+                    0, "\"n at page 1\"", 1, "\r\n"},
         SessionCase{"TypeAheadKept", 60,
                     [](ScriptedCaller& caller, CallerProfile&) {
                         caller.KeysAt(0s, "\rn");
@@ -565,6 +605,37 @@ TEST(SessionTypeAhead, DropsTheKeysButTakesTheTerminalsAnswer)
     const std::string logged = log.Read();
     EXPECT_NE(logged.find(" rows=30 "), std::string::npos) << logged;
     EXPECT_NE(logged.find(" ended=\"n at page 1\" "), std::string::npos) << logged;
+}
+
+// An exception in mid-session (from a read of the caller's input, here)
+// goes on to main, but not before the session has put the caller's terminal
+// back and logged its line, which says the session failed and why; it was
+// not read to the end.
+TEST(SessionFault, IsLoggedAsWhatEndedTheSession)
+{
+    ScratchFile text(NumberedLines(60));
+    ScratchFile log("");
+    ::unlink(log.Path().c_str());
+    auto connection = std::make_unique<ScriptedCaller>();
+    connection->ReadThrowsAt(3s, "the input's buffer is gone");
+    ScriptedTime time(*connection);
+    CallerProfile profile;
+    profile.door = true;
+    Options options;
+    options.file = text.Path();
+    options.screenLength = 25;
+    options.seed = 1;
+    options.pollMicroseconds = 50;
+    auto opened = *SysopLog::OpenFile(log.Path());
+    EXPECT_THROW(RunSession(options, profile, std::move(connection), opened, time,
+                            [](const ScriptedCaller& served) {
+                                EXPECT_TRUE(served.Sent().ends_with("\033[0m\r\n")) << "the terminal not put back";
+                            }),
+                 std::runtime_error);
+    const std::string logged = log.Read();
+    EXPECT_NE(logged.find(" ended=fault "), std::string::npos) << logged;
+    EXPECT_NE(logged.find(" pages=1 "), std::string::npos) << logged;
+    EXPECT_NE(logged.find(" detail=\"the input's buffer is gone\""), std::string::npos) << logged;
 }
 
 // An idle timeout of five minutes passes on the test's clock alone, and the

@@ -1,6 +1,7 @@
-// What the session knows of its caller before the module runs: whether they
-// take the colour display, the screen length their BBS reported, the time
-// limits a door must keep, and what is still to be asked of their terminal.
+// The caller as the command line and the drop file describe them, for the
+// session: whether they take the colour display, the screen length their BBS
+// reported, the time limits a door must keep, and what is still to be asked
+// of their terminal.
 #pragma once
 
 #include <chrono>
@@ -12,7 +13,7 @@ namespace colourpager {
 
 // Where something known of the caller came from, as a door's verbose line
 // names it.
-enum class Told {
+enum class KnownFrom {
     Default,     // nothing told: the usual choice
     CommandLine, // an option said
     DropFile,    // the BBS's drop file said
@@ -21,18 +22,18 @@ enum class Told {
 };
 
 // Where from, as the verbose line and --check name it: "the drop file".
-constexpr std::string_view NameOf(Told told)
+constexpr std::string_view NameOf(KnownFrom source)
 {
-    switch (told) {
-    case Told::Default:
+    switch (source) {
+    case KnownFrom::Default:
         return "the default";
-    case Told::CommandLine:
+    case KnownFrom::CommandLine:
         return "the command line";
-    case Told::DropFile:
+    case KnownFrom::DropFile:
         return "the drop file";
-    case Told::Answer:
+    case KnownFrom::Answer:
         return "the terminal's answer";
-    case Told::NoAnswer:
+    case KnownFrom::NoAnswer:
         return "no answer";
     }
     return "";
@@ -42,10 +43,10 @@ struct CallerProfile {
     bool door = false;                            // started as a door (or a telnet service)
     bool dropTypeAhead = false;                   // keys before the first page were typed for a BBS: dropped
     bool ansi = true;                             // takes the module's own colour display
-    Told ansiFrom = Told::Default;                // where ansi came from
+    KnownFrom ansiFrom = KnownFrom::Default;      // where ansi came from
     bool askAnsi = false;                         // nothing tells ansi: the terminal's answer (or silence) does
     bool askCharset = false;                      // the charset is the one the terminal shows (no answer: cp437)
-    Told charsetFrom = Told::Default;             // where the charset came from
+    KnownFrom charsetFrom = KnownFrom::Default;   // where the charset came from
     std::optional<int> pageLength;                // the drop file's screen length
     std::optional<std::chrono::seconds> timeLeft; // the caller's time on the BBS
     std::chrono::seconds idleTimeout{0};          // ends the session after this long without a key; 0: never
