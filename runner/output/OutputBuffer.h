@@ -63,7 +63,10 @@ public:
         if (moduleBytes.size() < KnownPieceLeast || moduleBytes.size() > KnownPieceMost)
             return TranslateByTable(moduleBytes, out);
         const uint64_t bytes = PieceBytes(moduleBytes);
-        KnownPiece& known = knownPieces_[(bytes * 0x9e3779b97f4a7c15ULL) >> (64 - KnownPieceSlotBits)];
+        // The top bits of the product are the slot, a number below the table's
+        // size on a 32-bit system too.
+        KnownPiece& known =
+            knownPieces_[static_cast<size_t>((bytes * 0x9e3779b97f4a7c15ULL) >> (64 - KnownPieceSlotBits))];
         if (known.bytes == bytes && known.length == moduleBytes.size() && known.matchedBefore == eraseMatched_) {
             CopyShort(out, known.translated, known.translatedLength);
             eraseMatched_ = known.matchedAfter;

@@ -1,6 +1,7 @@
 #include "runner/wait/WaitPoint.h"
 
 #include <cerrno>
+#include <limits>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -16,6 +17,13 @@ timespec AsTimespec(Clock::duration length)
     if (length < Clock::duration::zero())
         length = Clock::duration::zero();
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(length);
+    // Where time_t has 32 bits (armhf) it holds some 68 years, less than the
+    // longest time limit: a longer wait waits that long, and its deadline is
+    // still ahead when it ends.
+    if constexpr (sizeof(time_t) < sizeof(seconds.count())) {
+        if (seconds.count() > std::numeric_limits<time_t>::max())
+            return timespec{std::numeric_limits<time_t>::max(), 0};
+    }
     const auto rest = std::chrono::duration_cast<std::chrono::nanoseconds>(length - seconds);
     return timespec{static_cast<time_t>(seconds.count()), static_cast<long>(rest.count())};
 }

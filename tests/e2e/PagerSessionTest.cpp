@@ -140,6 +140,49 @@ TEST(PagerSession, LeavesNoPromptBehindInTmux)
     })) << tmux.Run({"capture-pane", "-p", "-t", "door"});
 }
 
+// Every code page 437 byte from 0x80 up, each beside a character of another
+// class, reaches the caller's screen as its glyph in its class's colour,
+// whether it goes out as code page 437 or as UTF-8: a byte taken for a
+// negative char on its way (the module's classes, the output's translation)
+// shows in a cell. The More prompt then animates below them.
+class HighBytes : public testing::TestWithParam<const char*> {};
+
+TEST_P(HighBytes, ShowEachGlyphInItsClassColour)
+{
+    const std::string others = "Az5,]~ ";
+    std::vector<std::string> lines; // four of 32 high bytes each
+    for (int byte = 0x80; byte <= 0xff; ++byte) {
+        if ((byte - 0x80) % 32 == 0)
+            lines.emplace_back();
+        lines.back() += static_cast<char>(byte);
+        lines.back() += others[static_cast<size_t>(byte) % others.size()];
+    }
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    text += NumberedLines(30);
+    TempFile file(text);
+    const std::string charset = GetParam();
+    PtyChild child({"--charset", charset, "--poll-us", "50", file.Path(), "1"},
+                   charset == "utf8" ? Feed::Utf8 : Feed::Cp437);
+
+    ASSERT_TRUE(child.WaitFor([](const screen::Screen& screen) { return ShowsMoreOnRow(screen, MoreRow); }))
+        << child.Screen().Text();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        ExpectInClassColours(child.Screen(), static_cast<int>(i) + 1, line.substr(0, line.find_last_not_of(' ') + 1));
+    }
+    const uint8_t pointer = child.Screen().At(MoreRow, PointerColumn).glyph;
+    EXPECT_TRUE(child.WaitFor([pointer](const screen::Screen& screen) {
+        return screen.At(MoreRow, PointerColumn).glyph != pointer;
+    })) << "the More prompt does not animate";
+    child.Type("n");
+    EXPECT_EQ(child.WaitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Charsets, HighBytes, testing::Values("cp437", "utf8"),
+                         [](const testing::TestParamInfo<const char*>& param) { return std::string{param.param}; });
+
 // The text through a pipe, as less takes one: read from standard input, the
 // keys from the terminal, in tmux.
 class TextFromAPipe : public testing::TestWithParam<const char*> {};

@@ -418,6 +418,52 @@ TEST(ColourPagerColours, EveryByteHasTheColourOfItsClass)
         }
 }
 
+// Every code page 437 byte from 0x80 up, each beside a character of another
+// class, so that a byte taken anywhere for a negative number (its class, its
+// colour, its place in the line, its glyph on the screen) shows in a cell.
+TEST(ColourPagerColours, EveryHighByteKeepsItsGlyphPlaceAndColourAmongEveryClass)
+{
+    // Seven different colours, so a cell's colour tells the class.
+    const int16_t classColours[ColourClassCount] = {1, 2, 4, 5, 6, 10, 13};
+    // One character of each other class, in the classes' order; the space
+    // takes no colour of its own.
+    const std::string others = "Az5,]~ ";
+    std::string file;
+    for (int byte = 0x80; byte <= 0xff; ++byte) {
+        file += static_cast<char>(byte);
+        file += others[static_cast<size_t>(byte) % others.size()];
+    }
+    // 256 bytes: display lines of 80, 80, 80 and 16.
+    auto& host = PrepareHost(24);
+    std::copy(std::begin(classColours), std::end(classColours), ColourClassTable);
+    host.files["text.txt"] = file + "\n";
+    host.keys = {Enter};
+    CurrentColour = -1;
+    EXPECT_EQ(ColourPager("text.txt"), 0);
+
+    screen::Screen screen(24, 80);
+    screen.FeedModuleOutput(TextBytes(host));
+    for (size_t i = 0; i < file.size(); ++i) {
+        const auto byte = static_cast<uint8_t>(file[i]);
+        const int row = static_cast<int>(i / 80) + 1;
+        const int column = static_cast<int>(i % 80) + 1;
+        SCOPED_TRACE("byte " + std::to_string(byte) + " at row " + std::to_string(row) + ", column " +
+                     std::to_string(column));
+        const screen::Cell cell = screen.At(row, column);
+        EXPECT_EQ(cell.glyph, byte);
+        if (byte == ' ')
+            continue;
+        EXPECT_EQ(cell.colour, byte >= 0x80 ? classColours[6] : classColours[others.find(static_cast<char>(byte))]);
+    }
+    EXPECT_EQ(screen.RowText(5), "");
+
+    // Each went to the host as its value, 128 to 255, once.
+    const auto lines = recording::CallLines();
+    for (int byte = 0x80; byte <= 0xff; ++byte)
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "HostPutChar(" + std::to_string(byte) + ")"), 1)
+            << "byte " << byte;
+}
+
 TEST(ColourPagerColours, TheCacheIsForgottenAfterGoingOnFromAMorePrompt)
 {
     // Both lines are light grey: without forgetting, the second would go out

@@ -6,9 +6,11 @@
 #include <chrono>
 #include <csignal>
 #include <ostream>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "runner/pace/Deadlines.h"
 #include "runner/signals/Signals.h"
 #include "runner/wait/WaitPoint.h"
 
@@ -105,6 +107,23 @@ TEST(Suspension, NotesAStopSignalThatCameWhileStopped)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the continuation was not noted, 2: the stop signal was not";
+}
+
+// A wait as long as the longest time limit a session keeps (a time left of
+// nearly a hundred years, past what 32 bits of seconds hold) still watches
+// its descriptors: input ready ends it at once, as in any other wait.
+TEST(LongWait, EndsOnInputWhateverItsLength)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::write(ends[1], "k", 1), 1);
+    for (const std::chrono::seconds length :
+         {std::chrono::seconds{0x7fffffffLL}, std::chrono::seconds{0x80000000LL}, LongestTimeLimit}) {
+        SCOPED_TRACE(std::to_string(length.count()) + " s");
+        EXPECT_EQ(WaitFor({.input = ends[0], .timeout = length}), Wake::Input);
+    }
+    ::close(ends[0]);
+    ::close(ends[1]);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tree=$work/tree
 mkdir -p "$tree/scripts" "$tree/build-program/runner" "$work/bin"
-cp "$source_dir"/scripts/{test,demo,sanitize,build,jobs,run-ctest} "$tree/scripts/"
+cp "$source_dir"/scripts/{test,demo,sanitize,build,build-program,jobs,run-ctest} "$tree/scripts/"
 printf '#!/bin/sh\nexit 0\n' >"$tree/scripts/install-deps"
 printf '#!/bin/sh\nexit 0\n' >"$tree/build-program/runner/colourpager"
 for tool in cmake ctest; do
