@@ -120,10 +120,25 @@ std::string_view NameOf(Question question)
     return "";
 }
 
+// Every question has its row: the search below always finds one.
+constexpr bool EachQuestionHasARow()
+{
+    for (const Question question : {Question::Rows, Question::Charset, Question::DeviceAttributes}) {
+        if (std::count_if(QuestionTable.begin(), QuestionTable.end(),
+                          [question](const QuestionKind& kind) { return kind.question == question; }) != 1)
+            return false;
+    }
+    return true;
+}
+static_assert(EachQuestionHasARow());
+
 const QuestionKind& RowOf(Question question)
 {
-    return *std::find_if(QuestionTable.begin(), QuestionTable.end(),
-                         [question](const QuestionKind& kind) { return kind.question == question; });
+    for (const QuestionKind& kind : QuestionTable) {
+        if (kind.question == question)
+            return kind;
+    }
+    return QuestionTable.front(); // never: each question has its row
 }
 
 // The longest stretch of a question between carriage returns: as much as a
