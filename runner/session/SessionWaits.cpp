@@ -22,13 +22,13 @@ int16_t Session::PollKeyFully()
     pace_.CountQuietPollsMade();
     pages_.PromptPolls();
     promptShowing_ = true;
-    displayChangedSinceRead_ = true;
+    DisplayChanged();
     HandleSignalNotes();
     if (typeAheadToDrop_)
         DropTypeAhead();
     if (end_)
         return AnswersEveryPrompt;
-    pace_.CountOutputUpTo(output_.ModuleBytesSent());
+    pace_.CountOutputUpTo(output_.ModuleOutputMark());
     const std::optional<uint8_t> key = PollAtPace();
     if (!key && keys_.Exhausted())
         EndSession(SessionEnd::HungUp());
