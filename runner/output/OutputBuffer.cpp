@@ -122,14 +122,14 @@ void OutputBuffer::SendRaw(std::string_view terminalBytes)
     }
 }
 
-void OutputBuffer::Consume(size_t written)
+[[gnu::hot]] void OutputBuffer::Consume(size_t written)
 {
     start_ += written;
     if (start_ == end_)
         Discard();
 }
 
-void OutputBuffer::Discard()
+[[gnu::hot]] void OutputBuffer::Discard()
 {
     placedBefore_ += static_cast<uint64_t>(end_ - storage_.get());
     start_ = end_ = storage_.get();

@@ -246,7 +246,7 @@ SessionRecord Session::Record() const
     return record;
 }
 
-void Session::HandleSignalNotes()
+[[gnu::hot]] void Session::HandleSignalNotes()
 {
     if (const int signal = StopSignal(); signal != 0)
         EndSession(SessionEnd::BySignal(signal));
