@@ -22,8 +22,8 @@ public:
     // once). gate: how every file waits for data (see TextFile::ReadGate).
     // note: what the owner sees to before a read once it has asked for it
     // (NoteBeforeNextRead), and before the first read; whether the read is
-    // made (false: it finds the file's end, and so does every read after
-    // it until asked again). None: no read is noted.
+    // made (false: it finds the file's end, and the next read takes the
+    // note again). None: no read is noted.
     using ReadNote = std::function<bool()>;
     OpenTextFiles(std::string aheadName, std::unique_ptr<TextFile> openedAhead, TextFile::ReadGate gate,
                   ReadNote note = {});
