@@ -60,7 +60,7 @@ NonBlockingWriter::~NonBlockingWriter()
         ::close(reopened_);
 }
 
-WriteOutcome NonBlockingWriter::Write(std::string_view bytes)
+[[gnu::hot]] WriteOutcome NonBlockingWriter::Write(std::string_view bytes)
 {
     const int target = reopened_ >= 0 ? reopened_ : descriptor_;
     ssize_t count = 0;

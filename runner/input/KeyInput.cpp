@@ -97,7 +97,7 @@ bool KeyInput::MoreWaiting()
     return more;
 }
 
-void KeyInput::ReleaseHeldWhenDue()
+[[gnu::hot]] void KeyInput::ReleaseHeldWhenDue()
 {
     const auto until = HeldUntil();
     if (until && now_() >= *until)
@@ -115,7 +115,7 @@ size_t KeyInput::ReleaseHeld()
     return released;
 }
 
-std::optional<uint8_t> KeyInput::Poll()
+[[gnu::hot]] std::optional<uint8_t> KeyInput::Poll()
 {
     ReleaseHeldWhenDue();
     if (count_ == 0 || quietPolls_ < keyDelayPolls_) {

@@ -46,7 +46,7 @@ namespace {
 // "%s" a text (none for a null), "%%" a percent sign; anything else after a
 // "%" goes out as it stands.
 template <typename Put>
-void InterpretFormat(const char* format, va_list arguments, Put put)
+[[gnu::hot]] void InterpretFormat(const char* format, va_list arguments, Put put)
 {
     va_list copy;
     va_copy(copy, arguments);
@@ -101,7 +101,7 @@ std::string FormatText(const char* format, va_list arguments)
 }
 
 // Writes straight into the module's buffer: no text is built on the way.
-void FormatIntoBuffer(char* buffer, int limit, const char* format, va_list arguments)
+[[gnu::hot]] void FormatIntoBuffer(char* buffer, int limit, const char* format, va_list arguments)
 {
     const size_t room = limit > 0 ? static_cast<size_t>(limit) : 0;
     size_t length = 0;

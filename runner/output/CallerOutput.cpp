@@ -32,7 +32,7 @@ CallerOutput::CallerOutput(Connection& connection, Charset charset, OutputBuffer
 {
 }
 
-FlushPolicy FlushPolicy::AsLongAsItTakes(std::function<bool()> dropsRest, RoomWait waitForRoom)
+[[gnu::hot]] FlushPolicy FlushPolicy::AsLongAsItTakes(std::function<bool()> dropsRest, RoomWait waitForRoom)
 {
     return {std::nullopt, std::move(dropsRest), std::move(waitForRoom), &Clock::now};
 }
@@ -47,7 +47,7 @@ FlushPolicy FlushPolicy::NotAtAll()
     return {Clock::duration::zero(), {}, {}, &Clock::now};
 }
 
-CallerOutput::Flushed CallerOutput::Flush(const FlushPolicy& policy)
+[[gnu::hot]] CallerOutput::Flushed CallerOutput::Flush(const FlushPolicy& policy)
 {
     std::optional<Clock::time_point> end;
     if (policy.grace)

@@ -63,9 +63,11 @@ public:
 
     void Send(std::string_view moduleBytes) { buffer_.Send(moduleBytes); }
     void SendByte(uint8_t byte) { buffer_.SendByte(byte); }
+    void EndModuleBytes() { buffer_.EndModuleBytes(); }
+    void SendHostByte(uint8_t byte) { buffer_.SendHostByte(byte); }
     void SendRaw(std::string_view terminalBytes) { buffer_.SendRaw(terminalBytes); }
     void UseCharset(Charset charset) { buffer_.UseCharset(charset); }
-    uint64_t ModuleBytesSent() const { return buffer_.ModuleBytesSent(); }
+    uint64_t ModuleOutputMark() const { return buffer_.ModuleOutputMark(); }
     bool HasPending() const { return !buffer_.Pending().empty(); }
 
     // The bytes the connection has taken so far, as they went on the wire.

@@ -70,15 +70,19 @@ OutputBuffer::OutputBuffer(Charset charset, WireForm wireForm, MakeRoom makeRoom
       start_(storage_.get()),
       end_(storage_.get()),
       roomEnd_(storage_.get() + Capacity),
-      lastByteRoom_(roomEnd_ - OutputTranslator::MostBytesPerByte)
+      moduleRoomEnd_(roomEnd_),
+      byteRoomEnd_(roomEnd_ - (PerByte - 1))
 {
 }
 
+// A session that ends while room is made for a byte still takes the byte:
+// it was sent before the end.
 void OutputBuffer::SendByteMakingRoom(uint8_t byte)
 {
+    if (moduleEnded_)
+        return;
     makeRoom_();
     end_ = translator_.Translate(byte, end_);
-    ++moduleBytesSent_;
 }
 
 void OutputBuffer::FollowErase(uint8_t byte)
@@ -88,6 +92,8 @@ void OutputBuffer::FollowErase(uint8_t byte)
 
 void OutputBuffer::SendInParts(std::string_view moduleBytes)
 {
+    if (moduleEnded_)
+        return;
     while (!moduleBytes.empty()) {
         size_t fits = static_cast<size_t>(roomEnd_ - end_) / OutputTranslator::MostBytesPerByte;
         if (fits == 0) {
@@ -96,7 +102,6 @@ void OutputBuffer::SendInParts(std::string_view moduleBytes)
         }
         const std::string_view part = moduleBytes.substr(0, fits);
         end_ = translator_.Translate(part, end_);
-        moduleBytesSent_ += part.size();
         moduleBytes.remove_prefix(part.size());
     }
 }
@@ -112,19 +117,21 @@ void OutputBuffer::SendRaw(std::string_view terminalBytes)
         const size_t piece = std::min(room, terminalBytes.size());
         std::memcpy(end_, terminalBytes.data(), piece);
         end_ += piece;
+        rawPlaced_ += piece;
         terminalBytes.remove_prefix(piece);
     }
 }
 
-void OutputBuffer::Consume(size_t written)
+[[gnu::hot]] void OutputBuffer::Consume(size_t written)
 {
     start_ += written;
     if (start_ == end_)
-        start_ = end_ = storage_.get();
+        Discard();
 }
 
-void OutputBuffer::Discard()
+[[gnu::hot]] void OutputBuffer::Discard()
 {
+    placedBefore_ += static_cast<uint64_t>(end_ - storage_.get());
     start_ = end_ = storage_.get();
 }
 

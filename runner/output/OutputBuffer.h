@@ -152,14 +152,23 @@ private:
         char translated[KnownPieceMost * MostBytesPerByte];
     };
 
+    // Called only for a piece of KnownPieceLeast bytes or more. Inlined into
+    // the module's prints of its fixed texts, some shorter than that, GCC
+    // follows paths the length check rules out and warns of reads past those
+    // texts; the builtin copies keep the warning's place here, where it is
+    // turned off.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
     static uint64_t PieceBytes(std::string_view piece)
     {
         uint32_t first;
         uint32_t last;
-        std::memcpy(&first, piece.data(), sizeof first);
-        std::memcpy(&last, piece.data() + piece.size() - sizeof last, sizeof last);
+        __builtin_memcpy(&first, piece.data(), sizeof first);
+        __builtin_memcpy(&last, piece.data() + piece.size() - sizeof last, sizeof last);
         return first | static_cast<uint64_t>(last) << 32;
     }
+#pragma GCC diagnostic pop
 
     // Copies up to 32 bytes with two fixed-size copies that overlap as far
     // as the length asks, so that no byte past it is written.
@@ -195,26 +204,46 @@ public:
 
     // The module's bytes, under the output rules: the room for a piece is
     // checked once, for the longest translation of each of its bytes.
+    // Once the module's output has ended the room is nothing, so that
+    // the one check of the common path sends them the rare way, which drops
+    // them; the room's end then lies before the bytes' end, so the two are
+    // compared as numbers.
     void Send(std::string_view moduleBytes)
     {
-        if (moduleBytes.size() <= static_cast<size_t>(roomEnd_ - end_) / OutputTranslator::MostBytesPerByte) {
+        if (reinterpret_cast<uintptr_t>(end_) + moduleBytes.size() * PerByte <=
+            reinterpret_cast<uintptr_t>(moduleRoomEnd_))
             end_ = translator_.Translate(moduleBytes, end_);
-            moduleBytesSent_ += moduleBytes.size();
-        } else {
+        else
             SendInParts(moduleBytes);
-        }
     }
 
     // The rare paths are calls at the end, so that the common one needs no
     // stack frame.
     void SendByte(uint8_t byte)
     {
-        if (end_ > lastByteRoom_) [[unlikely]]
+        if (end_ >= byteRoomEnd_) [[unlikely]]
             return SendByteMakingRoom(byte);
         end_ = translator_.Expand(byte, end_);
-        ++moduleBytesSent_;
         if (translator_.MayFollowErase(byte)) [[unlikely]]
             FollowErase(byte);
+    }
+
+    // The module's bytes go nowhere from now on (its session has ended);
+    // the host's own still go out.
+    void EndModuleBytes()
+    {
+        moduleEnded_ = true;
+        moduleRoomEnd_ = storage_.get();
+        byteRoomEnd_ = storage_.get();
+    }
+
+    // A byte of the host's own display, under the same output rules as the
+    // module's, which goes out whether or not the module's have ended.
+    void SendHostByte(uint8_t byte)
+    {
+        if (static_cast<size_t>(roomEnd_ - end_) < PerByte) [[unlikely]]
+            makeRoom_();
+        end_ = translator_.Translate(byte, end_);
     }
 
     // Bytes of the host's own, sent as they are.
@@ -231,13 +260,19 @@ public:
     // Drops what is waiting: the session is ending and the rest is not to go out.
     void Discard();
 
-    // How many of the module's bytes have been sent so far: tells whether
-    // the module sent anything between two moments.
-    uint64_t ModuleBytesSent() const { return moduleBytesSent_; }
+    // How far the output of the module's bytes (and the host's display's)
+    // has come: it grows with each byte sent, by what the byte became, and
+    // tells whether anything was sent between two moments. It is worked out
+    // from where the buffer stands, so that a byte sent costs no count.
+    uint64_t ModuleOutputMark() const
+    {
+        return placedBefore_ + static_cast<uint64_t>(end_ - storage_.get()) - rawPlaced_;
+    }
 
 private:
     // Room for this much before it must be written out.
     static constexpr size_t Capacity = 64 * 1024;
+    static constexpr size_t PerByte = OutputTranslator::MostBytesPerByte;
 
     // Send for a piece that does not fit as the buffer stands: as much as
     // fits at a time, room made between.
@@ -250,11 +285,18 @@ private:
     OutputTranslator translator_;
     MakeRoom makeRoom_;
     std::unique_ptr<char[]> storage_;
-    char* start_;              // the first byte not yet written
-    char* end_;                // just after the last byte
-    char* const roomEnd_;      // just after the storage
-    char* const lastByteRoom_; // the last place with room for one module byte's translation
-    uint64_t moduleBytesSent_ = 0;
+    char* start_;         // the first byte not yet written
+    char* end_;           // just after the last byte
+    char* const roomEnd_; // just after the storage
+    // Where the module's bytes stop fitting: a piece's room ends at
+    // moduleRoomEnd_, and a byte starting at byteRoomEnd_ or after has no
+    // room for its translation. Both are the storage's start once the
+    // module's bytes have ended.
+    char* moduleRoomEnd_;
+    char* byteRoomEnd_;
+    bool moduleEnded_ = false;
+    uint64_t placedBefore_ = 0; // bytes placed before the buffer last came back to its start
+    uint64_t rawPlaced_ = 0;    // bytes SendRaw placed, ever
 };
 
 } // namespace colourpager

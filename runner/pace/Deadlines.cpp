@@ -12,7 +12,7 @@ Deadlines::Deadlines(std::optional<std::chrono::seconds> timeLeft, std::chrono::
             timeRunsOut_ = start + *kept;
 }
 
-std::optional<Clock::time_point> Deadlines::Nearest() const
+[[gnu::hot]] std::optional<Clock::time_point> Deadlines::Nearest() const
 {
     std::optional<Clock::time_point> nearest = timeRunsOut_;
     if (idleTimeout_ > Clock::duration::zero()) {
@@ -23,7 +23,7 @@ std::optional<Clock::time_point> Deadlines::Nearest() const
     return nearest;
 }
 
-Deadlines::Passed Deadlines::PassedAt(Clock::time_point now) const
+[[gnu::hot]] Deadlines::Passed Deadlines::PassedAt(Clock::time_point now) const
 {
     if (timeRunsOut_ && now >= *timeRunsOut_)
         return Passed::TimeLeft;

@@ -19,7 +19,7 @@ KeyPace::KeyPace(Clock::duration perPoll, Clock::duration slice, KeyInput& keys)
 // a slice is owed, the output goes out and one wait pays it off, waking early
 // when a key comes; only the time the wait really took is paid, so the pace
 // stays right on average.
-void KeyPace::Poll(PaceWaits& waits)
+[[gnu::hot]] void KeyPace::Poll(PaceWaits& waits)
 {
     pace_.CountPoll();
     if (pace_.PerPoll() == PaceClock::Duration::zero()) {
@@ -35,14 +35,14 @@ void KeyPace::Poll(PaceWaits& waits)
     }
 }
 
-uint32_t KeyPace::PollsBeforeWaitPoint() const
+[[gnu::hot]] uint32_t KeyPace::PollsBeforeWaitPoint() const
 {
     if (pace_.PerPoll() == PaceClock::Duration::zero())
         return pollsSinceLook_ == 0 ? 0 : PollsPerLookWithoutPace - pollsSinceLook_;
     return static_cast<uint32_t>(std::min<uint64_t>(pace_.PollsBeforeWaitDue(), UINT32_MAX));
 }
 
-void KeyPace::CountQuietPolls(uint32_t polls)
+[[gnu::hot]] void KeyPace::CountQuietPolls(uint32_t polls)
 {
     pace_.CountPolls(polls);
     cadence_.CountQuietPolls(polls);
@@ -51,7 +51,7 @@ void KeyPace::CountQuietPolls(uint32_t polls)
 
 // Each of the quiet polls would have counted its time and found no key, and
 // the module sent nothing since the one before.
-void KeyPace::CountQuietPollsMade()
+[[gnu::hot]] void KeyPace::CountQuietPollsMade()
 {
     quietPollsLeft_ = 0;
     if (quietPollsMade_ == 0)
@@ -61,7 +61,7 @@ void KeyPace::CountQuietPollsMade()
     quietPollsMade_ = 0;
 }
 
-void KeyPace::LetQuietPollsFollow(bool nothingToSeeTo)
+[[gnu::hot]] void KeyPace::LetQuietPollsFollow(bool nothingToSeeTo)
 {
     const bool keyWaits = keys_.HasQueued() || keys_.HeldUntil() || keys_.Exhausted();
     quietPollsLeft_ = nothingToSeeTo && !keyWaits ? PollsBeforeWaitPoint() : 0;
@@ -79,7 +79,7 @@ void KeyPace::LetQuietPollsFollow(bool nothingToSeeTo)
 // they are made at once after it, just as their time has come. A key may end
 // the rhythm at any poll, so with keys queued only the time owed is waited,
 // and a key that comes ends the rest of the wait.
-void KeyPace::WaitOwedTime(PaceWaits& waits)
+[[gnu::hot]] void KeyPace::WaitOwedTime(PaceWaits& waits)
 {
     waits.FlushBeforeWait();
     auto ahead = Clock::duration::zero();

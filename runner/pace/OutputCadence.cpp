@@ -2,7 +2,7 @@
 
 namespace colourpager {
 
-void OutputCadence::CountPoll(bool sentSincePreviousPoll)
+[[gnu::hot]] void OutputCadence::CountPoll(bool sentSincePreviousPoll)
 {
     if (sentSincePreviousPoll) {
         gapBefore_ = lastGap_;
@@ -12,7 +12,7 @@ void OutputCadence::CountPoll(bool sentSincePreviousPoll)
     ++pollsSinceOutput_;
 }
 
-std::optional<uint64_t> OutputCadence::PollsUntilNextOutput() const
+[[gnu::hot]] std::optional<uint64_t> OutputCadence::PollsUntilNextOutput() const
 {
     // A gap of one poll is output in every pass: nothing to wait through.
     if (lastGap_ < 2 || lastGap_ != gapBefore_ || pollsSinceOutput_ >= lastGap_)

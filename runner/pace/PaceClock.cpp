@@ -8,17 +8,17 @@ PaceClock::PaceClock(Duration perPoll, Duration slice) : perPoll_(perPoll), slic
 {
 }
 
-void PaceClock::CountPoll()
+[[gnu::hot]] void PaceClock::CountPoll()
 {
     owed_ += perPoll_;
 }
 
-bool PaceClock::WaitDue() const
+[[gnu::hot]] bool PaceClock::WaitDue() const
 {
     return perPoll_ > Duration::zero() && owed_ >= slice_;
 }
 
-uint64_t PaceClock::PollsBeforeWaitDue() const
+[[gnu::hot]] uint64_t PaceClock::PollsBeforeWaitDue() const
 {
     if (perPoll_ <= Duration::zero())
         return UINT64_MAX;
@@ -28,17 +28,17 @@ uint64_t PaceClock::PollsBeforeWaitDue() const
     return static_cast<uint64_t>((slice_ - owed_ - Duration{1}) / perPoll_);
 }
 
-PaceClock::Duration PaceClock::Owed() const
+[[gnu::hot]] PaceClock::Duration PaceClock::Owed() const
 {
     return owed_;
 }
 
-PaceClock::Duration PaceClock::MinimumWait() const
+[[gnu::hot]] PaceClock::Duration PaceClock::MinimumWait() const
 {
     return std::max(owed_ - slice_, Duration::zero());
 }
 
-void PaceClock::Pay(Duration elapsed, Duration aheadOfPolls)
+[[gnu::hot]] void PaceClock::Pay(Duration elapsed, Duration aheadOfPolls)
 {
     owed_ = std::max(owed_ - elapsed, -(slice_ + aheadOfPolls));
 }

@@ -170,7 +170,7 @@ size_t TerminalReplies::Resolve(uint8_t* keys, Clock::time_point now)
 // While replies are awaited a reply's beginning waits for its next byte,
 // however long it has waited since its first; else it waits as a lone ESC
 // does, from its first byte. Never less than that.
-std::optional<Clock::time_point> TerminalReplies::HeldUntil() const
+[[gnu::hot]] std::optional<Clock::time_point> TerminalReplies::HeldUntil() const
 {
     if (heldCount_ == 0)
         return std::nullopt;

@@ -70,8 +70,9 @@ Session::Session(const Options& options, Start start, SysopLog& log, WaitPlace& 
           *connection_, options.keyDelayPolls, &probe_.Replies(), [this] { return waits_.Now(); }, start.trace),
       pace_(std::chrono::microseconds{options.pollMicroseconds}, WaitSlice, keys_),
       random_(SeedOf(options)),
-      files_(options.file, std::move(start.fileOpenedAhead),
-             [this](int descriptor) { return AwaitFileData(descriptor); }),
+      files_(
+          options.file, std::move(start.fileOpenedAhead), [this](int descriptor) { return AwaitFileData(descriptor); },
+          [this] { return FollowDisplayChange(); }),
       charset_(start.charset),
       notices_(std::move(start.warnings)),
       deadlines_(start.caller.timeLeft, start.caller.idleTimeout, waits.Now()),
@@ -154,7 +155,8 @@ void Session::EndSession(SessionEnd end)
     if (trace_ != nullptr)
         trace_->Line("end", TracedEnd(*end_));
     pace_.EndQuietPolls();
-    displayChangedSinceRead_ = true;
+    DisplayChanged();
+    output_.EndModuleBytes();
     if (!end_->CallerReachable() || end_->IsTimeLimit())
         output_.Discard();
 }
@@ -244,7 +246,7 @@ SessionRecord Session::Record() const
     return record;
 }
 
-void Session::HandleSignalNotes()
+[[gnu::hot]] void Session::HandleSignalNotes()
 {
     if (const int signal = StopSignal(); signal != 0)
         EndSession(SessionEnd::BySignal(signal));

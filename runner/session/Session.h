@@ -73,16 +73,11 @@ public:
     // the session has an end, the module is walked out of its display: its
     // bytes go nowhere, every poll answers its prompt and every read finds
     // the file's end, until it returns.
-    void Print(const char* /*format*/, std::string_view text) override
-    {
-        if (!end_)
-            output_.Send(text);
-    }
-    void PutChar(uint8_t byte) override
-    {
-        if (!end_)
-            output_.SendByte(byte);
-    }
+    // None of the four checks for the end itself, on every call: the end
+    // takes the output's room from the module's bytes, which then go the
+    // rare way and are dropped, and has the next read noted.
+    void Print(const char* /*format*/, std::string_view text) override { output_.Send(text); }
+    void PutChar(uint8_t byte) override { output_.SendByte(byte); }
     // A poll between two visits to the wait point that finds nothing and
     // follows no output is only counted, by the pace: a waiting prompt's
     // polls then cost almost nothing. No signal can be noted meanwhile,
@@ -90,30 +85,14 @@ public:
     // ends the session, and a read of the file, ends the run of such polls.
     int16_t PollKey() override
     {
-        if (pace_.TakeQuietPoll(output_.ModuleBytesSent())) [[likely]]
+        if (pace_.TakeQuietPoll(output_.ModuleOutputMark())) [[likely]]
             return 0;
         return PollKeyFully();
     }
     int16_t Random() override;
     HostFileHandle OpenFile(const char* name, const char* mode) override;
-    int16_t ReadChar(HostFileHandle file) override
-    {
-        if (displayChangedSinceRead_) [[unlikely]] {
-            FollowDisplayChange();
-            if (end_)
-                return 0;
-        }
-        return files_.ReadChar(file);
-    }
-    bool AtEnd(HostFileHandle file) override
-    {
-        if (displayChangedSinceRead_) [[unlikely]] {
-            FollowDisplayChange();
-            if (end_)
-                return true;
-        }
-        return files_.AtEnd(file);
-    }
+    int16_t ReadChar(HostFileHandle file) override { return files_.ReadChar(file); }
+    bool AtEnd(HostFileHandle file) override { return files_.AtEnd(file); }
     void CloseFile(HostFileHandle file) override;
     // The configuration name the module hands back is element 0 of its
     // argument vector: the file the session loaded at start-up, or an empty text.
@@ -127,18 +106,24 @@ private:
     void ShowFile();
 
     // The first read of the module's file since its display changed (a
-    // prompt was answered, a page may begin) or the session ended: what
-    // the read means is seen to before it is made.
-    void FollowDisplayChange()
+    // prompt was answered, a page may begin) or the session ended, as the
+    // open files note it: what the read means is seen to before it is made;
+    // whether it is. Once the session has ended, nothing the module reads
+    // is shown, and every read finds the file's end.
+    bool FollowDisplayChange()
     {
         promptShowing_ = false;
         pace_.EndQuietPolls(); // a poll after it shows the prompt again
-        // Once the session has ended, nothing the module reads is shown, and
-        // every read finds the file's end.
-        if (!end_)
-            pages_.FileRead();
-        displayChangedSinceRead_ = end_.has_value();
+        if (end_)
+            return false;
+        pages_.FileRead();
+        return true;
     }
+
+    // The module's display changed (or the session ended): the next read
+    // of its file follows that first. The first read, which begins page 1,
+    // does too.
+    void DisplayChanged() { files_.NoteBeforeNextRead(); }
 
     // The session's end, where its cause happens: the first one holds, and
     // the module is walked out of its display from here on.
@@ -266,7 +251,7 @@ private:
     void PageBegins(int pages) override
     {
         pages_.PlainPageBegins(pages);
-        displayChangedSinceRead_ = true;
+        DisplayChanged();
     }
 
     // Waits for the caller's input (or a signal) for at most the time given,
@@ -309,10 +294,6 @@ private:
     // A prompt of the module's is on the bottom row: the module polls for
     // keys only in its prompts, and reads its file only once one is over.
     bool promptShowing_ = false;
-    // The module's display changed since it last read its file (a prompt
-    // showed, a page may begin), or the session has ended: the next read
-    // sees to that first. True before the first read, which begins page 1.
-    bool displayChangedSinceRead_ = true;
     // The input was read at a time limit's check, outside a wait for keys:
     // what the read brought besides keys is still to be seen to.
     bool inputReadAside_ = false;

@@ -22,7 +22,7 @@ HostFileHandle Session::OpenFile(const char* name, const char* mode)
 void Session::CloseFile(HostFileHandle file)
 {
     const std::optional<int> stoppedAt = pages_.FileClosed();
-    displayChangedSinceRead_ = true;
+    DisplayChanged();
     if (const TextFile* text = files_.Find(file))
         transliterated_ += text->Transliterated();
     if (const auto closed = files_.Close(file); !closed) {
@@ -55,7 +55,7 @@ void Session::ShowPlainly(const char* name)
 
 void Session::SendFileByte(uint8_t byte)
 {
-    output_.SendByte(byte);
+    output_.SendHostByte(byte);
 }
 
 void Session::SendPauseBytes(std::string_view bytes)

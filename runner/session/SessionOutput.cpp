@@ -10,7 +10,7 @@ namespace colourpager {
 // session's wait point) or, once the session has ended, drops what is left;
 // so does a time limit that passes while it ends. A caller gone or a failed
 // write ends the session.
-void Session::FlushOutput()
+[[gnu::hot]] void Session::FlushOutput()
 {
     const auto stopWhileEnding = [this] { return end_ && StopSignal() != 0; };
     const auto waitForRoom = [this](std::optional<Clock::duration> left) {

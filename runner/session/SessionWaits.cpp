@@ -17,18 +17,18 @@ constexpr std::chrono::seconds NegotiationWait{1};
 
 } // namespace
 
-int16_t Session::PollKeyFully()
+[[gnu::hot]] int16_t Session::PollKeyFully()
 {
     pace_.CountQuietPollsMade();
     pages_.PromptPolls();
     promptShowing_ = true;
-    displayChangedSinceRead_ = true;
+    DisplayChanged();
     HandleSignalNotes();
     if (typeAheadToDrop_)
         DropTypeAhead();
     if (end_)
         return AnswersEveryPrompt;
-    pace_.CountOutputUpTo(output_.ModuleBytesSent());
+    pace_.CountOutputUpTo(output_.ModuleOutputMark());
     const std::optional<uint8_t> key = PollAtPace();
     if (!key && keys_.Exhausted())
         EndSession(SessionEnd::HungUp());
@@ -41,19 +41,19 @@ int16_t Session::PollKeyFully()
     return key.value_or(0);
 }
 
-std::optional<uint8_t> Session::PollAtPace()
+[[gnu::hot]] std::optional<uint8_t> Session::PollAtPace()
 {
     pace_.Poll(*this);
     HandleSignalNotes();
     return keys_.Poll();
 }
 
-void Session::FlushBeforeWait()
+[[gnu::hot]] void Session::FlushBeforeWait()
 {
     FlushOutput();
 }
 
-bool Session::WaitForKeys(Clock::duration timeout, bool watchInput)
+[[gnu::hot]] bool Session::WaitForKeys(Clock::duration timeout, bool watchInput)
 {
     if (end_)
         return false;
@@ -64,7 +64,7 @@ bool Session::WaitForKeys(Clock::duration timeout, bool watchInput)
     return !end_;
 }
 
-Wake Session::Wait(WaitRequest request)
+[[gnu::hot]] Wake Session::Wait(WaitRequest request)
 {
     // Whatever a wait brings, the poll after it looks for itself.
     pace_.EndQuietPolls();
@@ -105,7 +105,7 @@ bool Session::AwaitInput(std::optional<Clock::duration> timeout)
 // Bytes held back as the beginning of a position report go on as keys once
 // nothing completes them for a moment (a lone ESC the caller typed): a wait
 // for keys ends by then.
-std::optional<Clock::duration> Session::UntilHeldKeysDue(std::optional<Clock::duration> timeout) const
+[[gnu::hot]] std::optional<Clock::duration> Session::UntilHeldKeysDue(std::optional<Clock::duration> timeout) const
 {
     const auto due = keys_.HeldUntil();
     if (!due)
@@ -196,7 +196,7 @@ bool Session::AwaitFileData(int descriptor)
     }
 }
 
-void Session::TakeInputAfter(Wake wake)
+[[gnu::hot]] void Session::TakeInputAfter(Wake wake)
 {
     if (wake == Wake::Input || inputReadAside_)
         TakeInput();
@@ -214,12 +214,12 @@ void Session::TakeInput()
         FollowWindowSize();
 }
 
-std::optional<Clock::time_point> Session::NearestDeadline() const
+[[gnu::hot]] std::optional<Clock::time_point> Session::NearestDeadline() const
 {
     return deadlines_.Nearest();
 }
 
-void Session::CheckTimeLimits()
+[[gnu::hot]] void Session::CheckTimeLimits()
 {
     if (end_)
         return;

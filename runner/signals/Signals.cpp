@@ -130,7 +130,7 @@ void BlockFollowedSignals()
     RememberWaitMask(before);
 }
 
-const sigset_t& WaitMask()
+[[gnu::hot]] const sigset_t& WaitMask()
 {
     if (!waitMaskKnown) {
         sigset_t current;
@@ -159,27 +159,27 @@ void InstallSignalHandlers()
     Handle(SIGPIPE, SIG_IGN);
 }
 
-int StopSignal()
+[[gnu::hot]] int StopSignal()
 {
     return stopSignal;
 }
 
-bool TakeSuspendRequest()
+[[gnu::hot]] bool TakeSuspendRequest()
 {
     return Take(suspendAsked);
 }
 
-bool TakeContinuation()
+[[gnu::hot]] bool TakeContinuation()
 {
     return Take(continued);
 }
 
-bool TakeWindowChange()
+[[gnu::hot]] bool TakeWindowChange()
 {
     return Take(windowChanged);
 }
 
-bool SignalNoted()
+[[gnu::hot]] bool SignalNoted()
 {
     return stopSignal != 0 || suspendAsked != 0 || continued != 0 || windowChanged != 0;
 }

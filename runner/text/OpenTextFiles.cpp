@@ -6,10 +6,13 @@
 
 namespace colourpager {
 
-OpenTextFiles::OpenTextFiles(std::string aheadName, std::unique_ptr<TextFile> openedAhead, TextFile::ReadGate gate)
+OpenTextFiles::OpenTextFiles(std::string aheadName, std::unique_ptr<TextFile> openedAhead, TextFile::ReadGate gate,
+                             ReadNote note)
     : aheadName_(std::move(aheadName)),
       openedAhead_(std::move(openedAhead)),
-      gate_(std::move(gate))
+      gate_(std::move(gate)),
+      note_(std::move(note)),
+      noteDue_(static_cast<bool>(note_))
 {
     if (openedAhead_)
         openedAhead_->SetReadGate(gate_);
@@ -40,18 +43,32 @@ TextFile* OpenTextFiles::FindInMap(HostFileHandle handle)
     const auto found = files_.find(handle);
     if (found == files_.end())
         return nullptr;
-    lastFound_ = handle;
+    if (!noteDue_)
+        lastFound_ = handle;
     return found->second.file.get();
+}
+
+bool OpenTextFiles::TakeNote()
+{
+    noteDue_ = false;
+    if (note_())
+        return true;
+    noteDue_ = true;
+    return false;
 }
 
 int16_t OpenTextFiles::ReadCharOfAny(HostFileHandle handle)
 {
+    if (noteDue_ && !TakeNote())
+        return 0;
     TextFile* file = FindInMap(handle);
     return file == nullptr ? 0 : file->ReadChar();
 }
 
 bool OpenTextFiles::AtEndOfAny(HostFileHandle handle)
 {
+    if (noteDue_ && !TakeNote())
+        return true;
     TextFile* file = FindInMap(handle);
     return file == nullptr || file->AtEnd();
 }

@@ -3,6 +3,7 @@
 // the message at the end.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,7 +20,13 @@ public:
     // so that a failure could be told before the terminal was touched; it
     // serves the first open of that name (a named pipe can be opened only
     // once). gate: how every file waits for data (see TextFile::ReadGate).
-    OpenTextFiles(std::string aheadName, std::unique_ptr<TextFile> openedAhead, TextFile::ReadGate gate);
+    // note: what the owner sees to before a read once it has asked for it
+    // (NoteBeforeNextRead), and before the first read; whether the read is
+    // made (false: it finds the file's end, and the next read takes the
+    // note again). None: no read is noted.
+    using ReadNote = std::function<bool()>;
+    OpenTextFiles(std::string aheadName, std::unique_ptr<TextFile> openedAhead, TextFile::ReadGate gate,
+                  ReadNote note = {});
     OpenTextFiles(const OpenTextFiles&) = delete;
     OpenTextFiles& operator=(const OpenTextFiles&) = delete;
 
@@ -30,6 +37,15 @@ public:
     // is allowed: a mode that writes gets a null handle, and no problem,
     // since the module is told no more than that.
     Result<HostFileHandle> Open(const char* name, const char* mode);
+
+    // The next read, of whichever file, is noted first. It costs the reads
+    // nothing until then: the file read last is forgotten, so that the
+    // check for it sends the read the rare way, which takes the note.
+    void NoteBeforeNextRead()
+    {
+        noteDue_ = static_cast<bool>(note_);
+        lastFound_ = NoneFound();
+    }
 
     // The file of the handle, or null for a handle not open. A handle is
     // its file's address, and the file read last is found without the map.
@@ -70,6 +86,10 @@ private:
     std::string aheadName_;
     std::unique_ptr<TextFile> openedAhead_;
     TextFile::ReadGate gate_;
+    ReadNote note_;
+    bool noteDue_; // the next read takes the note first; no file is then the one read last
+    // Takes the note that is due; whether the read is made.
+    bool TakeNote();
     // Find's search, and the reads', once the handle is not the one read last.
     TextFile* FindInMap(HostFileHandle handle);
     int16_t ReadCharOfAny(HostFileHandle handle);

@@ -8,8 +8,8 @@ namespace {
 
 class SystemPlace final : public WaitPlace {
 public:
-    Clock::time_point Now() override { return Clock::now(); }
-    Wake Wait(const WaitRequest& request) override { return WaitFor(request); }
+    [[gnu::hot]] Clock::time_point Now() override { return Clock::now(); }
+    [[gnu::hot]] Wake Wait(const WaitRequest& request) override { return WaitFor(request); }
 };
 
 class OutsidePlace final : public WaitPlace {

@@ -36,7 +36,7 @@ void AllowWaitTimeLeeway()
     prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(std::chrono::nanoseconds{WaitTimeLeeway}.count()), 0, 0, 0);
 }
 
-Wake WaitFor(const WaitRequest& request)
+[[gnu::hot]] Wake WaitFor(const WaitRequest& request)
 {
     // Blocked until ppoll lets them in: one that comes after this look is
     // held, and ends the wait as it begins.

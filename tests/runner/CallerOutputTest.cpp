@@ -301,4 +301,98 @@ INSTANTIATE_TEST_SUITE_P(
                     FFCase{"NoBreakSpaceInUtf8", nullptr, FFByte::AsSpace, Charset::Utf8, "a\xc2\xa0\xc2\xa0 b"}),
     [](const testing::TestParamInfo<FFCase>& param) { return std::string{param.param.name}; });
 
+// Once the module's bytes have ended (its session has), whatever the buffer
+// holds, none of them goes out, whole or byte by byte, and the host's own
+// still do, under the same rules.
+class ModuleBytesEnded : public testing::TestWithParam<const char*> {};
+
+TEST_P(ModuleBytesEnded, DropTheModulesBytesOnly)
+{
+    const std::string before = GetParam();
+    ScriptedConnection connection({});
+    CallerOutput output(connection, Charset::Cp437, [] {});
+    output.Send(before);
+    output.EndModuleBytes();
+    output.Send(Text);
+    output.SendByte('x');
+    output.Send("\033[2J");
+    output.SendRaw("raw");
+    output.SendHostByte('\n');
+    output.SendByte('y');
+    EXPECT_EQ(output.Flush(FlushPolicy::NotAtAll()), CallerOutput::Flushed::All);
+    EXPECT_EQ(connection.written, before + "raw\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(WhateverIsPending, ModuleBytesEnded, testing::Values("", "a", "an erase begun \033[2"));
+
+// The buffer full: a byte that ends the module's bytes as room is made for
+// it (the session ended while it waited) still goes out, the bytes after it
+// do not; the host's own make room as the module's did.
+TEST(ModuleBytesEnded, AtAFullBufferTheByteOnItsWayStillGoesOut)
+{
+    ScriptedConnection connection({});
+    CallerOutput* made = nullptr;
+    int roomsMade = 0;
+    CallerOutput output(connection, Charset::Cp437, [&] {
+        ++roomsMade;
+        made->Flush(FlushPolicy::NotAtAll());
+        made->EndModuleBytes();
+    });
+    made = &output;
+    size_t sent = 0;
+    while (roomsMade == 0) {
+        output.SendByte('a');
+        ++sent;
+    }
+    output.SendByte('b');
+    output.Send("bc");
+    const std::string host(100000, 'h');
+    for (const char byte : host)
+        output.SendHostByte(static_cast<uint8_t>(byte));
+    output.Flush(FlushPolicy::NotAtAll());
+    EXPECT_EQ(connection.written, std::string(sent, 'a') + host);
+    EXPECT_GE(roomsMade, 2);
+}
+
+// The mark the pace tells output by: it moves with every byte of the
+// module's and of the host's display, and with nothing else (the host's raw
+// bytes, a flush, a discard), wherever the buffer stands.
+TEST(ModuleOutputMark, MovesWithTheModulesBytesOnly)
+{
+    ScriptedConnection connection({});
+    CallerOutput* made = nullptr;
+    CallerOutput output(connection, Charset::Cp437, [&] { made->Flush(FlushPolicy::NotAtAll()); });
+    made = &output;
+    uint64_t mark = output.ModuleOutputMark();
+    const auto moved = [&] {
+        const uint64_t now = output.ModuleOutputMark();
+        const bool did = now != mark;
+        EXPECT_GE(now, mark);
+        mark = now;
+        return did;
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        output.SendByte('a');
+        EXPECT_TRUE(moved());
+        output.Send("bc");
+        EXPECT_TRUE(moved());
+        output.SendHostByte('d');
+        EXPECT_TRUE(moved());
+        output.SendRaw("raw");
+        EXPECT_FALSE(moved());
+        output.Flush(FlushPolicy::NotAtAll());
+        EXPECT_FALSE(moved());
+        output.SendRaw("more");
+        output.Discard();
+        EXPECT_FALSE(moved());
+        // Past a buffer's worth, through the room made on the way.
+        for (int byte = 0; byte < 70000; ++byte)
+            output.SendByte('e');
+        EXPECT_TRUE(moved());
+        output.Send(std::string(70000, 'f'));
+        EXPECT_TRUE(moved());
+    }
+}
+
 } // namespace

@@ -1,6 +1,6 @@
 // The files the module opens: the file opened ahead serves the first open of
-// its name, every other open goes to the disk, writing is refused, and a
-// failure is named.
+// its name, every other open goes to the disk, writing is refused, a failure
+// is named, and the reads the owner asked to see to are seen to first.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -73,6 +73,63 @@ TEST_F(OpenTextFilesTest, WritingIsRefusedAndFailuresAreNamed)
     EXPECT_EQ(opened.Failure().line, "\"" + directory_ + "/missing\\n.txt\": No such file or directory");
     EXPECT_EQ(files.Find(nullptr), nullptr);
     EXPECT_TRUE(files.Close(nullptr));
+}
+
+// The reads, out of line: inlined where the files were just made, GCC takes
+// the handle compared with the one read last for the files' own address,
+// which no handle is, and warns of a read past them.
+[[gnu::noinline]] int16_t ReadChar(OpenTextFiles& files, HostFileHandle handle)
+{
+    return files.ReadChar(handle);
+}
+[[gnu::noinline]] bool AtEnd(OpenTextFiles& files, HostFileHandle handle)
+{
+    return files.AtEnd(handle);
+}
+
+// The owner's note comes before the first read and before the first after
+// each ask, of whichever file and whichever of the two reads, and only then;
+// looking a file up meanwhile does not take it away. A note that stops the
+// reads makes every read find the end, and is asked again each time.
+TEST_F(OpenTextFilesTest, AReadAskedToBeNotedIsNotedFirstAndOnce)
+{
+    int notes = 0;
+    bool readsGoOn = true;
+    OpenTextFiles files(
+        path_, OpenedAhead(), [](int) { return true; },
+        [&] {
+            ++notes;
+            return readsGoOn;
+        });
+    const auto ahead = files.Open(path_.c_str(), "rt");
+    const auto disk = files.Open(path_.c_str(), "rt");
+    ASSERT_TRUE(ahead && disk);
+    EXPECT_EQ(notes, 0);
+    EXPECT_EQ(ReadChar(files, *ahead), 'o');
+    EXPECT_EQ(notes, 1);
+    EXPECT_FALSE(AtEnd(files, *ahead));
+    EXPECT_EQ(ReadChar(files, *disk), 'o');
+    EXPECT_EQ(ReadChar(files, *ahead), 'p');
+    EXPECT_EQ(notes, 1);
+
+    files.NoteBeforeNextRead();
+    EXPECT_NE(files.Find(*ahead), nullptr);
+    EXPECT_FALSE(AtEnd(files, *ahead));
+    EXPECT_EQ(notes, 2);
+    EXPECT_EQ(ReadChar(files, *ahead), 'e');
+    EXPECT_EQ(notes, 2);
+
+    readsGoOn = false;
+    files.NoteBeforeNextRead();
+    EXPECT_EQ(ReadChar(files, *ahead), 0);
+    EXPECT_TRUE(AtEnd(files, *ahead));
+    EXPECT_EQ(ReadChar(files, *disk), 0);
+    EXPECT_EQ(notes, 5);
+
+    readsGoOn = true;
+    EXPECT_EQ(ReadChar(files, *disk), 'n');
+    EXPECT_EQ(ReadChar(files, *ahead), 'n');
+    EXPECT_EQ(notes, 6);
 }
 
 } // namespace
