@@ -204,10 +204,9 @@ TEST(KeyPace, WithoutAPaceOnePollInManyLooksWithoutWaiting)
 // The polls a session counts later, together, must come out as if each had
 // been made: the same waits, of the same lengths, at the same polls, with a
 // pace and without, through a prompt's frames and a key that ends it.
-class QuietPolls : public testing::TestWithParam<Clock::duration> {};
-
-TEST_P(QuietPolls, CountedTogetherPaceAsCountedOneByOne)
-{
+class QuietPolls : public testing::TestWithParam<Clock::duration> {
+protected:
+    // One pace with its input and its session, the same in both runs.
     struct Run {
         ScriptedInput input;
         KeyInput keys{input, 0};
@@ -215,6 +214,10 @@ TEST_P(QuietPolls, CountedTogetherPaceAsCountedOneByOne)
         FakeSession session{input, keys};
         explicit Run(Clock::duration perPoll) : pace(perPoll, Slice, keys) {}
     };
+};
+
+TEST_P(QuietPolls, CountedTogetherPaceAsCountedOneByOne)
+{
     Run oneByOne(GetParam());
     Run together(GetParam());
     constexpr int FramePolls = 501;
@@ -239,8 +242,8 @@ TEST_P(QuietPolls, CountedTogetherPaceAsCountedOneByOne)
             keyAtOneByOne = poll;
         waitsOneByOne.push_back(oneByOne.session.waits);
 
-        // As the session does: a poll after no output, within the run of
-        // quiet ones allowed, is only counted.
+        // As a host that keeps the count itself: a poll after no output,
+        // within the run of quiet ones allowed, is only counted.
         if (quietLeft != 0 && !frame) {
             --quietLeft;
             ++quietMade;
@@ -268,13 +271,6 @@ TEST_P(QuietPolls, CountedTogetherPaceAsCountedOneByOne)
 // allowed, and the frames' bytes are all the pace is told of them.
 TEST_P(QuietPolls, KeptByThePaceAsCountedOneByOne)
 {
-    struct Run {
-        ScriptedInput input;
-        KeyInput keys{input, 0};
-        KeyPace pace;
-        FakeSession session{input, keys};
-        explicit Run(Clock::duration perPoll) : pace(perPoll, Slice, keys) {}
-    };
     Run oneByOne(GetParam());
     Run together(GetParam());
     constexpr int FramePolls = 501;
