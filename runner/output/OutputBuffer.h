@@ -159,7 +159,9 @@ private:
     // turned off.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Warray-bounds"
+#if !defined(__clang__) // clang neither knows this warning nor gives it
 #pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
     static uint64_t PieceBytes(std::string_view piece)
     {
         uint32_t first;
