@@ -67,6 +67,7 @@ public:
     void SendHostByte(uint8_t byte) { buffer_.SendHostByte(byte); }
     void SendRaw(std::string_view terminalBytes) { buffer_.SendRaw(terminalBytes); }
     void UseCharset(Charset charset) { buffer_.UseCharset(charset); }
+    Charset CharsetInUse() const { return buffer_.CharsetInUse(); }
     uint64_t ModuleOutputMark() const { return buffer_.ModuleOutputMark(); }
     bool HasPending() const { return !buffer_.Pending().empty(); }
 

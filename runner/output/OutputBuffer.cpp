@@ -64,6 +64,7 @@ void OutputTranslator::Translate(std::string_view moduleBytes, std::string& out)
 
 OutputBuffer::OutputBuffer(Charset charset, WireForm wireForm, MakeRoom makeRoom)
     : wireForm_(wireForm),
+      charset_(charset),
       translator_(charset, wireForm),
       makeRoom_(std::move(makeRoom)),
       storage_(new char[Capacity]),

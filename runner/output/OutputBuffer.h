@@ -253,7 +253,12 @@ public:
 
     // What the module's bytes become from now on: the charset is decided
     // once the caller's terminal has answered, before the first page.
-    void UseCharset(Charset charset) { translator_ = OutputTranslator(charset, wireForm_); }
+    void UseCharset(Charset charset)
+    {
+        charset_ = charset;
+        translator_ = OutputTranslator(charset, wireForm_);
+    }
+    Charset CharsetInUse() const { return charset_; }
 
     // What is waiting to be written, and the acknowledgement that some of it was.
     std::string_view Pending() const { return {start_, static_cast<size_t>(end_ - start_)}; }
@@ -284,6 +289,7 @@ private:
     void FollowErase(uint8_t byte);
 
     WireForm wireForm_;
+    Charset charset_; // what the translator makes of the module's bytes
     OutputTranslator translator_;
     MakeRoom makeRoom_;
     std::unique_ptr<char[]> storage_;

@@ -73,7 +73,6 @@ Session::Session(const Options& options, Start start, SysopLog& log, WaitPlace& 
       files_(
           options.file, std::move(start.fileOpenedAhead), [this](int descriptor) { return AwaitFileData(descriptor); },
           [this] { return FollowDisplayChange(); }),
-      charset_(start.charset),
       notices_(std::move(start.warnings)),
       deadlines_(start.caller.timeLeft, start.caller.idleTimeout, waits.Now()),
       log_(log),
@@ -228,7 +227,7 @@ SessionRecord Session::Record() const
 {
     SessionRecord record = known_;
     record.peer = connection_->PeerAddress();
-    record.charset = std::string{CharsetName(charset_)};
+    record.charset = std::string{CharsetName(output_.CharsetInUse())};
     record.rows = screenLength_.lines;
     record.ansi = caller_.ansi;
     RecordEnding(record, *end_);
@@ -240,8 +239,8 @@ SessionRecord Session::Record() const
             record.detail += (record.detail.empty() ? "" : "; ") + detail;
     };
     addDetail(display_.detail);
-    if (transliterated_ > 0)
-        addDetail(std::to_string(transliterated_) + (transliterated_ == 1 ? " character" : " characters") +
+    if (const size_t transliterated = files_.TransliteratedInClosed(); transliterated > 0)
+        addDetail(std::to_string(transliterated) + (transliterated == 1 ? " character" : " characters") +
                   " transliterated");
     return record;
 }

@@ -280,7 +280,6 @@ private:
     std::mt19937 random_;
     uint8_t userRecord_[UserRecordSize] = {};
     OpenTextFiles files_;
-    Charset charset_;        // the charset the module's bytes go out in
     SessionNotices notices_; // named on standard error at the end
     Deadlines deadlines_;
     SysopLog& log_;
@@ -290,7 +289,6 @@ private:
     ScreenLengthChoice screenLength_; // the one the module pages by, and where it came from
     std::optional<SessionEnd> end_;   // how the session ends, once that is known
     DisplayChoice display_;           // colour or plain, and why plain for a caller with ANSI
-    size_t transliterated_ = 0;       // characters of the file code page 437 had no form for
     // A prompt of the module's is on the bottom row: the module polls for
     // keys only in its prompts, and reads its file only once one is over.
     bool promptShowing_ = false;

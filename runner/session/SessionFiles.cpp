@@ -23,8 +23,6 @@ void Session::CloseFile(HostFileHandle file)
 {
     const std::optional<int> stoppedAt = pages_.FileClosed();
     DisplayChanged();
-    if (const TextFile* text = files_.Find(file))
-        transliterated_ += text->Transliterated();
     if (const auto closed = files_.Close(file); !closed) {
         notices_.Problem(closed.Failure().line);
         EndSession(SessionEnd::Failure(closed.Failure().line, ExitFileProblem, true));

@@ -52,15 +52,14 @@ void Session::SettleAnswers()
             caller_.ansiFrom = probe_.Answered() ? KnownFrom::Answer : KnownFrom::NoAnswer;
         }
         if (caller_.askCharset) {
-            charset_ = probe_.ShownCharset().value_or(Charset::Cp437);
             caller_.charsetFrom = probe_.ShownCharset() ? KnownFrom::Answer : KnownFrom::NoAnswer;
-            output_.UseCharset(charset_);
+            output_.UseCharset(probe_.ShownCharset().value_or(Charset::Cp437));
         }
         FollowWindowSize();
     }
     if (!options_.verbose && trace_ == nullptr)
         return;
-    std::string findings = CallerFindings(screenLength_, caller_, charset_, probe_.Remarks());
+    std::string findings = CallerFindings(screenLength_, caller_, output_.CharsetInUse(), probe_.Remarks());
     if (trace_ != nullptr)
         trace_->Line("first page", findings);
     if (!options_.verbose)

@@ -78,6 +78,7 @@ Result<void> OpenTextFiles::Close(HostFileHandle handle)
     const auto found = files_.find(handle);
     if (found == files_.end())
         return {};
+    transliteratedInClosed_ += found->second.file->Transliterated();
     Result<void> closed;
     if (const auto& error = found->second.file->ReadError())
         closed = Problem{Quoted(found->second.name) + ": " + *error};

@@ -77,6 +77,10 @@ public:
 
     void CloseAll();
 
+    // Characters code page 437 had no form for, in the files the module
+    // closed: what it read of each, as the log counts it.
+    size_t TransliteratedInClosed() const { return transliteratedInClosed_; }
+
 private:
     struct OpenFile {
         std::string name;
@@ -101,6 +105,7 @@ private:
 
     std::map<HostFileHandle, OpenFile> files_;
     HostFileHandle lastFound_ = NoneFound(); // the file read last
+    size_t transliteratedInClosed_ = 0;
 };
 
 } // namespace colourpager
