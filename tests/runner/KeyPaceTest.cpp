@@ -4,6 +4,7 @@
 // the polls' pace. Nothing here waits for real time.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "runner/input/KeyInput.h"
@@ -214,56 +215,68 @@ protected:
         FakeSession session{input, keys};
         explicit Run(Clock::duration perPoll) : pace(perPoll, Slice, keys) {}
     };
+
+    static constexpr int FramePolls = 501;
+    static constexpr int Polls = 30 * FramePolls;
+    // A key that waits for the next wait to find it, however far the clock.
+    static constexpr int KeyBeforePoll = 15 * FramePolls + 77;
+
+    // Every poll made in full on one run and, poll by poll beside it, as
+    // pollTogether makes it on the other (a frame drawn before the polls
+    // that are frame); whether each poll found a key. The two must wait
+    // alike and find the key at the same poll.
+    void ExpectTheSameAsOneByOne(const std::function<bool(Run& together, bool frame)>& pollTogether)
+    {
+        Run oneByOne(GetParam());
+        Run together(GetParam());
+        std::vector<int> waitsOneByOne;
+        std::vector<int> waitsTogether;
+        int keyAtOneByOne = -1;
+        int keyAtTogether = -1;
+        for (int poll = 0; poll < Polls; ++poll) {
+            const bool frame = poll % FramePolls == 0;
+            if (poll == KeyBeforePoll) {
+                oneByOne.session.KeyComesAt(0ms);
+                together.session.KeyComesAt(0ms);
+            }
+            oneByOne.pace.CountOutput(frame);
+            oneByOne.pace.Poll(oneByOne.session);
+            if (oneByOne.keys.Poll() && keyAtOneByOne < 0)
+                keyAtOneByOne = poll;
+            waitsOneByOne.push_back(oneByOne.session.waits);
+
+            if (pollTogether(together, frame) && keyAtTogether < 0)
+                keyAtTogether = poll;
+            waitsTogether.push_back(together.session.waits);
+        }
+        EXPECT_EQ(waitsTogether, waitsOneByOne);
+        EXPECT_EQ(together.session.Elapsed(), oneByOne.session.Elapsed());
+        EXPECT_EQ(keyAtTogether, keyAtOneByOne);
+        EXPECT_GE(keyAtOneByOne, KeyBeforePoll);
+    }
 };
 
 TEST_P(QuietPolls, CountedTogetherPaceAsCountedOneByOne)
 {
-    Run oneByOne(GetParam());
-    Run together(GetParam());
-    constexpr int FramePolls = 501;
-    constexpr int Polls = 30 * FramePolls;
-    // A key that waits for the next wait to find it, however far the clock.
-    constexpr int KeyBeforePoll = 15 * FramePolls + 77;
-    std::vector<int> waitsOneByOne;
-    std::vector<int> waitsTogether;
-    int keyAtOneByOne = -1;
-    int keyAtTogether = -1;
     uint32_t quietLeft = 0;
     uint32_t quietMade = 0;
-    for (int poll = 0; poll < Polls; ++poll) {
-        const bool frame = poll % FramePolls == 0;
-        if (poll == KeyBeforePoll) {
-            oneByOne.session.KeyComesAt(0ms);
-            together.session.KeyComesAt(0ms);
-        }
-        oneByOne.pace.CountOutput(frame);
-        oneByOne.pace.Poll(oneByOne.session);
-        if (oneByOne.keys.Poll() && keyAtOneByOne < 0)
-            keyAtOneByOne = poll;
-        waitsOneByOne.push_back(oneByOne.session.waits);
-
+    ExpectTheSameAsOneByOne([&](Run& together, bool frame) {
         // As a host that keeps the count itself: a poll after no output,
         // within the run of quiet ones allowed, is only counted.
         if (quietLeft != 0 && !frame) {
             --quietLeft;
             ++quietMade;
-        } else {
-            together.pace.CountQuietPolls(quietMade);
-            together.keys.CountEmptyPolls(quietMade);
-            quietMade = 0;
-            together.pace.CountOutput(frame);
-            together.pace.Poll(together.session);
-            const bool key = together.keys.Poll().has_value();
-            if (key && keyAtTogether < 0)
-                keyAtTogether = poll;
-            quietLeft = key || together.keys.HasQueued() ? 0 : together.pace.PollsBeforeWaitPoint();
+            return false;
         }
-        waitsTogether.push_back(together.session.waits);
-    }
-    EXPECT_EQ(waitsTogether, waitsOneByOne);
-    EXPECT_EQ(together.session.Elapsed(), oneByOne.session.Elapsed());
-    EXPECT_EQ(keyAtTogether, keyAtOneByOne);
-    EXPECT_GE(keyAtOneByOne, KeyBeforePoll);
+        together.pace.CountQuietPolls(quietMade);
+        together.keys.CountEmptyPolls(quietMade);
+        quietMade = 0;
+        together.pace.CountOutput(frame);
+        together.pace.Poll(together.session);
+        const bool key = together.keys.Poll().has_value();
+        quietLeft = key || together.keys.HasQueued() ? 0 : together.pace.PollsBeforeWaitPoint();
+        return key;
+    });
 }
 
 // The same, with the pace keeping the count itself, as the session's polls
@@ -271,48 +284,22 @@ TEST_P(QuietPolls, CountedTogetherPaceAsCountedOneByOne)
 // allowed, and the frames' bytes are all the pace is told of them.
 TEST_P(QuietPolls, KeptByThePaceAsCountedOneByOne)
 {
-    Run oneByOne(GetParam());
-    Run together(GetParam());
-    constexpr int FramePolls = 501;
-    constexpr int Polls = 30 * FramePolls;
-    constexpr int KeyBeforePoll = 15 * FramePolls + 77;
-    std::vector<int> waitsOneByOne;
-    std::vector<int> waitsTogether;
-    int keyAtOneByOne = -1;
-    int keyAtTogether = -1;
     int fullPolls = 0;
     uint64_t bytesSent = 0;
-    for (int poll = 0; poll < Polls; ++poll) {
-        const bool frame = poll % FramePolls == 0;
-        if (poll == KeyBeforePoll) {
-            oneByOne.session.KeyComesAt(0ms);
-            together.session.KeyComesAt(0ms);
-        }
-        oneByOne.pace.CountOutput(frame);
-        oneByOne.pace.Poll(oneByOne.session);
-        if (oneByOne.keys.Poll() && keyAtOneByOne < 0)
-            keyAtOneByOne = poll;
-        waitsOneByOne.push_back(oneByOne.session.waits);
-
+    ExpectTheSameAsOneByOne([&](Run& together, bool frame) {
         // The module draws its frame, then polls.
         if (frame)
             bytesSent += 40;
-        if (!together.pace.TakeQuietPoll(bytesSent)) {
-            ++fullPolls;
-            together.pace.CountQuietPollsMade();
-            together.pace.CountOutputUpTo(bytesSent);
-            together.pace.Poll(together.session);
-            const bool key = together.keys.Poll().has_value();
-            if (key && keyAtTogether < 0)
-                keyAtTogether = poll;
-            together.pace.LetQuietPollsFollow(!key);
-        }
-        waitsTogether.push_back(together.session.waits);
-    }
-    EXPECT_EQ(waitsTogether, waitsOneByOne);
-    EXPECT_EQ(together.session.Elapsed(), oneByOne.session.Elapsed());
-    EXPECT_EQ(keyAtTogether, keyAtOneByOne);
-    EXPECT_GE(keyAtOneByOne, KeyBeforePoll);
+        if (together.pace.TakeQuietPoll(bytesSent))
+            return false;
+        ++fullPolls;
+        together.pace.CountQuietPollsMade();
+        together.pace.CountOutputUpTo(bytesSent);
+        together.pace.Poll(together.session);
+        const bool key = together.keys.Poll().has_value();
+        together.pace.LetQuietPollsFollow(!key);
+        return key;
+    });
     // Most polls were only counted.
     EXPECT_LT(fullPolls, Polls / 10);
 }
