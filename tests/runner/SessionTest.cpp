@@ -234,6 +234,17 @@ private:
     std::string path_;
 };
 
+// The options of a scripted session of the file: its seed fixed, and the
+// polls paced as a prompt's are.
+Options ScriptedOptions(const std::string& file)
+{
+    Options options;
+    options.file = file;
+    options.seed = 1;
+    options.pollMicroseconds = 50;
+    return options;
+}
+
 // The session of options.file for the caller, run whole; the exit status.
 // afterRun sees what the caller was sent before the session, and the
 // connection with it, is gone, an exception's way out included.
@@ -302,11 +313,8 @@ TEST_P(SessionEnds, WithItsRecordAndStatus)
     profile.callerName = "Ada";
     test.script(caller, profile);
 
-    Options options;
-    options.file = text.Path();
+    Options options = ScriptedOptions(text.Path());
     options.screenLength = 25;
-    options.seed = 1;
-    options.pollMicroseconds = 50;
     auto opened = *SysopLog::OpenFile(log.Path());
     auto file = TextFile::Open(text.Path());
     ASSERT_TRUE(file) << file.Failure().line;
@@ -592,10 +600,7 @@ TEST(SessionTypeAhead, DropsTheKeysButTakesTheTerminalsAnswer)
     CallerProfile profile;
     profile.door = true;
     profile.dropTypeAhead = true;
-    Options options;
-    options.file = text.Path();
-    options.seed = 1;
-    options.pollMicroseconds = 50;
+    Options options = ScriptedOptions(text.Path());
     auto opened = *SysopLog::OpenFile(log.Path());
     EXPECT_EQ(RunSession(options, profile, std::move(connection), opened, time,
                          [](const ScriptedCaller& served) {
@@ -621,11 +626,8 @@ TEST(SessionFault, IsLoggedAsWhatEndedTheSession)
     ScriptedTime time(*connection);
     CallerProfile profile;
     profile.door = true;
-    Options options;
-    options.file = text.Path();
+    Options options = ScriptedOptions(text.Path());
     options.screenLength = 25;
-    options.seed = 1;
-    options.pollMicroseconds = 50;
     auto opened = *SysopLog::OpenFile(log.Path());
     EXPECT_THROW(RunSession(options, profile, std::move(connection), opened, time,
                             [](const ScriptedCaller& served) {
@@ -711,10 +713,7 @@ TEST(SessionTrace, HoldsTheQuestionsTheAnswersAndTheDecisions)
     profile.door = true;
     profile.askAnsi = true;
     profile.askCharset = true;
-    Options options;
-    options.file = text.Path();
-    options.seed = 1;
-    options.pollMicroseconds = 50;
+    Options options = ScriptedOptions(text.Path());
     SysopLog log;
     EXPECT_EQ(RunSession(options, profile, std::move(connection), log, traced.Waits(), {}, traced.Traced()), 0);
 
